@@ -1,0 +1,2 @@
+// Forcing checker entry (placeholder).
+int main() { return 0; }

@@ -1,0 +1,41 @@
+// Working storage of the lake physics, owned by the driver and kept for the whole run.
+#pragma once
+
+#include "model/physics/lake_state.h"
+
+namespace quarn {
+
+// Zero at program start and never reset. Fields of `next` that a step does not assign keep
+// their value from the previous step; `previous` is refilled from the driver's arguments
+// at the start of every step.
+struct StepWorkspace {
+    LakeState previous{};
+    LakeState next{};
+
+    double solar_in = 0;                 // W/m2
+    double snowfall_rate = 0;            // kg/(m2 s)
+    double water_friction_velocity = 0;  // m/s
+
+    // Non-solar surface heat flux: exactly one slot holds the step's flux.
+    double water_heat_flux = 0;
+    double ice_heat_flux = 0;
+    double snow_heat_flux = 0;
+
+    // Solar radiation fluxes, W/m2
+    double solar_snow = 0;
+    double solar_ice = 0;
+    double solar_water = 0;
+    double solar_ml_base = 0;
+    double solar_bottom = 0;
+    double solar_ml_mean = 0;
+    double solar_thermocline_mean = 0;
+
+    double bottom_heat_flux = 0;     // W/m2, water into sediments
+    double mixing_heat_flux = 0;     // W/m2
+    double ml_depth_rate = 0;        // m/s
+    double ice_thickness_rate = 0;   // m/s
+    double snow_thickness_rate = 0;  // m/s
+    double convective_velocity = 0;  // m/s
+};
+
+}  // namespace quarn

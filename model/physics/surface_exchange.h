@@ -1,0 +1,21 @@
+// Turbulent exchange of momentum, heat and water vapour between the lake surface and the air.
+#pragma once
+
+#include "model/lake_parameters.h"
+
+namespace quarn {
+
+struct SurfaceFluxes {
+    double momentum_flux = 0;       // N/m2, <= 0 (downward)
+    double sensible_heat_flux = 0;  // W/m2, positive from the surface to the air
+    double latent_heat_flux = 0;    // W/m2, positive from the surface to the air
+    double vapour_flux = 0;         // kg/(m2 s), positive for evaporation or sublimation
+};
+
+// Fluxes for one step. wind_speed [m/s], air_temp [K], air_humidity [kg/kg],
+// surface_temp [K], air_pressure [Pa], ice_thickness [m] (selects water or ice roughness).
+SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
+                               double air_humidity, double surface_temp, double air_pressure,
+                               double ice_thickness);
+
+}  // namespace quarn
