@@ -1,7 +1,11 @@
-// QuarnEnv entry (placeholder until the main window lands).
+// QuarnEnv entry: the main window.
 #include <QApplication>
+
+#include "frontend/Quarn/TForm1.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    TForm1 window;
+    window.show();
+    return app.exec();
 }
