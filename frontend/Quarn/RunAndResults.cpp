@@ -2,3 +2,4 @@
 #include "frontend/Quarn/TForm1.h"
 
 void TForm1::setupRunAndResults() {}
+void TForm1::startInConsole(const QString&) {}

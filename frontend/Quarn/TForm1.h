@@ -59,6 +59,11 @@ private:
     // --- end forcing tab ---
 
     // --- run control, results, detail windows: RunAndResults.cpp ---
+public:
+    // Starts a program of the run folder (the model or the checker) in the working folder,
+    // without waiting, and shows its console lines in a console window.
+    void startInConsole(const QString& program_path);
+
 private:
     // Builds the run/result controls into tab 1, the right-hand panes and tab 3, and
     // connects RUN and DISPLAY.
