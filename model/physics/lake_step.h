@@ -3,6 +3,7 @@
 
 #include "model/lake_parameters.h"
 #include "model/physics/lake_state.h"
+#include "model/physics/physics_console.h"
 #include "model/physics/step_workspace.h"
 
 namespace quarn {
@@ -14,6 +15,13 @@ struct LakeStepResult {
 
 // snowfall_rate [kg/(m2 s)], solar_in [W/m2], surface_heat_flux [W/m2, non-solar, positive
 // downward], water_friction_velocity [m/s]; previous.surface_temp is not used.
+// The sediment warning and its pause go through `console` (used only during the call).
+LakeStepResult lake_step(StepWorkspace& workspace, const LakeParameters& params,
+                         double snowfall_rate, double solar_in, double surface_heat_flux,
+                         double water_friction_velocity, const LakeState& previous,
+                         PhysicsConsole& console);
+
+// As above, with the warning shown on the standard streams (standard_physics_console()).
 LakeStepResult lake_step(StepWorkspace& workspace, const LakeParameters& params,
                          double snowfall_rate, double solar_in, double surface_heat_flux,
                          double water_friction_velocity, const LakeState& previous);

@@ -1,11 +1,204 @@
-// Surface exchange (placeholder until the physics lands: no turbulent fluxes).
+// Monin-Obukhov surface-layer exchange between the lake surface and the air.
 #include "model/physics/surface_exchange.h"
 
-namespace quarn {
+#include <algorithm>
+#include <cmath>
 
-SurfaceFluxes surface_exchange(const LakeParameters&, double, double, double, double, double,
-                               double) {
-    return SurfaceFluxes{};
+#include "model/physics/moist_air.h"
+#include "model/physics/roughness_lengths.h"
+
+namespace quarn {
+namespace {
+
+constexpr double karman = 0.4;
+constexpr double gravity = 9.81;             // m/s2
+constexpr double humidity_virtual = 0.6077686814143877;
+constexpr int max_passes = 24;
+
+// Parts of the momentum profile function that depend only on the stability parameter
+// zeta, which stays fixed during the friction-velocity iteration.
+struct StabilityTerms {
+    double zeta;
+    double x;        // (1 - 15 zeta)^0.25 in the unstable form
+    double atan_x;
+};
+
+StabilityTerms stability_terms(double zeta) {
+    StabilityTerms s{zeta, 0, 0};
+    if (zeta <= 0) {
+        s.x = std::pow(1 - 15 * zeta, 0.25);
+        s.atan_x = std::atan(s.x);
+    }
+    return s;
+}
+
+// Log-profile factor for momentum at the wind height and, for zeta < 0, the value x0 that
+// the Newton derivative needs.
+struct MomentumProfile {
+    double phi;
+    double x0;
+    double z0_ratio;  // min(z0u / zu, 1)
+};
+
+MomentumProfile momentum_profile(const StabilityTerms& s, double z0u, double zu) {
+    MomentumProfile m;
+    m.z0_ratio = std::min(z0u / zu, 1.0);
+    double psi;
+    if (s.zeta > 0) {
+        psi = 5 * s.zeta * (1 - m.z0_ratio);
+        m.x0 = 0;
+    } else {
+        const double x = s.x;
+        m.x0 = std::pow(1 - 15 * s.zeta * m.z0_ratio, 0.25);
+        psi = 2 * (s.atan_x - std::atan(m.x0)) + 2 * std::log((m.x0 + 1) / (x + 1)) +
+              std::log((m.x0 * m.x0 + 1) / (x * x + 1));
+    }
+    m.phi = psi + std::log(zu / z0u);
+    return m;
+}
+
+// Stability parameter at the wind height from the bulk Richardson number ri and the
+// height ratio r = zt / zu.
+double stability_parameter(double ri, double r) {
+    if (ri >= 0) {
+        return ((((std::sqrt(1 - (5 - 5 * r) * 4 * ri) - 1) + 10 * ri) * 0.5) / 5 / 5) /
+               (0.2 * r - ri);
+    }
+    const double ri2 = ri * ri;
+    double zeta = std::max(std::sqrt(r), 1.0) * ri;
+    for (int pass = 0; pass < max_passes; ++pass) {
+        const double f = (1 - 15 * r * zeta) * ri2 + (15 * zeta - 1) * (zeta * zeta);
+        const double df = 45 * (zeta * zeta) - 2 * zeta - 15 * r * ri2;
+        const double next = zeta - f / df;
+        const bool converged =
+            std::fabs(next - zeta) / std::max(std::fabs(next + zeta), 1e-7) <= 1e-7;
+        zeta = next;
+        if (converged) break;
+    }
+    return zeta;
+}
+
+// Friction velocity by Newton iteration on the log-wind profile, smooth or rough regime.
+double friction_velocity(const SurfaceRoughness& roughness, const StabilityTerms& s,
+                         double wind_speed, double zu, bool over_ice) {
+    const double u_th = roughness.threshold_friction_velocity();
+    const MomentumProfile start = momentum_profile(s, roughness.momentum(u_th), zu);
+    const double u_regime = start.phi * u_th / karman;
+    const bool smooth = wind_speed <= u_regime;
+    double u_prev = u_th;
+    double u_new = u_th;
+    for (int pass = 0; pass < max_passes; ++pass) {
+        const double u_star = smooth ? std::min(u_th, u_prev) : std::max(u_th, u_prev);
+        const MomentumProfile m = momentum_profile(s, roughness.momentum(u_star), zu);
+        double g;
+        if (smooth) {
+            g = s.zeta >= 0 ? m.phi + 1 + 5 * s.zeta * m.z0_ratio : m.phi + 1 / m.x0;
+        } else {
+            g = s.zeta >= 0 ? m.phi - 2 - 10 * s.zeta * m.z0_ratio : m.phi - 2 / m.x0;
+        }
+        if (!smooth && over_ice) {
+            u_new = wind_speed * karman / std::max(m.phi, 1e-4);
+            break;
+        }
+        u_new = u_prev - (m.phi * u_prev / karman - wind_speed) / (g / karman);
+        const bool converged = std::fabs((u_new - u_prev) / (u_new + u_prev)) <= 1e-7;
+        u_prev = u_new;
+        if (converged) break;
+    }
+    return u_new;
+}
+
+// Keep the turbulent value unless a molecular or free-convection limit is larger.
+double select_flux(double turbulent, double free_convection, double laminar, bool free_active) {
+    double flux;
+    if (free_active) {
+        flux = std::fabs(turbulent) >= std::fabs(free_convection) ? turbulent : free_convection;
+        if (std::fabs(laminar) > std::fabs(flux)) flux = laminar;
+    } else {
+        flux = std::fabs(turbulent) >= std::fabs(laminar) ? turbulent : laminar;
+    }
+    return flux;
+}
+
+}  // namespace
+
+SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
+                               double air_humidity, double surface_temp, double air_pressure,
+                               double ice_thickness) {
+    const double zu = params.wind_height;
+    const double zt = params.temperature_height;
+    const bool over_ice = ice_thickness >= 1e-9;
+
+    // Surface humidity and air density at the surface.
+    const double es = sat_vapour_pressure(surface_temp, ice_thickness);
+    const double qs = specific_humidity(es, air_pressure);
+    const double rho = air_density(surface_temp, qs, air_pressure);
+
+    const double dT = air_temp - surface_temp;
+    const double dq = air_humidity - qs;
+
+    // Molecular (laminar) fluxes, kinematic.
+    const double tau_lam = -(wind_speed * 1.5e-5) / zu;
+    const double h_lam = -(dT * 2.2e-5) / zt;
+    const double e_lam = -(dq * 2.4e-5) / zt;
+
+    // Free-convection limit.
+    const double gamma = ((surface_temp - air_temp) / surface_temp) * 0.00469041575982343 +
+                         ((qs - air_humidity) * humidity_virtual) * 0.004898979485566357;
+    const bool free_active = gamma > 0;
+    double h_fc = 0;
+    double e_fc = 0;
+    if (free_active) {
+        const double c = std::pow((gamma * gravity) / 1.5e-5, 1.0 / 3.0);
+        h_fc = c * 0.0006566582063752802 * (surface_temp - air_temp);
+        e_fc = (qs - air_humidity) * (c * 0.00068585712797929);
+    }
+
+    const double r = zt / zu;
+    const double u_min = std::max(wind_speed, 0.01);
+    const double ri =
+        ((dT / surface_temp + dq * humidity_virtual) * gravity / (u_min * u_min)) * zu;
+
+    double tau_turb = 0;
+    double h_turb = 0;
+    double e_turb = 0;
+    if (!(wind_speed < 0.01 || ri > 0.2 * r - 1e-4)) {
+        const double zeta = stability_parameter(ri, r);
+        const StabilityTerms s = stability_terms(zeta);
+        const SurfaceRoughness roughness(params.fetch, wind_speed, ice_thickness);
+        const double u_star = friction_velocity(roughness, s, wind_speed, zu, over_ice);
+        tau_turb = -u_star * u_star;
+
+        const RoughnessLengths z0 = roughness.all(u_star);
+        const double a = r * zeta;
+        const double ratio_t = std::min(z0.heat / zt, 1.0);
+        const double ratio_q = std::min(z0.moisture / zt, 1.0);
+        double psi_t;
+        double psi_q;
+        if (zeta >= 0) {
+            psi_t = 5 * a * (1 - ratio_t);
+            psi_q = 5 * a * (1 - ratio_q);
+        } else {
+            const double y = std::sqrt(1 - 15 * a);
+            const double yt = std::sqrt(1 - 15 * a * ratio_t);
+            const double yq = std::sqrt(1 - 15 * a * ratio_q);
+            psi_t = 2 * std::log((yt + 1) / (y + 1));
+            psi_q = 2 * std::log((yq + 1) / (y + 1));
+        }
+        h_turb = -(u_star * dT * 0.4) / std::max(psi_t + std::log(zt / z0.heat), 1e-4);
+        e_turb = -(u_star * dq * 0.4) / std::max(psi_q + std::log(zt / z0.moisture), 1e-4);
+    }
+
+    const double tau = std::min(std::min(tau_lam, 0.0), tau_turb);
+    const double h = select_flux(h_turb, h_fc, h_lam, free_active);
+    const double e = select_flux(e_turb, e_fc, e_lam, free_active);
+
+    SurfaceFluxes out;
+    out.momentum_flux = rho * tau;
+    out.sensible_heat_flux = rho * h * 1005;
+    out.vapour_flux = rho * e;
+    out.latent_heat_flux = out.vapour_flux * (over_ice ? 2831000 : 2501000);
+    return out;
 }
 
 }  // namespace quarn

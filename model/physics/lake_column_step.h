@@ -1,0 +1,17 @@
+// The order of computation of one lake step over the workspace, and its heat fluxes.
+#pragma once
+
+#include "model/lake_parameters.h"
+#include "model/physics/physics_console.h"
+#include "model/physics/step_workspace.h"
+
+namespace quarn {
+
+// Advances the column from workspace.previous to workspace.next: water heat flux under ice,
+// mixing and bottom heat fluxes, ice and snow, mean water temperature, water column,
+// sediments, convective check and surface temperature. Needs the step inputs, the routed
+// surface heat flux and the radiation fluxes already in the workspace.
+void lake_column_step(StepWorkspace& workspace, const LakeParameters& params,
+                      PhysicsConsole& console);
+
+}  // namespace quarn

@@ -1,0 +1,195 @@
+// Mixed layer, thermocline and water temperatures.
+#include "model/physics/mixed_layer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/physics/material_functions.h"
+#include "model/physics/physics_constants.h"
+
+namespace quarn {
+namespace {
+
+using namespace physics;
+
+double clamp_shape(double c) {
+    if (c < shape_factor_min) c = shape_factor_min;
+    if (c > shape_factor_max) c = shape_factor_max;
+    return c;
+}
+
+// Diagnostic profile below the ice: the water under ice is at the freezing point at the
+// top and relaxes towards the temperature of maximum density.
+WaterColumnResult ice_covered(StepWorkspace& ws, const LakeParameters& params, bool formed) {
+    const LakeState& p = ws.previous;
+    LakeState& n = ws.next;
+    const double depth = params.lake_depth;
+    if (n.mean_water_temp > max_density_temp) n.mean_water_temp = max_density_temp;
+    const double tmn = n.mean_water_temp;
+    n.mixed_layer_temp = freezing_temp;
+
+    WaterColumnResult r{p.mixed_layer_depth, p.shape_factor, 0};
+    const double h = p.mixed_layer_depth;
+    if (formed || p.bottom_temp < 277.13) {
+        // A mixed layer reaching the bottom has no thermocline below it to carry a
+        // profile: the profile then starts at the ice (depth 0, fully mixed shape). After
+        // freeze-up this is the only case; it also covers an ice-covered start with the
+        // mixed layer as deep as the lake, where 1 - h/D would be 0.
+        if (!(depth - ml_depth_min > h)) {
+            r.mixed_layer_depth = 0;
+            r.shape_factor = 0.5;
+        }
+        r.bottom_temp = 273.15 - ((273.15 - tmn) / r.shape_factor) /
+                                     (1 - r.mixed_layer_depth / depth);
+    } else {
+        r.bottom_temp = 277.13;
+        const double d = (273.15 - tmn) / (-3.980000000000018);
+        if (h >= 1e-10) {
+            r.mixed_layer_depth = (1 - d / p.shape_factor) * depth;
+            if (r.mixed_layer_depth < 0) r.mixed_layer_depth = 0;
+        } else {
+            r.shape_factor = clamp_shape(d);
+        }
+    }
+    if (r.bottom_temp > 277.13) r.bottom_temp = 277.13;
+    return r;
+}
+
+WaterColumnResult open_water(StepWorkspace& ws, const LakeParameters& params) {
+    const LakeState& p = ws.previous;
+    LakeState& n = ws.next;
+    const double depth = params.lake_depth;
+    const double dt = params.time_step;
+    const double tml = p.mixed_layer_temp;
+    const double tb = p.bottom_temp;
+    const double c = p.shape_factor;
+    const double h = p.mixed_layer_depth;
+    const double tmn = n.mean_water_temp;
+    const double qw = ws.water_heat_flux;
+    const double qmix = ws.mixing_heat_flux;
+    const double qb = ws.bottom_heat_flux;
+    const double iw = ws.solar_water;
+    const double ih = ws.solar_ml_base;
+    const double ibot = ws.solar_bottom;
+    const double i0h = ws.solar_ml_mean;
+    const double ihd = ws.solar_thermocline_mean;
+
+    // Surface buoyancy flux and convective velocity scale.
+    const double b = ((qmix * buoyancy_parameter(tml)) / 1000) / 4200;
+    const double w_star = b < 0 ? std::pow(-b * h, 1.0 / 3.0) : 0;
+    ws.convective_velocity = w_star;
+
+    // Depth of convection driven by surface cooling under radiative heating.
+    double h_conv = 0;
+    const double ratio = -qw / std::max(iw, 1e-10);
+    if (tml > 277.13 && ratio > 0 && ratio < 1) {
+        const double k1 = params.water_optics.extinctions[0];
+        h_conv = (std::sqrt(6 * ratio) + 2 * ratio / (1 - ratio)) / k1;
+        if (h_conv > depth) h_conv = depth;
+    }
+
+    // Buoyancy frequency of the thermocline. An inversely stratified thermocline (its
+    // buoyancy product negative) has no stable stratification: frequency 0.
+    double freq = 0;
+    if (h <= depth - ml_depth_min) {
+        const double n2 = buoyancy_parameter((tml + tb) * 0.5) * (tml - tb) / (depth - h);
+        freq = n2 > 0 ? std::sqrt(n2) : 0;
+    }
+
+    const double u = std::max(ws.water_friction_velocity, 1e-6);
+    const double v = std::max(w_star, u);
+    double tau = ((depth - h) * (depth - h) * freq / 0.003) / (v * v);
+    if (tau < 1e-10) tau = 1e-10;
+    const double g = 0.30000000000000004 / tau;
+
+    const double cq = heat_flux_shape(c);
+    const double c2 = 2 * cq / c;
+
+    WaterColumnResult r{0, 0, 0};
+    double dc;
+    if (b < 0) {
+        r.shape_factor = clamp_shape(c + g * dt);
+        dc = (r.shape_factor - c) / dt;
+        if (h <= depth - ml_depth_min) {
+            double rate;
+            if (h > ml_depth_min) {
+                const double cc = c / cq;
+                const double phi = (cc * 0.5 - 1) * (depth / h - 1) + 1;
+                const double num =
+                    ((ih - i0h) * ((depth / h - 1) * (cc - 2)) + (((cc - 1) * ih + ibot) - cc * ihd)) /
+                        1000 / 4200 +
+                    (-((phi * 1.17 - 1) * qmix + qb) / 1000 / 4200 +
+                     ((depth - h) * (tml - tb) * 0.15555555555555556 / cq) * dc);
+                const double den =
+                    c * (tml - tb) - ((phi * qmix) / 1000 / 4200) / std::max(w_star, 1e-10);
+                rate = num / den;
+            } else {
+                rate = 0.17 * std::max(w_star, 1e-10);
+            }
+            if (rate < 1e-10) rate = 1e-10;
+            ws.ml_depth_rate = rate;
+            r.mixed_layer_depth = rate * dt + h;
+            if (r.mixed_layer_depth > depth) r.mixed_layer_depth = depth;
+            if (r.mixed_layer_depth < ml_depth_min) r.mixed_layer_depth = ml_depth_min;
+        } else {
+            r.mixed_layer_depth = depth;
+        }
+    } else {
+        // Wind mixing against stable stratification relaxes towards an equilibrium depth.
+        double h_eq = u * u * u /
+                      std::max(b / 10 + (2 * std::fabs(params.coriolis_parameter) + freq / 20) * (u * u),
+                               1e-10);
+        if (h_eq > 1000) h_eq = 1000;
+        if (h_eq < ml_depth_min) h_eq = ml_depth_min;
+        if (h_eq < h_conv) h_eq = h_conv;
+        double h_new = h_eq - std::exp(-(u * 0.01 / h_eq) * dt) * (h_eq - h);
+        if (h_new > depth) h_new = depth;
+        if (h_new < ml_depth_min) h_new = ml_depth_min;
+        r.mixed_layer_depth = h_new;
+        ws.ml_depth_rate = (h_new - h) / dt;
+        const double s = h_new > h ? 1.0 : -1.0;
+        r.shape_factor = clamp_shape(c + s * g * dt);
+        dc = (r.shape_factor - c) / dt;
+    }
+
+    if (r.mixed_layer_depth > depth - ml_depth_min) {
+        // The mixed layer reaches the bottom.
+        r.mixed_layer_depth = depth;
+        r.shape_factor = 0.5;
+        r.bottom_temp = tmn;
+        n.mixed_layer_temp = tmn;
+        return r;
+    }
+
+    double rate = 0;
+    if (r.mixed_layer_depth > h) {
+        const double x = h / depth;
+        const double dd = (2 * x - 1) * cq + 0.5 * c * (1 - x);
+        const double shape = 1 - (1 - x) * c;
+        const double p1 = ((qw - qb + iw - ibot) / 1000 / 4200 - c * (tml - tb) * ws.ml_depth_rate) *
+                          ((cq + 0.5 - c2) / dd) / depth;
+        const double p2 =
+            ((ihd - (1 - c2) * ih - c2 * ibot) * (shape / dd) / (depth - h)) / 1000 / 4200;
+        const double p3 = ((1 - 0.15555555555555556 * shape / dd) / c) * (tml - tb) * dc;
+        rate = p1 + p2 + p3;
+    }
+    double tb_new = tb + rate * dt;
+    if (tb_new < 273.15) tb_new = 273.15;
+    // Bottom and mean on opposite sides of the temperature of maximum density.
+    if ((tb_new - 277.13) * buoyancy_parameter(tmn) < 0) tb_new = 277.13;
+    r.bottom_temp = tb_new;
+    const double y = (1 - r.mixed_layer_depth / depth) * r.shape_factor;
+    n.mixed_layer_temp = (tmn - tb_new * y) / (1 - y);
+    if (n.mixed_layer_temp < 273.15) n.mixed_layer_temp = 273.15;
+    return r;
+}
+
+}  // namespace
+
+WaterColumnResult water_column_step(StepWorkspace& ws, const LakeParameters& params,
+                                    bool ice_formed) {
+    if (ws.next.ice_thickness >= ice_presence_min) return ice_covered(ws, params, ice_formed);
+    return open_water(ws, params);
+}
+
+}  // namespace quarn

@@ -1,0 +1,69 @@
+// Solar radiation through snow, ice and water.
+#include "model/physics/radiation_profile.h"
+
+#include <cmath>
+
+#include "model/physics/physics_constants.h"
+
+namespace quarn {
+
+double band_transmission(const OpticalParameters& optics, double depth) {
+    double sum = 0;
+    for (int k = 0; k < optics.band_count; ++k) {
+        sum += optics.fractions[k] * std::exp(-optics.extinctions[k] * depth);
+    }
+    return sum;
+}
+
+double band_layer_integral(const OpticalParameters& optics, double top, double bottom) {
+    double sum = 0;
+    for (int k = 0; k < optics.band_count; ++k) {
+        const double e = optics.extinctions[k];
+        sum += (optics.fractions[k] / e) * (std::exp(-e * top) - std::exp(-e * bottom));
+    }
+    return sum;
+}
+
+void radiation_profile(StepWorkspace& ws, const LakeParameters& params) {
+    using namespace physics;
+    // The snow and ice records are fixed and opaque: one band, extinction 1e7 1/m.
+    static const OpticalParameters snow = snow_optics();
+    static const OpticalParameters ice = ice_optics();
+    const OpticalParameters& water = params.water_optics;
+
+    const double solar_in = ws.solar_in;
+    const double hi = ws.previous.ice_thickness;
+    const double hs = ws.previous.snow_thickness;
+    const double h = ws.previous.mixed_layer_depth;
+    const double depth = params.lake_depth;
+
+    if (hi >= ice_presence_min) {
+        if (hs >= snow_presence_min) {
+            ws.solar_snow = (1 - params.snow_albedo) * solar_in;
+            ws.solar_ice = ws.solar_snow * band_transmission(snow, hs);
+        } else {
+            ws.solar_snow = solar_in;
+            ws.solar_ice = (1 - params.ice_albedo) * solar_in;
+        }
+        ws.solar_water = ws.solar_ice * band_transmission(ice, hi);
+    } else {
+        ws.solar_snow = solar_in;
+        ws.solar_ice = solar_in;
+        ws.solar_water = (1 - params.water_albedo) * solar_in;
+    }
+
+    const bool thin_mixed_layer = h < ml_depth_min;
+    ws.solar_ml_base = thin_mixed_layer ? ws.solar_water
+                                        : ws.solar_water * band_transmission(water, h);
+    ws.solar_bottom = ws.solar_water * band_transmission(water, depth);
+    ws.solar_ml_mean = thin_mixed_layer
+                           ? ws.solar_ml_base
+                           : (ws.solar_water * band_layer_integral(water, 0, h)) / h;
+    ws.solar_thermocline_mean =
+        depth - ml_depth_min < h
+            ? ws.solar_ml_base
+            : (ws.solar_water * band_layer_integral(water, h, depth)) / (depth - h);
+    if (ws.solar_bottom < flux_floor) ws.solar_bottom = flux_floor;
+}
+
+}  // namespace quarn

@@ -1,0 +1,60 @@
+// Bottom sediments.
+#include "model/physics/sediments.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quarn {
+
+const char* const sediment_zero_divisor_message =
+    "quarn_driver, bottom sediments: deviding by zero";
+
+SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
+                             double new_bottom_temp, PhysicsConsole& console) {
+    const double edge_depth = params.sediment_edge_depth;
+    const double edge_temp = params.sediment_edge_temp;
+    if (!params.sediments_on) return {10.0, 277.13};
+
+    const double dt = params.time_step;
+    LakeState& p = ws.previous;
+    // A layer that reached the edge restarts from the bottom.
+    if (p.sediment_layer_depth >= edge_depth - 0.001) {
+        p.sediment_layer_depth = 0;
+        p.sediment_layer_temp = p.bottom_temp;
+    }
+    const double h = p.sediment_layer_depth;
+    const double t1 = p.sediment_layer_temp;
+    const double tb = p.bottom_temp;
+
+    // Thermal diffusivity of the sediments times the step.
+    const double q = dt * 1.5599999999999999e-06;
+    const double limit = std::min(0.9 * edge_depth, std::sqrt(q));
+    const double gradient = ((edge_temp - t1) * 1.4999999999999998) / (edge_depth - h);
+
+    SedimentResult r{0, 0};
+    double rate;
+    if (h < limit) {
+        // Young layer: grows by diffusion.
+        r.layer_depth = std::sqrt(h * h + q);
+        rate = (r.layer_depth - h) / dt;
+    } else {
+        const double num = ((ws.bottom_heat_flux + ws.solar_bottom) / h) / 1000 / 4200 -
+                           ((new_bottom_temp - tb) * 0.33333333333333337) / dt;
+        const double den = ((tb - t1) * 0.33333333333333337) / h + gradient * 0.6666666666666666;
+        if (den == 0) {
+            console.warn_and_pause(sediment_zero_divisor_message);
+            return {edge_depth, edge_temp};
+        }
+        rate = num / den;
+        r.layer_depth = rate * dt + h;
+    }
+    r.layer_temp = gradient * rate * dt + t1;
+    if (r.layer_depth >= edge_depth - 0.001 || r.layer_depth < 0.001 ||
+        (new_bottom_temp - r.layer_temp) * (edge_temp - r.layer_temp) <= 0) {
+        r.layer_depth = edge_depth;
+        r.layer_temp = edge_temp;
+    }
+    return r;
+}
+
+}  // namespace quarn
