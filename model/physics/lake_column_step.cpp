@@ -11,7 +11,7 @@
 
 namespace quarn {
 
-void lake_column_step(StepWorkspace& ws, const LakeParameters& params, PhysicsConsole& console) {
+void lake_column_step(StepWorkspace& ws, const LakeParameters& params, Console& console) {
     using namespace physics;
     const LakeState& p = ws.previous;
     LakeState& n = ws.next;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/lake_parameters.h"
-#include "model/physics/physics_console.h"
+#include "model/console.h"
 #include "model/physics/step_workspace.h"
 
 namespace quarn {
@@ -12,6 +12,6 @@ namespace quarn {
 // sediments, convective check and surface temperature. Needs the step inputs, the routed
 // surface heat flux and the radiation fluxes already in the workspace.
 void lake_column_step(StepWorkspace& workspace, const LakeParameters& params,
-                      PhysicsConsole& console);
+                      Console& console);
 
 }  // namespace quarn

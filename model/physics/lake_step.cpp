@@ -6,11 +6,20 @@
 #include "model/physics/radiation_profile.h"
 
 namespace quarn {
+namespace {
+
+// For callers that pass no console: the standard streams, created on first use.
+Console& fallback_console() {
+    static StandardConsole console;
+    return console;
+}
+
+}  // namespace
 
 LakeStepResult lake_step(StepWorkspace& ws, const LakeParameters& params, double snowfall_rate,
                          double solar_in, double surface_heat_flux,
                          double water_friction_velocity, const LakeState& previous,
-                         PhysicsConsole& console) {
+                         Console& console) {
     using namespace physics;
     ws.snowfall_rate = snowfall_rate;
     ws.solar_in = solar_in;
@@ -42,7 +51,7 @@ LakeStepResult lake_step(StepWorkspace& ws, const LakeParameters& params, double
                          double solar_in, double surface_heat_flux,
                          double water_friction_velocity, const LakeState& previous) {
     return lake_step(ws, params, snowfall_rate, solar_in, surface_heat_flux,
-                     water_friction_velocity, previous, standard_physics_console());
+                     water_friction_velocity, previous, fallback_console());
 }
 
 }  // namespace quarn

@@ -3,7 +3,7 @@
 
 #include "model/lake_parameters.h"
 #include "model/physics/lake_state.h"
-#include "model/physics/physics_console.h"
+#include "model/console.h"
 #include "model/physics/step_workspace.h"
 
 namespace quarn {
@@ -19,9 +19,9 @@ struct LakeStepResult {
 LakeStepResult lake_step(StepWorkspace& workspace, const LakeParameters& params,
                          double snowfall_rate, double solar_in, double surface_heat_flux,
                          double water_friction_velocity, const LakeState& previous,
-                         PhysicsConsole& console);
+                         Console& console);
 
-// As above, with the warning shown on the standard streams (standard_physics_console()).
+// As above, with the warning shown on the standard streams (on a console of its own).
 LakeStepResult lake_step(StepWorkspace& workspace, const LakeParameters& params,
                          double snowfall_rate, double solar_in, double surface_heat_flux,
                          double water_friction_velocity, const LakeState& previous);

@@ -7,10 +7,10 @@
 namespace quarn {
 
 const char* const sediment_zero_divisor_message =
-    "quarn_driver, bottom sediments: deviding by zero";
+    " quarn_driver, bottom sediments: deviding by zero";
 
 SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
-                             double new_bottom_temp, PhysicsConsole& console) {
+                             double new_bottom_temp, Console& console) {
     const double edge_depth = params.sediment_edge_depth;
     const double edge_temp = params.sediment_edge_temp;
     if (!params.sediments_on) return {10.0, 277.13};
@@ -42,7 +42,7 @@ SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
                            ((new_bottom_temp - tb) * 0.33333333333333337) / dt;
         const double den = ((tb - t1) * 0.33333333333333337) / h + gradient * 0.6666666666666666;
         if (den == 0) {
-            console.warn_and_pause(sediment_zero_divisor_message);
+            console.pause(sediment_zero_divisor_message);
             return {edge_depth, edge_temp};
         }
         rate = num / den;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/lake_parameters.h"
-#include "model/physics/physics_console.h"
+#include "model/console.h"
 #include "model/physics/step_workspace.h"
 
 namespace quarn {
@@ -12,13 +12,13 @@ struct SedimentResult {
     double layer_temp;   // K
 };
 
-// Message shown (through the console) when the layer growth has a zero divisor.
+// Console line (with its leading blank) paused on when the layer growth meets a zero divisor.
 extern const char* const sediment_zero_divisor_message;
 
 // New sediment layer depth and temperature from the previous state in the workspace,
 // bottom_heat_flux, solar_bottom and the new bottom temperature new_bottom_temp [K].
 // A restart of the layer overwrites the previous-step layer values in the workspace.
 SedimentResult sediment_step(StepWorkspace& workspace, const LakeParameters& params,
-                             double new_bottom_temp, PhysicsConsole& console);
+                             double new_bottom_temp, Console& console);
 
 }  // namespace quarn
