@@ -1,0 +1,106 @@
+// Solar radiation through snow, ice and water.
+#include "model/physics/radiation_profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics_test_support.h"
+
+namespace quarn {
+namespace {
+
+StepWorkspace workspace_for(double solar, double ice, double snow, double ml_depth) {
+    StepWorkspace ws;
+    ws.solar_in = solar;
+    ws.previous.ice_thickness = ice;
+    ws.previous.snow_thickness = snow;
+    ws.previous.mixed_layer_depth = ml_depth;
+    return ws;
+}
+
+TEST(RadiationProfile, OpenReferenceWaterExample) {
+    const LakeParameters lake = test::test_lake();  // 10 m, albedo 0.07, one band k = 1
+    StepWorkspace ws = workspace_for(100, 0, 0, 5);
+    radiation_profile(ws, lake);
+    const double tol = 1e-12;
+    EXPECT_NEAR(ws.solar_water, 93, tol);
+    EXPECT_NEAR(ws.solar_ml_base, 93 * std::exp(-5.0), tol);
+    EXPECT_NEAR(ws.solar_bottom, 93 * std::exp(-10.0), tol);
+    EXPECT_NEAR(ws.solar_ml_mean, 93 * (1 - std::exp(-5.0)) / 5, tol);
+    EXPECT_NEAR(ws.solar_thermocline_mean, 93 * (std::exp(-5.0) - std::exp(-10.0)) / 5, tol);
+    EXPECT_EQ(ws.solar_snow, 100);
+    EXPECT_EQ(ws.solar_ice, 100);
+}
+
+TEST(RadiationProfile, TwoBandWaterSumsItsBands) {
+    LakeParameters lake = test::test_lake();
+    lake.water_optics = water_optics_for_code(1);  // 0.1 at k = 2, 0.9 at k = 0.2
+    StepWorkspace ws = workspace_for(200, 0, 0, 4);
+    radiation_profile(ws, lake);
+    const double iw = 200 * 0.93;
+    EXPECT_NEAR(ws.solar_ml_base, iw * (0.1 * std::exp(-8.0) + 0.9 * std::exp(-0.8)), 1e-11);
+    EXPECT_NEAR(ws.solar_ml_mean,
+                iw * (0.1 / 2 * (1 - std::exp(-8.0)) + 0.9 / 0.2 * (1 - std::exp(-0.8))) / 4,
+                1e-11);
+}
+
+TEST(RadiationProfile, MixedLayerLimits) {
+    const LakeParameters lake = test::test_lake();
+    // Thinner than 0.01 m: the mixed layer sees the flux entering the water.
+    StepWorkspace thin = workspace_for(100, 0, 0, 0.0099);
+    radiation_profile(thin, lake);
+    EXPECT_EQ(thin.solar_ml_base, thin.solar_water);
+    EXPECT_EQ(thin.solar_ml_mean, thin.solar_water);
+    // Within 0.01 m of the bottom: the thermocline mean is the flux at the mixed-layer base.
+    StepWorkspace deep = workspace_for(100, 0, 0, 9.995);
+    radiation_profile(deep, lake);
+    EXPECT_EQ(deep.solar_thermocline_mean, deep.solar_ml_base);
+}
+
+TEST(RadiationProfile, NightGivesOnlyTheBottomFloor) {
+    const LakeParameters lake = test::test_lake();
+    StepWorkspace ws = workspace_for(0, 0, 0, 3);
+    radiation_profile(ws, lake);
+    EXPECT_EQ(ws.solar_bottom, 1e-10);
+    for (const double f : {ws.solar_snow, ws.solar_ice, ws.solar_water, ws.solar_ml_base,
+                           ws.solar_ml_mean, ws.solar_thermocline_mean}) {
+        EXPECT_EQ(f, 0);
+    }
+}
+
+TEST(RadiationProfile, IceAndSnowThresholdsAreInclusive) {
+    const LakeParameters lake = test::test_lake();
+    struct Case {
+        double ice, snow, solar_snow, solar_ice;
+    } cases[] = {
+        {0.99e-9, 0.1, 100, 100},               // no ice: snow is ignored
+        {1e-9, 0.99e-5, 100, 60},               // bare ice: ice albedo 0.4
+        {1e-9, 1e-5, 20, 20 * std::exp(-100.0)},  // snow: albedo 0.8, opaque
+    };
+    for (const Case& c : cases) {
+        StepWorkspace ws = workspace_for(100, c.ice, c.snow, 3);
+        radiation_profile(ws, lake);
+        EXPECT_NEAR(ws.solar_snow, c.solar_snow, 1e-12) << c.ice << " " << c.snow;
+        EXPECT_NEAR(ws.solar_ice, c.solar_ice, 1e-12) << c.ice << " " << c.snow;
+    }
+    // Ice is opaque: 0.5 m lets nothing through to the water.
+    StepWorkspace ice = workspace_for(500, 0.5, 0, 3);
+    radiation_profile(ice, lake);
+    EXPECT_EQ(ice.solar_water, 0);
+}
+
+TEST(RadiationProfile, WaterWithoutBandsPassesNothingDown) {
+    LakeParameters lake = test::test_lake();
+    lake.water_optics = water_optics_for_code(-1);
+    StepWorkspace ws = workspace_for(100, 0, 0, 3);
+    radiation_profile(ws, lake);
+    EXPECT_EQ(ws.solar_water, 93);
+    EXPECT_EQ(ws.solar_ml_base, 0);
+    EXPECT_EQ(ws.solar_ml_mean, 0);
+    EXPECT_EQ(ws.solar_thermocline_mean, 0);
+    EXPECT_EQ(ws.solar_bottom, 1e-10);
+}
+
+}  // namespace
+}  // namespace quarn
