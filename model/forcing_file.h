@@ -1,0 +1,80 @@
+// The meteorological forcing files of Type A and Type B as the model reads them: one record
+// per time step, read free-form, with humidity and (Type A) radiation derived per record.
+#pragma once
+
+#include <string>
+
+#include "model/console.h"
+#include "model/derived_radiation.h"
+#include "model/forcing_record.h"
+#include "model/free_form_reader.h"
+#include "model/lake_parameters.h"
+#include "model/physics/lake_state.h"
+
+namespace quarn {
+
+constexpr int forcing_type_b = 1;  // measured radiation, wet-bulb and surface temperature
+constexpr int forcing_type_a = 2;  // cloud cover and dew point; radiation derived
+
+// Raw column values of one record as read (cloud cover already rounded to a float).
+struct ForcingColumns {
+    int count = 0;        // 7 for Type B, 5 for Type A
+    double values[7] = {0, 0, 0, 0, 0, 0, 0};
+};
+
+// Names of the columns of a forcing type, for reports.
+const char* forcing_column_name(int forcing_type, int column);
+
+// An open forcing file. Records are read strictly forward; the file stays open until
+// close(). A slash in a record leaves the values not yet read at their previous values.
+class ForcingFile {
+public:
+    // Opens `file_name` for the given type (1 or 2); throws InputError naming the file
+    // when it cannot be opened.
+    ForcingFile(const std::string& file_name, int forcing_type);
+
+    // Reads the next record's columns; false when the file ends before the record starts.
+    // Throws InputError (file, line, column, offending text) on a bad or incomplete record.
+    bool read_columns(ForcingColumns& columns);
+    long record_line() const { return reader_.record_line(); }
+    long records_read() const { return records_read_; }
+    long lines_read() const { return reader_.lines_read(); }
+    const std::string& file_name() const { return reader_.file_name(); }
+    int forcing_type() const { return forcing_type_; }
+    RadiationClock& radiation_clock() { return clock_; }
+    void close() { reader_.close(); }
+
+private:
+    FreeFormReader reader_;
+    int forcing_type_;
+    ForcingColumns columns_;  // kept between records for the slash rule
+    RadiationClock clock_;
+    long records_read_ = 0;
+};
+
+struct FirstForcing {
+    ForcingRecord record;
+    LakeState state;  // the initial lake state built with the first record
+};
+
+// Shows the file-name prompt and pauses when the pause switch is on, then opens the forcing
+// file named in the parameters.
+ForcingFile open_forcing_file(const LakeParameters& params, Console& console);
+
+// Reads the first record and builds the initial lake state. Throws InputError when the
+// record is bad or the file holds no record.
+FirstForcing read_first_forcing_record(ForcingFile& file, const LakeParameters& params);
+
+// Reads the next record into `record`; surface_temp [K] is the current modelled surface
+// temperature (emission and albedo of Type A radiation). Throws InputError when the record is
+// bad or the file has ended.
+void read_next_forcing_record(ForcingFile& file, const LakeParameters& params,
+                              double surface_temp, ForcingRecord& record);
+
+// Humidity from the dew point of Type A [degrees C] and from the wet-bulb temperature of
+// Type B; both at air pressure p [Pa], temperatures in K where named so.
+double humidity_from_dew_point(double dew_point, double p);
+double humidity_from_wet_bulb(double air_temp, double wet_bulb_temp, double measured_surface_temp,
+                              double p);
+
+}  // namespace quarn

@@ -1,0 +1,143 @@
+// Tokenising and value conversion for both doors of the free-form reader.
+#include "model/free_form_reader.h"
+
+
+#include "model/input_error.h"
+#include "model/number_syntax.h"
+
+namespace quarn {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_record_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
+bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
+const char* expected_for(ValueKind kind) {
+    return kind == ValueKind::whole32 ? "a whole number" : "a number";
+}
+
+}  // namespace
+
+FreeFormReader::FreeFormReader(std::string file_name) : lines_(std::move(file_name)) {}
+
+bool FreeFormReader::next_line() {
+    pos_ = 0;
+    if (!lines_.next_line(line_)) {
+        line_ = {};
+        return false;
+    }
+    return true;
+}
+
+void FreeFormReader::fail(std::string_view field, const char* expected, std::string found) const {
+    throw InputError({lines_.file_name(), lines_.line_number()}, std::string(field), expected,
+                     std::move(found));
+}
+
+void FreeFormReader::fail_at_end(std::string_view field, const char* expected) const {
+    throw InputError({lines_.file_name(), lines_.line_number() + 1}, std::string(field), expected,
+                     "the end of the file");
+}
+
+double FreeFormReader::parse_value(std::string_view field, ValueKind kind,
+                                   std::string_view token) const {
+    NumberParse r;
+    double value = 0;
+    switch (kind) {
+        case ValueKind::whole32: {
+            int v = 0;
+            r = parse_whole32(token, v);
+            value = v;
+            break;
+        }
+        case ValueKind::real32: {
+            float v = 0;
+            r = parse_real32(token, v);
+            value = v;
+            break;
+        }
+        default:
+            r = parse_real64(token, value);
+            break;
+    }
+    if (r == NumberParse::out_of_range) {
+        fail(field, kind == ValueKind::whole32 ? "a whole number within 32 bits"
+                                               : "a number within range",
+             quoted_text(token));
+    }
+    if (r != NumberParse::ok) fail(field, expected_for(kind), quoted_text(token));
+    return value;
+}
+
+bool FreeFormReader::seek_line_value() {
+    for (;;) {
+        if (!next_line()) return false;
+        while (pos_ < line_.size() && is_blank(line_[pos_])) ++pos_;
+        if (pos_ < line_.size()) return true;
+    }
+}
+
+double FreeFormReader::read_number(std::string_view field) {
+    if (!seek_line_value()) fail_at_end(field, "a number");
+    value_line_ = lines_.line_number();
+    if (line_[pos_] == '/') return 0;
+    std::size_t end = pos_;
+    while (end < line_.size() && !ends_value(line_[end])) ++end;
+    return parse_value(field, ValueKind::real64, line_.substr(pos_, end - pos_));
+}
+
+int FreeFormReader::read_whole_number(std::string_view field) {
+    if (!seek_line_value()) fail_at_end(field, "a whole number");
+    value_line_ = lines_.line_number();
+    if (line_[pos_] == '/') return 0;
+    std::size_t end = pos_;
+    while (end < line_.size() && !ends_value(line_[end])) ++end;
+    return static_cast<int>(parse_value(field, ValueKind::whole32, line_.substr(pos_, end - pos_)));
+}
+
+std::string FreeFormReader::read_text(std::string_view field, std::size_t width) {
+    if (!next_line()) fail_at_end(field, "a line of text");
+    value_line_ = lines_.line_number();
+    std::string_view text = line_.substr(0, width);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
+void FreeFormReader::read_character(std::string_view field) {
+    if (!seek_line_value()) fail_at_end(field, "a character");
+    value_line_ = lines_.line_number();
+}
+
+void FreeFormReader::skip_line(std::string_view field) {
+    if (!next_line()) fail_at_end(field, "a line");
+    value_line_ = lines_.line_number();
+}
+
+bool FreeFormReader::read_record(const RecordField* fields, int count, double* values) {
+    bool started = false;  // every record starts on a new line
+    for (int v = 0; v < count; ++v) {
+        for (;;) {
+            if (started) {
+                while (pos_ < line_.size() && is_record_separator(line_[pos_])) ++pos_;
+                if (pos_ < line_.size()) break;
+            }
+            if (!next_line()) {
+                if (v == 0) return false;
+                throw InputError({lines_.file_name(), record_line_}, fields[v].name,
+                                 expected_for(fields[v].kind), "the end of the file");
+            }
+            started = true;
+        }
+        if (v == 0) record_line_ = lines_.line_number();
+        if (line_[pos_] == '/') break;
+        std::size_t end = pos_;
+        while (end < line_.size() && !ends_value(line_[end])) ++end;
+        values[v] = parse_value(fields[v].name, fields[v].kind, line_.substr(pos_, end - pos_));
+        pos_ = end;
+    }
+    // The rest of the line is ignored.
+    pos_ = line_.size();
+    return true;
+}
+
+}  // namespace quarn

@@ -1,0 +1,77 @@
+// The free-form reader of the model's input files, with its two front doors: the line reads of
+// the parameter file and the record reads of the forcing files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/line_source.h"
+
+namespace quarn {
+
+// How one value of a record is read.
+enum class ValueKind {
+    whole32,  // a whole number without decimal point or exponent, 32 bits
+    real32,   // a number rounded to a 32-bit float (stored widened, exactly)
+    real64,   // a number as a double
+};
+
+struct RecordField {
+    const char* name;  // for error reports, e.g. "air temperature"
+    ValueKind kind;
+};
+
+// Every failure throws InputError with the file name, the 1-based line and the offending text.
+class FreeFormReader {
+public:
+    explicit FreeFormReader(std::string file_name);  // throws InputError when it cannot open
+
+    const std::string& file_name() const { return lines_.file_name(); }
+    void close() { lines_.close(); }
+
+    // --- Line reads: each starts on a new line. ---
+    // A number. Leading blanks and tabs are skipped; the value ends at a blank, tab, comma,
+    // slash or the end of the line, and the rest of the line is ignored. A slash in place of
+    // the value gives 0. An empty or blank line does not satisfy the read: the value is taken
+    // from the next line, so every later read then comes one line late.
+    double read_number(std::string_view field);
+    // As read_number, but the value must be a whole number within 32 bits.
+    int read_whole_number(std::string_view field);
+    // The whole line cut to `width` characters, with trailing blanks removed.
+    std::string read_text(std::string_view field, std::size_t width = 200);
+    // A one-character value (skips empty lines like read_number); the value is dropped.
+    void read_character(std::string_view field);
+    // Skips one line whatever it holds.
+    void skip_line(std::string_view field);
+    // Line that held the value of the last line read.
+    long value_line() const { return value_line_; }
+
+    // --- Record reads. ---
+    // Reads `count` values into `values`, starting on a new line. Values are separated by
+    // blanks, tabs or commas; empty and blank lines are skipped; a record continues on the
+    // next line when a line holds too few values; values after the last one are ignored.
+    // A slash ends the record early and leaves the values not yet read unchanged.
+    // Returns false when the file ends before the record's first value.
+    bool read_record(const RecordField* fields, int count, double* values);
+    // Line on which the last record started.
+    long record_line() const { return record_line_; }
+    // Number of lines read so far.
+    long lines_read() const { return lines_.line_number(); }
+
+private:
+    bool next_line();
+    [[noreturn]] void fail(std::string_view field, const char* expected,
+                           std::string found) const;
+    [[noreturn]] void fail_at_end(std::string_view field, const char* expected) const;
+    double parse_value(std::string_view field, ValueKind kind, std::string_view token) const;
+    // Skips to the first value of a line read; false at the end of the file.
+    bool seek_line_value();
+
+    LineSource lines_;
+    std::string_view line_;  // the current line
+    std::size_t pos_ = 0;    // read position within line_
+    long value_line_ = 0;
+    long record_line_ = 0;
+};
+
+}  // namespace quarn

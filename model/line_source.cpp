@@ -1,0 +1,110 @@
+// Line splitting over a growing read buffer.
+#include "model/line_source.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "model/input_error.h"
+
+namespace quarn {
+namespace {
+
+constexpr std::size_t initial_buffer_size = 1 << 16;
+// A longer line is not a text line of ours; refusing it keeps memory bounded.
+constexpr std::size_t longest_line = 1 << 20;
+constexpr char ctrl_z = 0x1a;
+
+}  // namespace
+
+LineSource::LineSource(std::string file_name) : file_name_(std::move(file_name)) {
+    file_ = std::fopen(file_name_.c_str(), "rb");
+    if (file_ == nullptr) {
+        throw InputError({file_name_, 0},
+                         std::string("cannot open the file (") + std::strerror(errno) + ")");
+    }
+    buffer_.resize(initial_buffer_size);
+}
+
+LineSource::~LineSource() { close(); }
+
+void LineSource::close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    file_done_ = true;
+}
+
+// Moves the unread bytes to the front and appends what the file has next.
+// Returns false when nothing more could be read.
+bool LineSource::refill() {
+    if (file_done_) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) {
+        if (buffer_.size() > longest_line) {
+            throw InputError({file_name_, line_number_ + 1},
+                             "the line is longer than " + std::to_string(longest_line) +
+                                 " characters; this is not a text file of numbers");
+        }
+        buffer_.resize(buffer_.size() * 2);
+    }
+    const std::size_t n = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    if (n == 0) {
+        if (std::ferror(file_)) {
+            throw InputError({file_name_, line_number_ + 1},
+                             std::string("cannot read the file (") + std::strerror(errno) + ")");
+        }
+        file_done_ = true;
+        return false;
+    }
+    end_ += n;
+    return true;
+}
+
+bool LineSource::next_line(std::string_view& line) {
+    if (at_end_) return false;
+    std::size_t scanned = begin_;
+    for (;;) {
+        const char* data = buffer_.data();
+        std::size_t pos = scanned;
+        while (pos < end_ && data[pos] != '\n' && data[pos] != '\r') ++pos;
+        if (pos < end_) {
+            if (data[pos] == '\r' && pos + 1 == end_ && !file_done_) {
+                // A CR at the end of the buffer: an LF may follow in the next read.
+                const std::size_t offset = pos - begin_;
+                if (refill()) {
+                    scanned = begin_ + offset;
+                    continue;
+                }
+                pos = begin_ + offset;
+                data = buffer_.data();
+            }
+            std::size_t next = pos + 1;
+            if (data[pos] == '\r' && next < end_ && data[next] == '\n') ++next;
+            line = std::string_view(data + begin_, pos - begin_);
+            begin_ = next;
+        } else {
+            const std::size_t offset = pos - begin_;
+            if (refill()) {
+                scanned = begin_ + offset;
+                continue;
+            }
+            if (begin_ == end_) {
+                at_end_ = true;
+                return false;
+            }
+            line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+            begin_ = end_;
+        }
+        if (!line.empty() && line.front() == ctrl_z) {
+            at_end_ = true;
+            return false;
+        }
+        ++line_number_;
+        return true;
+    }
+}
+
+}  // namespace quarn

@@ -1,0 +1,41 @@
+// Buffered reading of a text file line by line; memory stays flat whatever the file's length.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarn {
+
+// Lines may end with CR LF, a bare LF or a bare CR; the line end is not part of the text.
+// A line that starts with Ctrl-Z (the old end-of-file mark) ends the input.
+class LineSource {
+public:
+    // Opens the file for reading; throws InputError naming the file when it cannot.
+    explicit LineSource(std::string file_name);
+    ~LineSource();
+    LineSource(const LineSource&) = delete;
+    LineSource& operator=(const LineSource&) = delete;
+
+    // The next line; false at the end of the input. The view stays valid until the next call.
+    bool next_line(std::string_view& line);
+    // 1-based number of the line last returned (0 before the first).
+    long line_number() const { return line_number_; }
+    const std::string& file_name() const { return file_name_; }
+    void close();
+
+private:
+    bool refill();
+
+    std::string file_name_;
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;  // first unread byte
+    std::size_t end_ = 0;    // one past the last byte read from the file
+    bool file_done_ = false;
+    bool at_end_ = false;
+    long line_number_ = 0;
+};
+
+}  // namespace quarn

@@ -1,0 +1,92 @@
+// POSIX file writing with an own buffer.
+#include "model/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "model/input_error.h"
+
+namespace quarn {
+namespace {
+
+constexpr std::size_t buffer_size = 1 << 16;
+
+}  // namespace
+
+OutputFile::OutputFile(std::string file_name) : file_name_(std::move(file_name)) {
+    fd_ = ::open(file_name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+        throw InputError({file_name_, 0},
+                         std::string("cannot open the file for writing (") + std::strerror(errno) +
+                             ")");
+    }
+    buffer_.resize(buffer_size);
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : file_name_(std::move(other.file_name_)),
+      fd_(other.fd_),
+      buffer_(std::move(other.buffer_)),
+      used_(other.used_),
+      bytes_written_(other.bytes_written_) {
+    other.fd_ = -1;
+    other.used_ = 0;
+}
+
+OutputFile::~OutputFile() {
+    try {
+        close();
+    } catch (...) {
+        // Destruction during an error report: the first error is the one to show.
+    }
+}
+
+char* OutputFile::reserve(std::size_t n) {
+    if (used_ + n > buffer_.size()) {
+        flush();
+        if (n > buffer_.size()) buffer_.resize(n);
+    }
+    return buffer_.data() + used_;
+}
+
+void OutputFile::flush() {
+    const char* p = buffer_.data();
+    std::size_t left = used_;
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw InputError({file_name_, 0},
+                             std::string("cannot write the file (") + std::strerror(errno) + ")");
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+        bytes_written_ += n;
+    }
+    used_ = 0;
+}
+
+void OutputFile::close() {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    try {
+        flush();
+    } catch (...) {
+        ::close(fd);
+        fd_ = -1;
+        throw;
+    }
+    fd_ = -1;
+    // Drop what an older, longer file held after this run's last line.
+    const bool cut_failed = bytes_written_ > 0 && ::ftruncate(fd, bytes_written_) != 0;
+    const bool close_failed = ::close(fd) != 0;
+    if (cut_failed || close_failed) {
+        throw InputError({file_name_, 0},
+                         std::string("cannot finish the file (") + std::strerror(errno) + ")");
+    }
+}
+
+}  // namespace quarn

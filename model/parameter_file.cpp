@@ -1,0 +1,111 @@
+// The line-by-line layout of "par.inf" and the fields derived from it.
+#include "model/parameter_file.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "model/free_form_reader.h"
+#include "model/input_error.h"
+#include "model/number_syntax.h"
+#include "model/physics/optical_parameters.h"
+
+namespace quarn {
+namespace {
+
+// Longest time step for which Type A radiation can be laid over the day: 6 hours.
+constexpr double longest_type_a_time_step = 21600;  // s
+
+std::string number_text(double v) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.15g", v);
+    return quoted_text(s);
+}
+
+}  // namespace
+
+LakeParameters read_parameter_file(const std::string& path) {
+    FreeFormReader in(path);
+    LakeParameters p;
+
+    const double steps = in.read_number("number of steps");
+    const long steps_line = in.value_line();
+    in.read_number("line 2 (not used)");
+    p.latitude = in.read_number("latitude");
+    p.wind_height = in.read_number("wind measurement height");
+    p.temperature_height = in.read_number("temperature measurement height");
+    p.lake_depth = in.read_number("lake depth");
+    const long depth_line = in.value_line();
+    p.sediment_edge_depth = in.read_number("bottom sediment depth");
+    p.fetch = in.read_number("fetch");
+    p.water_albedo = in.read_number("water albedo");
+    p.ice_albedo = in.read_number("ice albedo");
+    p.snow_albedo = in.read_number("snow albedo");
+    p.time_step = in.read_number("time step") * 60;
+    const long time_step_line = in.value_line();
+    p.transparency_code = in.read_number("transparency");
+    p.initial_state_switch = in.read_number("initial state switch");
+    p.initial_bottom_temp = in.read_number("initial bottom temperature");
+    p.initial_ml_depth = in.read_number("initial mixed layer depth");
+    in.read_number("line 17 (not used)");
+    p.initial_shape_factor = in.read_number("initial shape factor");
+    const long shape_factor_line = in.value_line();
+    p.sediments_on = in.read_number("bottom sediments switch") != 0;
+    p.forcing_file_name = in.read_text("forcing file name");
+    const long forcing_name_line = in.value_line();
+    p.pause_switch = in.read_text("pause switch") == "1";
+    in.read_character("show flux flag");
+    p.forcing_type = in.read_whole_number("forcing type");
+    const long forcing_type_line = in.value_line();
+    p.first_julian_day = static_cast<float>(in.read_number("Julian day of the first step"));
+    in.skip_line("logo flag");
+    p.initial_ml_temp = in.read_number("initial mixed layer temperature") + 273.15;
+    p.initial_ice_thickness = in.read_number("initial ice thickness");
+    p.initial_ice_temp = in.read_number("initial ice temperature") + 273.15;
+    in.close();
+
+    auto place = [&](long line) { return InputPlace{path, line}; };
+
+    const double whole_steps = std::trunc(steps);
+    if (!(whole_steps >= INT_MIN && whole_steps <= INT_MAX)) {
+        throw InputError(place(steps_line), "number of steps", "a value within 32 bits",
+                         number_text(steps));
+    }
+    p.step_count = static_cast<int>(whole_steps);
+
+    if (p.forcing_type != 1 && p.forcing_type != 2) {
+        throw InputError(place(forcing_type_line), "forcing type",
+                         "1 (Type B) or 2 (Type A)", quoted_text(std::to_string(p.forcing_type)));
+    }
+    if (!(p.lake_depth > 0)) {
+        throw InputError(place(depth_line), "lake depth", "a positive depth in metres",
+                         number_text(p.lake_depth));
+    }
+    if (!(p.time_step > 0)) {
+        throw InputError(place(time_step_line), "time step", "a positive number of minutes",
+                         number_text(p.time_step / 60));
+    }
+    if (p.forcing_type == 2 && p.time_step > longest_type_a_time_step) {
+        throw InputError(place(time_step_line), "time step",
+                         "at most 360 minutes (6 hours) with Type A forcing",
+                         number_text(p.time_step / 60));
+    }
+    if (p.initial_state_switch != 0 &&
+        !(p.initial_shape_factor >= 0.5 && p.initial_shape_factor <= 0.8)) {
+        throw InputError(place(shape_factor_line), "initial shape factor",
+                         "a value from 0.5 to 0.8", number_text(p.initial_shape_factor));
+    }
+    if (p.forcing_file_name.empty()) {
+        throw InputError(place(forcing_name_line), "forcing file name", "the name of a file",
+                         "an empty line");
+    }
+
+    // Derived fields.
+    p.coriolis_parameter = 1.458e-4 * std::sin(p.latitude * 3.1415927 / 180);
+    p.water_optics = water_optics_for_code(p.transparency_code);
+    if (p.initial_state_switch == 0) p.initial_ml_depth = p.lake_depth;
+    p.sediment_edge_temp = 277.13;
+    return p;
+}
+
+}  // namespace quarn

@@ -1,0 +1,21 @@
+// Reading "par.inf", the run's only configuration, into LakeParameters.
+#pragma once
+
+#include <string>
+
+#include "model/lake_parameters.h"
+
+namespace quarn {
+
+constexpr const char* parameter_file_name = "par.inf";
+
+// Reads the 28 lines of the parameter file at `path` (by default "par.inf" in the working
+// folder) and derives the fixed fields. A missing file is reported, never created.
+// Throws InputError (file, line, field, offending text) when a line does not hold a valid
+// value for its read, when the file ends before line 28, for a forcing type other than
+// 1 or 2, for a time step that is not positive or, with Type A forcing, longer than 6 hours,
+// for a number of steps outside 32 bits, and, when the initial state comes from the file,
+// for an initial shape factor outside [0.5, 0.8].
+LakeParameters read_parameter_file(const std::string& path = parameter_file_name);
+
+}  // namespace quarn
