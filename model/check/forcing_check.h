@@ -1,0 +1,50 @@
+// The forcing checker's judgement of a forcing file, made with the model's own readers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quarn {
+
+enum class FindingSeverity { warning, error };
+
+struct CheckFinding {
+    FindingSeverity severity;
+    std::string text;  // one line, naming file and line where they apply
+};
+
+struct ColumnSummary {
+    std::string name;
+    double minimum = 0;
+    double mean = 0;
+    double maximum = 0;
+};
+
+struct ForcingCheckReport {
+    std::vector<std::string> notes;       // what was read, for the console
+    std::vector<ColumnSummary> columns;   // per column over all records read
+    std::vector<CheckFinding> findings;   // warnings and errors, in the order found
+    long records = 0;                     // records read before the end or the first bad one
+    long records_needed = 0;              // N + 1 (at least 1: the first record is always read)
+
+    bool has_errors() const;
+    // "OK", "WARNINGS" or "ERRORS".
+    const char* verdict() const;
+};
+
+// Reads the parameter file at par_path and the forcing file it names (relative names taken
+// from the working folder, as the model takes them) and judges the forcing file. Errors are
+// what would stop a run: a bad parameter file, a missing forcing file, a record the model
+// would reject among the records it reads, fewer records than the run reads. Warnings are
+// values outside physical sense, step numbers that do not go up by one, and a bad record
+// after the records the run reads.
+ForcingCheckReport check_forcing(const std::string& par_path);
+
+// The console lines of the report (each begins with a blank).
+std::vector<std::string> report_lines(const ForcingCheckReport& report);
+
+// Writes the verdict and then one finding a line (CR LF) to `path`, through a temporary file
+// renamed into place, so no half-written file is ever left. Returns false when it cannot.
+bool write_status_file(const std::string& path, const ForcingCheckReport& report);
+
+}  // namespace quarn
