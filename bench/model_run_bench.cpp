@@ -1,0 +1,117 @@
+// End-to-end speed of the model program: runs the real 1qn on ten years of 30-minute
+// forcing (175,200 steps), Type A and Type B, file reading and writing included, and prints
+// steps per second and the peak memory of the run; a one-year run beside it shows whether
+// memory grows with the run length.
+//
+//   model_run_bench [--repeat N] [--folder DIR]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int steps_per_day = 48;
+
+struct Measurement {
+    double seconds = 0;
+    long peak_kib = 0;
+    int status = -1;
+};
+
+// par.inf for a 15 m lake at 59.4 N from a cold unfrozen start, steps records of the file.
+void write_par_inf(const fs::path& path, long steps, const std::string& forcing, int type_code) {
+    const std::string lines[] = {
+        std::to_string(steps - 1), "2", "59.42", "10", "2", "15", "5", "5000", "0.07", "0.6",
+        "0.6", "30", "0", "1", "277.15", "12", "5", "0.5", "1", forcing, "2", "1",
+        std::to_string(type_code), "1", "0", "1.0", "0.0", "0.0", ""};
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : lines) out << line << "\r\n";
+}
+
+// Runs program in folder with stdin and stdout on /dev/null; wall time and peak RSS.
+Measurement run_child(const fs::path& folder, const fs::path& program) {
+    Measurement m;
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, STDIN_FILENO);
+        dup2(null_fd, STDOUT_FILENO);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.peak_kib = usage.ru_maxrss;
+    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return m;
+}
+
+bool make_forcing(char type, int years, const fs::path& out) {
+    const std::string command = std::string("\"") + QUARN_MAKE_SAMPLE_FORCING + "\" --type " + type +
+                                " --years " + std::to_string(years) + " --out \"" + out.string() + "\"";
+    return std::system(command.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int repeat = 3;
+    fs::path folder = fs::temp_directory_path() / ("quarn_model_bench_" + std::to_string(getpid()));
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
+            repeat = std::max(1, std::atoi(argv[++i]));
+        } else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) {
+            folder = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: model_run_bench [--repeat N] [--folder DIR]\n");
+            return 2;
+        }
+    }
+    fs::create_directories(folder);
+    const fs::path program = folder / "1qn";
+    fs::copy_file(fs::path(QUARN_RUN_DIR) / "1qn", program, fs::copy_options::overwrite_existing);
+
+    std::printf("model_run_bench: 1qn end to end, best of %d runs, folder %s\n", repeat,
+                folder.c_str());
+    std::printf("%-6s %6s %9s %9s %14s %10s\n", "type", "years", "steps", "seconds", "steps/s",
+                "peak MiB");
+    int failures = 0;
+    for (const char type : {'A', 'B'}) {
+        for (const int years : {1, 10}) {
+            const std::string forcing = std::string("forcing_") + type + std::to_string(years) + ".txt";
+            if (!make_forcing(type, years, folder / forcing)) {
+                std::fprintf(stderr, "cannot make the forcing file %s\n", forcing.c_str());
+                return 1;
+            }
+            const long steps = long(years) * 365 * steps_per_day;
+            write_par_inf(folder / "par.inf", steps, forcing, type == 'A' ? 2 : 1);
+            Measurement best;
+            best.seconds = 1e300;
+            for (int r = 0; r < repeat; ++r) {
+                const Measurement m = run_child(folder, program);
+                if (m.status != 0) ++failures;
+                if (m.seconds < best.seconds) best = m;
+            }
+            std::printf("%-6c %6d %9ld %9.3f %14.0f %10.1f%s\n", type, years, steps, best.seconds,
+                        double(steps) / best.seconds, best.peak_kib / 1024.0,
+                        best.status == 0 ? "" : "  (run failed)");
+        }
+    }
+    fs::remove_all(folder);
+    return failures == 0 ? 0 : 1;
+}
