@@ -1,0 +1,268 @@
+// Number <-> text rules of the front end. std::to_chars / std::from_chars do the digit work:
+// they are exact and never look at a locale.
+#include "frontend/core/NumberText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace quarn {
+namespace {
+
+// The value rounded to `significant` digits: digits d1..dn (no trailing zeros removed) and
+// the decimal exponent x with value = d1.d2...dn x 10^x.
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+Decimal round_to_significant(double value, int significant) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                std::chars_format::scientific, significant - 1);
+    Decimal d;
+    d.negative = std::signbit(value);
+    const char* p = buffer;
+    const char* end = result.ptr;
+    for (; p != end && *p != 'e'; ++p) {
+        if (*p != '.') d.digits.push_back(*p);
+    }
+    if (p != end) {
+        ++p;  // 'e'
+        int sign = 1;
+        if (*p == '+' || *p == '-') {
+            if (*p == '-') sign = -1;
+            ++p;
+        }
+        int e = 0;
+        for (; p != end; ++p) e = e * 10 + (*p - '0');
+        d.exponent = sign * e;
+    }
+    return d;
+}
+
+bool all_zero(const std::string& digits) {
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
+}
+
+void strip_trailing_zeros(std::string& digits) {
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
+void append_exponent(std::string& out, int exponent, int exponent_digits) {
+    out.push_back('E');
+    if (exponent < 0) out.push_back('-');
+    std::string e = std::to_string(std::abs(exponent));
+    if (static_cast<int>(e.size()) < exponent_digits) {
+        out.append(static_cast<std::size_t>(exponent_digits) - e.size(), '0');
+    }
+    out += e;
+}
+
+// Plain notation of d1.d2...dn x 10^x with exactly `decimals` decimals (missing digits are
+// zeros); the digits must not reach below 10^-decimals.
+void append_plain(std::string& out, const std::string& digits, int exponent, int decimals) {
+    const int integer_digits = exponent + 1;
+    if (integer_digits <= 0) {
+        out.push_back('0');
+    } else {
+        for (int i = 0; i < integer_digits; ++i) {
+            out.push_back(i < static_cast<int>(digits.size()) ? digits[i] : '0');
+        }
+    }
+    if (decimals <= 0) return;
+    out.push_back('.');
+    for (int i = 0; i < decimals; ++i) {
+        const int index = integer_digits + i;  // index into digits of 10^-(i+1)
+        out.push_back(index >= 0 && index < static_cast<int>(digits.size()) ? digits[index]
+                                                                             : '0');
+    }
+}
+
+bool is_blank(QChar c) { return c.unicode() <= 32; }
+
+QString trimmed_blanks(const QString& text) {
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && is_blank(text[begin])) ++begin;
+    while (end > begin && is_blank(text[end - 1])) --end;
+    return text.mid(begin, end - begin);
+}
+
+}  // namespace
+
+NumberTextError::NumberTextError(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+QString invalid_float_message(const QString& text) {
+    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+}
+
+QString invalid_integer_message(const QString& text) {
+    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+}
+
+void append_general_text(std::string& out, double value, int precision, int exponent_digits) {
+    precision = std::clamp(precision, 2, 18);
+    if (exponent_digits < 0 || exponent_digits > 4) exponent_digits = 0;
+    if (value == 0 || !std::isfinite(value)) {
+        // Non-finite values never come from the readers; write them recognisably.
+        if (value == 0) {
+            out.push_back('0');
+        } else {
+            out += std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
+        }
+        return;
+    }
+    Decimal d = round_to_significant(value, precision);
+    strip_trailing_zeros(d.digits);
+    const int e = d.exponent + 1;  // value = 0.d1d2... x 10^e
+    if (d.negative) out.push_back('-');
+    if (e >= -3 && e <= precision) {
+        const int decimals = std::max(0, static_cast<int>(d.digits.size()) - e);
+        append_plain(out, d.digits, d.exponent, decimals);
+        return;
+    }
+    out.push_back(d.digits[0]);
+    if (d.digits.size() > 1) {
+        out.push_back('.');
+        out.append(d.digits, 1, std::string::npos);
+    }
+    append_exponent(out, e - 1, exponent_digits);
+}
+
+void append_fixed_text(std::string& out, double value, int precision, int decimals) {
+    precision = std::clamp(precision, 2, 18);
+    decimals = std::clamp(decimals, 0, 18);
+    if (!std::isfinite(value)) {
+        append_general_text(out, value, precision, decimals);
+        return;
+    }
+    if (value == 0) {
+        append_plain(out, "0", 0, decimals);
+        return;
+    }
+    Decimal d = round_to_significant(value, precision);
+    if (d.exponent + 1 > precision) {
+        append_general_text(out, value, precision, decimals);
+        return;
+    }
+    // Significant digits down to 10^-decimals; when that is fewer than `precision`, the
+    // decimals bind and the value is rounded to them directly.
+    if (d.exponent + 1 + decimals < precision) {
+        char buffer[400];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                    std::chars_format::fixed, decimals);
+        const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+        const bool zero = text.find_first_not_of("0.") == std::string_view::npos;
+        if (d.negative && !zero) out.push_back('-');
+        out += text;
+        return;
+    }
+    if (all_zero(d.digits)) {
+        append_plain(out, "0", 0, decimals);
+        return;
+    }
+    if (d.negative) out.push_back('-');
+    append_plain(out, d.digits, d.exponent, decimals);
+}
+
+QString GeneralText(double value, int precision, int exponent_digits) {
+    std::string out;
+    append_general_text(out, value, precision, exponent_digits);
+    return QString::fromLatin1(out.data(), static_cast<int>(out.size()));
+}
+
+QString FixedText(double value, int precision, int decimals) {
+    std::string out;
+    append_fixed_text(out, value, precision, decimals);
+    return QString::fromLatin1(out.data(), static_cast<int>(out.size()));
+}
+
+std::optional<double> parse_number_token(std::string_view token) {
+    std::size_t i = 0;
+    const std::size_t n = token.size();
+    auto is_digit = [&](std::size_t at) { return at < n && token[at] >= '0' && token[at] <= '9'; };
+    std::size_t start = 0;
+    if (i < n && (token[i] == '+' || token[i] == '-')) {
+        if (token[i] == '+') start = 1;  // from_chars does not take a leading '+'
+        ++i;
+    }
+    std::size_t mantissa_digits = 0;
+    while (is_digit(i)) ++i, ++mantissa_digits;
+    if (i < n && token[i] == '.') {
+        ++i;
+        while (is_digit(i)) ++i, ++mantissa_digits;
+    }
+    if (mantissa_digits == 0) return std::nullopt;
+    if (i < n && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
+        if (!is_digit(i)) return std::nullopt;
+        while (is_digit(i)) ++i;
+    }
+    if (i != n) return std::nullopt;
+    double value = 0;
+    auto result = std::from_chars(token.data() + start, token.data() + n, value,
+                                  std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != token.data() + n) return std::nullopt;
+    return value;
+}
+
+std::optional<double> text_to_float(const QString& text) {
+    const QString core = trimmed_blanks(text);
+    for (QChar c : core) {
+        if (c.unicode() > 127) return std::nullopt;
+    }
+    const QByteArray bytes = core.toLatin1();
+    return parse_number_token(std::string_view(bytes.constData(), bytes.size()));
+}
+
+std::optional<std::int32_t> text_to_integer(const QString& text) {
+    const QString core = trimmed_blanks(text);
+    int i = 0;
+    bool negative = false;
+    if (i < core.size() && (core[i] == '+' || core[i] == '-')) {
+        negative = core[i] == '-';
+        ++i;
+    }
+    if (i == core.size()) return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < core.size(); ++i) {
+        const char16_t c = core[i].unicode();
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
+            return std::nullopt;
+        }
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+double StrToFloat(const QString& text) {
+    if (auto value = text_to_float(text)) return *value;
+    throw NumberTextError(invalid_float_message(text));
+}
+
+std::int32_t StrToInt(const QString& text) {
+    if (auto value = text_to_integer(text)) return *value;
+    throw NumberTextError(invalid_integer_message(text));
+}
+
+std::int64_t round_half_even(double value) {
+    const double floor_value = std::floor(value);
+    const double fraction = value - floor_value;
+    double result = floor_value;
+    if (fraction > 0.5) {
+        result = floor_value + 1;
+    } else if (fraction == 0.5) {
+        result = std::fmod(floor_value, 2.0) == 0 ? floor_value : floor_value + 1;
+    }
+    return static_cast<std::int64_t>(result);
+}
+
+}  // namespace quarn

@@ -1,0 +1,170 @@
+// Number <-> text rules: the writers, the box conversions and their messages, rounding.
+#include "frontend/core/NumberText.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace quarn;
+
+namespace {
+
+struct WriterCase {
+    double value;
+    int precision;
+    int digits;  // exponent digits (GeneralText) or decimals (FixedText)
+    const char* expected;
+};
+
+const WriterCase kGeneralCases[] = {
+    {12.5, 15, 0, "12.5"},
+    {277.15, 15, 0, "277.15"},
+    {0.6, 15, 0, "0.6"},
+    {9999, 15, 0, "9999"},
+    {0.00001, 7, 3, "1E-005"},
+    {0.0001, 7, 3, "0.0001"},
+    {0, 12, 0, "0"},
+    {-0.0, 12, 0, "0"},
+    {-3.25, 12, 0, "-3.25"},
+    {3600, 12, 0, "3600"},
+    {1800.0 / 7, 12, 0, "257.142857143"},
+    {257.142857143 / 60, 12, 2, "4.28571428572"},
+    {15, 12, 2, "15"},
+    {1e15, 15, 0, "1E15"},                    // 10^precision leaves plain notation
+    {999999999999999.0, 15, 0, "999999999999999"},
+    {1e15, 15, 3, "1E015"},
+    {123456.0, 4, 2, "1.235E05"},              // rounded to 4 digits, no exponent sign
+    {-0.000012345, 3, 1, "-1.23E-5"},
+    {2.5e-7, 7, 9, "2.5E-7"},                  // more than 4 exponent digits count as 0
+    {1.0 / 3, 1, 0, "0.33"},                   // precision held to at least 2
+    {1.0 / 3, 30, 0, "0.333333333333333315"},  // and at most 18
+    {0.125, 2, 0, "0.12"},                     // exact tie: even digit
+};
+
+const WriterCase kFixedCases[] = {
+    {5, 7, 3, "5.000"},
+    {17520, 12, 0, "17520"},
+    {208.33, 4, 1, "208.3"},
+    {0, 7, 3, "0.000"},
+    {-0.0001, 7, 3, "0.000"},  // no "-0.000"
+    {-2.3, 7, 3, "-2.300"},
+    {6.0, 7, 3, "6.000"},
+    {1234.5678, 4, 3, "1235.000"},  // precision binds before the decimals
+    {0.0006, 7, 3, "0.001"},
+    {0.0004, 7, 3, "0.000"},
+    {99.99996, 7, 3, "100.000"},
+    {12346, 4, 0, "1.235E4"},    // more integer digits than the precision
+    {12345678, 7, 3, "1.234568E007"},
+    {1.5, 12, 0, "2"},
+    {2.5, 12, 0, "2"},  // exact tie: even
+    {-7.25, 7, 1, "-7.2"},
+};
+
+std::string general(const WriterCase& c) {
+    return GeneralText(c.value, c.precision, c.digits).toStdString();
+}
+std::string fixed(const WriterCase& c) {
+    return FixedText(c.value, c.precision, c.digits).toStdString();
+}
+
+}  // namespace
+
+TEST(NumberText, GeneralTextCases) {
+    for (const auto& c : kGeneralCases) {
+        EXPECT_EQ(general(c), c.expected) << c.value << " p=" << c.precision << " e=" << c.digits;
+    }
+}
+
+TEST(NumberText, FixedTextCases) {
+    for (const auto& c : kFixedCases) {
+        EXPECT_EQ(fixed(c), c.expected) << c.value << " p=" << c.precision << " d=" << c.digits;
+    }
+}
+
+TEST(NumberText, FixedTextReadBackGivesTheSameText) {
+    // The converter reads table cells back and writes them again: the text must not drift.
+    for (double v : {-2.3, 0.0005, 123.4565, 9876543.21, 1e-9, 4.28571428572, 65432.1987}) {
+        const QString text = FixedText(v, 7, 3);
+        EXPECT_EQ(FixedText(StrToFloat(text), 7, 3), text) << v;
+    }
+}
+
+TEST(NumberText, BoxTextConversions) {
+    struct Case {
+        const char* text;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"1800", 1800},   {"  -2.5 ", -2.5}, {"+3", 3},        {"1e3", 1000},
+        {"2.5E-2", 0.025}, {".5", 0.5},      {"5.", 5},        {"\t7\r\n", 7},
+        {"1,5", {}},      {"", {}},          {"   ", {}},       {"---", {}},
+        {"1 000", {}},    {"1.2.3", {}},     {"e5", {}},       {"1e", {}},
+        {"inf", {}},      {"nan", {}},       {"0x10", {}},     {"1e999", {}},
+        {"12a", {}},      {"\xc2\xb5", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_to_float(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST(NumberText, IntegerConversions) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> expected;
+    };
+    const Case cases[] = {
+        {"17520", 17520}, {" -4 ", -4},       {"+9", 9},          {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},           {"2147483648", {}}, {"1.0", {}},
+        {"1e3", {}},      {"", {}},           {"-", {}},          {"99999999999999999999", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text_to_integer(QString::fromLatin1(c.text)), c.expected) << c.text;
+    }
+}
+
+TEST(NumberText, FailuresCarryTheExactMessageWithTheTextAsGiven) {
+    try {
+        StrToFloat(QStringLiteral(" 1,5 "));
+        FAIL() << "no error";
+    } catch (const NumberTextError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("' 1,5 ' is not a valid floating point value"));
+    }
+    try {
+        StrToInt(QStringLiteral("2.5"));
+        FAIL() << "no error";
+    } catch (const NumberTextError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'2.5' is not a valid integer value"));
+        EXPECT_STREQ(e.what(), "'2.5' is not a valid integer value");
+    }
+    EXPECT_DOUBLE_EQ(StrToFloat(QStringLiteral("277.15")), 277.15);
+    EXPECT_EQ(StrToInt(QStringLiteral("42")), 42);
+}
+
+TEST(NumberText, RoundHalfEven) {
+    const std::pair<double, std::int64_t> cases[] = {
+        {0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},      {-0.5, 0},  {-1.5, -2},
+        {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3},    {7, 7},     {1e12 + 0.5, 1000000000000},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(round_half_even(value), expected) << value;
+}
+
+TEST(NumberText, PointSeparatorUnderACommaLocale) {
+    // A German environment writes and reads "1,5"; the front end must not follow it.
+    const char* saved = std::setlocale(LC_ALL, nullptr);
+    const std::string saved_locale = saved ? saved : "C";
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
+        if (std::setlocale(LC_ALL, name)) break;
+    }
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    EXPECT_EQ(GeneralText(12.5, 15, 0), QStringLiteral("12.5"));
+    EXPECT_EQ(FixedText(-2.3, 7, 3), QStringLiteral("-2.300"));
+    EXPECT_EQ(FixedText(1234567, 12, 0), QStringLiteral("1234567"));  // no thousands separator
+    EXPECT_EQ(text_to_float(QStringLiteral("2.75")), 2.75);
+    EXPECT_EQ(text_to_float(QStringLiteral("2,75")), std::nullopt);
+
+    QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, saved_locale.c_str());
+}
