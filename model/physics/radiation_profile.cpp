@@ -52,17 +52,31 @@ void radiation_profile(StepWorkspace& ws, const LakeParameters& params) {
         ws.solar_water = (1 - params.water_albedo) * solar_in;
     }
 
+    // Band sums at the mixed-layer base and the bottom, each exponential taken once; the
+    // sums are formed band by band in the same order as band_transmission and
+    // band_layer_integral do, so the values are the same to the last bit.
+    double at_base = 0;         // T(h)
+    double at_bottom = 0;       // T(D)
+    double above_base = 0;      // S(0, h)
+    double below_base = 0;      // S(h, D)
+    for (int k = 0; k < water.band_count; ++k) {
+        const double f = water.fractions[k];
+        const double e = water.extinctions[k];
+        const double base = std::exp(-e * h);
+        const double bottom = std::exp(-e * depth);
+        at_base += f * base;
+        at_bottom += f * bottom;
+        above_base += (f / e) * (1.0 - base);
+        below_base += (f / e) * (base - bottom);
+    }
+
     const bool thin_mixed_layer = h < ml_depth_min;
-    ws.solar_ml_base = thin_mixed_layer ? ws.solar_water
-                                        : ws.solar_water * band_transmission(water, h);
-    ws.solar_bottom = ws.solar_water * band_transmission(water, depth);
-    ws.solar_ml_mean = thin_mixed_layer
-                           ? ws.solar_ml_base
-                           : (ws.solar_water * band_layer_integral(water, 0, h)) / h;
-    ws.solar_thermocline_mean =
-        depth - ml_depth_min < h
-            ? ws.solar_ml_base
-            : (ws.solar_water * band_layer_integral(water, h, depth)) / (depth - h);
+    ws.solar_ml_base = thin_mixed_layer ? ws.solar_water : ws.solar_water * at_base;
+    ws.solar_bottom = ws.solar_water * at_bottom;
+    ws.solar_ml_mean = thin_mixed_layer ? ws.solar_ml_base : (ws.solar_water * above_base) / h;
+    ws.solar_thermocline_mean = depth - ml_depth_min < h
+                                    ? ws.solar_ml_base
+                                    : (ws.solar_water * below_base) / (depth - h);
     if (ws.solar_bottom < flux_floor) ws.solar_bottom = flux_floor;
 }
 

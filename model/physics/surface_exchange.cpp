@@ -82,14 +82,20 @@ double stability_parameter(double ri, double r) {
 double friction_velocity(const SurfaceRoughness& roughness, const StabilityTerms& s,
                          double wind_speed, double zu, bool over_ice) {
     const double u_th = roughness.threshold_friction_velocity();
-    const MomentumProfile start = momentum_profile(s, roughness.momentum(u_th), zu);
-    const double u_regime = start.phi * u_th / karman;
+    // The profile depends on the pass only through u*; a pass whose u* equals the last one
+    // (the first pass starts at u*_th, and the clamp to u*_th may hold) reuses it.
+    double profile_u = u_th;
+    MomentumProfile m = momentum_profile(s, roughness.momentum(u_th), zu);
+    const double u_regime = m.phi * u_th / karman;
     const bool smooth = wind_speed <= u_regime;
     double u_prev = u_th;
     double u_new = u_th;
     for (int pass = 0; pass < max_passes; ++pass) {
         const double u_star = smooth ? std::min(u_th, u_prev) : std::max(u_th, u_prev);
-        const MomentumProfile m = momentum_profile(s, roughness.momentum(u_star), zu);
+        if (u_star != profile_u) {
+            m = momentum_profile(s, roughness.momentum(u_star), zu);
+            profile_u = u_star;
+        }
         double g;
         if (smooth) {
             g = s.zeta >= 0 ? m.phi + 1 + 5 * s.zeta * m.z0_ratio : m.phi + 1 / m.x0;
