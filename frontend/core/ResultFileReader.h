@@ -1,0 +1,52 @@
+// Reads the model's result files ("Temperature.txt", "Depth.txt", "Flux.txt") into compact
+// numeric rows, by the text-number reader rules: the header line is skipped whole, then each
+// row is a fixed count of numbers separated by any run of characters with codes up to 32
+// (line ends included) followed by a skip to the next line end.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace quarn {
+
+// Where and why reading stopped at a row whose numbers did not all read.
+struct ResultReadFailure {
+    int row = -1;   // 0-based data row whose reading failed; -1 when every row read
+    int line = 0;   // 1-based line of the file holding the first bad token
+    QString token;  // the first text of that row that is not a number
+};
+
+// The data rows of one result file, row-major. Only rows that read completely are kept;
+// reading stops at the first row with a bad token, which failure describes.
+struct ResultRows {
+    int numbers_per_row = 0;
+    int row_count = 0;           // rows read completely
+    std::vector<double> values;  // row_count * numbers_per_row numbers
+    ResultReadFailure failure;
+
+    bool has_failure() const { return failure.row >= 0; }
+    // Rows the file holds as far as reading went: the complete ones plus a failing one.
+    int rows_started() const { return row_count + (has_failure() ? 1 : 0); }
+    // Number of column (0-based) of a row; 0 for a row beyond the rows read, as the reader
+    // gives 0 for every number missing at the end of the file.
+    double value(int row, int column) const {
+        return row < row_count ? values[static_cast<size_t>(row) * numbers_per_row + column]
+                               : 0.0;
+    }
+};
+
+// Reads the rows of a result file held in memory. A byte of code 26 ends the text.
+ResultRows parse_result_text(const QByteArray& text, int numbers_per_row);
+
+// Reads the rows of a result file. Returns false, with a message naming the file, when the
+// file cannot be opened.
+bool read_result_file(const QString& path, int numbers_per_row, ResultRows& rows,
+                      QString& error);
+
+// Reads one decimal number token: optional sign, digits, optional "." with fraction digits,
+// optional exponent of E or e with optional sign; at least one digit before the exponent.
+// A value beyond the range of a double gives an infinity (or 0 when too small).
+bool parse_decimal_token(const char* begin, const char* end, double& value);
+
+}  // namespace quarn

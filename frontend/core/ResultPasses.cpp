@@ -1,0 +1,56 @@
+// Stops of the DISPLAY passes and the points of a DRAW interval.
+#include "frontend/core/ResultPasses.h"
+
+#include <cmath>
+
+namespace quarn {
+
+bool row_is_plottable(const ResultRows& rows, int row, int last_column) {
+    for (int c = 0; c <= last_column; ++c)
+        if (!std::isfinite(rows.value(row, c))) return false;
+    return true;
+}
+
+PassStopAt find_temperature_depth_stop(const ResultRows& temperature, const ResultRows& depth,
+                                       int from, int to) {
+    for (int i = from; i < to; ++i) {
+        if (i == temperature.failure.row) return {i, PassStop::TemperatureReadingError};
+        if (!row_is_plottable(temperature, i, temperature.numbers_per_row - 1))
+            return {i, PassStop::TemperatureBadData};
+        if (i == depth.failure.row) return {i, PassStop::DepthReadingError};
+        if (!row_is_plottable(depth, i, depth.numbers_per_row - 1))
+            return {i, PassStop::DepthBadData};
+    }
+    return {to, PassStop::None};
+}
+
+PassStopAt find_flux_stop(const ResultRows& flux, bool with_sw_net, int from, int to) {
+    const int last_drawn = with_sw_net ? flux.numbers_per_row - 1 : flux.numbers_per_row - 2;
+    for (int i = from; i < to; ++i) {
+        if (i == flux.failure.row) return {i, PassStop::FluxReadingError};
+        if (!row_is_plottable(flux, i, last_drawn)) return {i, PassStop::FluxBadData};
+    }
+    return {to, PassStop::None};
+}
+
+IntervalPoints collect_interval(const ResultRows& rows, double lower, double upper,
+                                const QList<int>& columns) {
+    IntervalPoints points;
+    points.values.resize(columns.size());
+    for (int i = 0; i < rows.row_count; ++i) {
+        const double step = rows.value(i, 0);
+        if (step < lower || step > upper) continue;
+        points.steps.append(step);
+        for (int k = 0; k < columns.size(); ++k) points.values[k].append(rows.value(i, columns[k]));
+    }
+    return points;
+}
+
+QList<double> column_values(const ResultRows& rows, int column, int from, int to) {
+    QList<double> out;
+    out.reserve(to > from ? to - from : 0);
+    for (int i = from; i < to; ++i) out.append(rows.value(i, column));
+    return out;
+}
+
+}  // namespace quarn

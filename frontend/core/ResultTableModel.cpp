@@ -1,0 +1,80 @@
+// Result table cells formatted on demand.
+#include "frontend/core/ResultTableModel.h"
+
+#include <algorithm>
+
+#include "frontend/core/NumberText.h"
+
+namespace quarn {
+
+ResultTableModel::ResultTableModel(int capacity_columns, int exponent_digits, QObject* parent)
+    : QAbstractTableModel(parent),
+      capacity_(capacity_columns),
+      exponent_digits_(exponent_digits),
+      columns_(capacity_columns) {}
+
+int ResultTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::max(grid_rows_ - 1, 0);
+}
+
+int ResultTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
+
+QString ResultTableModel::cellText(int data_row, int column) const {
+    if (data_row < 0 || column < 0 || column >= capacity_) return QString();
+    if (data_row >= static_cast<int>(filled_.size()) || !filled_[data_row]) return QString();
+    const double v = values_[static_cast<size_t>(data_row) * capacity_ + column];
+    // The step column as a whole count, the others with 7 significant digits.
+    return column == 0 ? GeneralText(v, 12, 0) : GeneralText(v, 7, exponent_digits_);
+}
+
+QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+    return cellText(index.row(), index.column());
+}
+
+QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation,
+                                      int role) const {
+    if (role != Qt::DisplayRole) return QVariant();
+    if (orientation == Qt::Vertical) return section + 1;
+    return section < headers_.size() ? headers_[section] : QString();
+}
+
+void ResultTableModel::setGridSize(int columns, int grid_rows) {
+    beginResetModel();
+    columns_ = std::clamp(columns, 0, capacity_);
+    grid_rows_ = std::max(grid_rows, 1);
+    endResetModel();
+}
+
+void ResultTableModel::setHeaders(const QStringList& headers) {
+    headers_ = headers;
+    if (columns_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+}
+
+void ResultTableModel::writeRows(const ResultRows& rows, int from, int to) {
+    if (to <= from) return;
+    const int n = std::min(rows.numbers_per_row, capacity_);
+    if (static_cast<int>(filled_.size()) < to) {
+        filled_.resize(static_cast<size_t>(to), 0);
+        values_.resize(static_cast<size_t>(to) * capacity_, 0.0);
+    }
+    for (int i = from; i < to; ++i) {
+        double* out = &values_[static_cast<size_t>(i) * capacity_];
+        for (int c = 0; c < n; ++c) out[c] = rows.value(i, c);
+        filled_[i] = 1;
+    }
+    const int last = std::min(to, rowCount()) - 1;
+    if (from <= last && columns_ > 0)
+        emit dataChanged(index(from, 0), index(last, columns_ - 1), {Qt::DisplayRole});
+}
+
+void ResultTableModel::emptyRow(int data_row) {
+    if (data_row < 0 || data_row >= static_cast<int>(filled_.size())) return;
+    filled_[data_row] = 0;
+    if (data_row < rowCount() && columns_ > 0)
+        emit dataChanged(index(data_row, 0), index(data_row, columns_ - 1), {Qt::DisplayRole});
+}
+
+}  // namespace quarn

@@ -1,0 +1,52 @@
+// A result table as a view over numbers: cells are formatted only when shown, never held as
+// texts or items. The first row of the grid (the headers) is the model's horizontal header;
+// grid row r (r >= 1) is model row r - 1.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QStringList>
+#include <vector>
+
+#include "frontend/core/ResultFileReader.h"
+
+namespace quarn {
+
+class ResultTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // capacity_columns: the most columns this table ever shows (the numbers per file row);
+    // exponent_digits: the minimum exponent digits of the value cells (2, or 3 for fluxes).
+    ResultTableModel(int capacity_columns, int exponent_digits, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    // Grid size with the header row counted, as the table's row count is given.
+    void setGridSize(int columns, int grid_rows);
+    int gridRows() const { return grid_rows_; }
+    void setHeaders(const QStringList& headers);
+    QStringList headers() const { return headers_; }
+
+    // Writes file rows [from, to) into grid rows from + 1 ... to. Rows past the end of the
+    // file read as zeros. Cells of other rows keep what they held.
+    void writeRows(const ResultRows& rows, int from, int to);
+    // Empties the cells of one data row (0-based).
+    void emptyRow(int data_row);
+
+    // Text of a cell as the table shows it (data row 0-based); empty for a cell never written.
+    QString cellText(int data_row, int column) const;
+
+private:
+    int capacity_;
+    int exponent_digits_;
+    int columns_;
+    int grid_rows_ = 1;
+    QStringList headers_;
+    std::vector<double> values_;       // data rows * capacity_, row-major
+    std::vector<unsigned char> filled_;  // per data row: 1 when it holds numbers
+};
+
+}  // namespace quarn

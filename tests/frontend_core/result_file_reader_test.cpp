@@ -1,0 +1,130 @@
+// Reading result files by the text-number reader rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frontend/core/ResultFileReader.h"
+
+using namespace quarn;
+
+namespace {
+
+ResultRows parse(const char* text, int n) { return parse_result_text(QByteArray(text), n); }
+
+}  // namespace
+
+TEST(ResultFileReader, ReadsRowsAfterTheHeader) {
+    const ResultRows rows = parse(
+        "           step    Surfmod\r\n"
+        "              1      4.50     -0.25\r\n"
+        "              2      4.75      1E-5\r\n",
+        3);
+    ASSERT_EQ(rows.row_count, 2);
+    EXPECT_FALSE(rows.has_failure());
+    EXPECT_DOUBLE_EQ(rows.value(0, 1), 4.5);
+    EXPECT_DOUBLE_EQ(rows.value(0, 2), -0.25);
+    EXPECT_DOUBLE_EQ(rows.value(1, 0), 2.0);
+    EXPECT_DOUBLE_EQ(rows.value(1, 2), 1e-5);
+    // Beyond the rows read every number is 0.
+    EXPECT_EQ(rows.value(5, 1), 0.0);
+}
+
+TEST(ResultFileReader, RowLayoutRules) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int rows;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {"header only", "step a b\r\n", 0, {}},
+        {"empty file", "", 0, {}},
+        {"short line takes numbers from the next", "h\r\n1 2\r\n3\r\n", 1, {1, 2, 3}},
+        {"extra numbers on a line are passed over", "h\r\n1 2 3 4\r\n5 6 7\r\n", 2,
+         {1, 2, 3, 5, 6, 7}},
+        {"numbers missing at the end read as 0", "h\r\n1 2\r\n", 1, {1, 2, 0}},
+        {"lone CR does not end a line", "h\r\n1 2 3\r4 5 6\r\n7 8 9\r\n", 2,
+         {1, 2, 3, 7, 8, 9}},
+        {"LF alone ends a line", "h\n1 2 3\n4 5 6\n", 2, {1, 2, 3, 4, 5, 6}},
+        {"tabs and control characters separate", "h\r\n1\t2\x01" "3\r\n", 1, {1, 2, 3}},
+        {"code 26 ends the text", "h\r\n1 2 3\r\n\x1a" "4 5 6\r\n", 1, {1, 2, 3}},
+        {"no final line end", "h\r\n1 2 3", 1, {1, 2, 3}},
+        {"trailing blank line is a row of zeros", "h\r\n1 2 3\r\n \r\n", 2,
+         {1, 2, 3, 0, 0, 0}},
+        {"signs, exponents, points", "h\r\n+1 -2.5e+1 .5\r\n7. 1E3 -0\r\n", 2,
+         {1, -25, 0.5, 7, 1000, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ResultRows rows = parse(c.text, 3);
+        EXPECT_FALSE(rows.has_failure());
+        ASSERT_EQ(rows.row_count, c.rows);
+        ASSERT_EQ(rows.values, c.values);
+    }
+}
+
+TEST(ResultFileReader, BadTokenStopsAtItsRowWithLineAndText) {
+    struct Case {
+        const char* name;
+        const char* text;
+        int good_rows;
+        int line;
+        const char* token;
+    };
+    const Case cases[] = {
+        {"comma is not a decimal point", "h\r\n1 2 3\r\n2 1,5 3\r\n3 4 5\r\n", 1, 3, "1,5"},
+        {"asterisks of an overflowing field", "h\r\n1 ********** 3\r\n", 0, 2, "**********"},
+        {"text after a number", "h\r\n1 2 3\r\n2 3 4\r\n3 5.6tz 1\r\n", 2, 4, "5.6tz"},
+        {"exponent without digits", "h\r\n1 2E 3\r\n", 0, 2, "2E"},
+        {"first bad token of the row is reported", "h\r\n1 x y\r\n", 0, 2, "x"},
+        {"bad token on the continuation line", "h\r\n1 2\r\nq\r\n", 0, 3, "q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ResultRows rows = parse(c.text, 3);
+        ASSERT_TRUE(rows.has_failure());
+        EXPECT_EQ(rows.row_count, c.good_rows);
+        EXPECT_EQ(rows.failure.row, c.good_rows);
+        EXPECT_EQ(rows.rows_started(), c.good_rows + 1);
+        EXPECT_EQ(rows.failure.line, c.line);
+        EXPECT_EQ(rows.failure.token, QString::fromLatin1(c.token));
+        EXPECT_EQ(rows.values.size(), static_cast<size_t>(c.good_rows) * 3);
+    }
+}
+
+TEST(ResultFileReader, TokensLongerThan64CharactersAreSplit) {
+    // 64 digits, then "5": two numbers.
+    const std::string digits(64, '1');
+    const std::string text = "h\r\n" + digits + "5 7\r\n";
+    const ResultRows rows = parse_result_text(QByteArray::fromStdString(text), 3);
+    ASSERT_EQ(rows.row_count, 1);
+    EXPECT_DOUBLE_EQ(rows.value(0, 1), 5.0);
+    EXPECT_DOUBLE_EQ(rows.value(0, 2), 7.0);
+}
+
+TEST(ResultFileReader, ValuesBeyondDoubleRangeBecomeInfinityOrZero) {
+    const ResultRows rows = parse("h\r\n1e400 -1e400 1e-400\r\n", 3);
+    ASSERT_EQ(rows.row_count, 1);
+    EXPECT_TRUE(std::isinf(rows.value(0, 0)) && rows.value(0, 0) > 0);
+    EXPECT_TRUE(std::isinf(rows.value(0, 1)) && rows.value(0, 1) < 0);
+    EXPECT_EQ(rows.value(0, 2), 0.0);
+}
+
+TEST(ResultFileReader, MissingFileIsReportedWithItsName) {
+    ResultRows rows;
+    QString error;
+    EXPECT_FALSE(read_result_file(QStringLiteral("/nonexistent/Flux.txt"), 6, rows, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("/nonexistent/Flux.txt")));
+}
+
+TEST(ResultFileReader, ReadsAFixtureWrittenLikeTheModel) {
+    ResultRows rows;
+    QString error;
+    ASSERT_TRUE(read_result_file(QStringLiteral(QUARN_TEST_DATA_DIR "/results/Temperature.txt"),
+                                 7, rows, error))
+        << error.toStdString();
+    ASSERT_EQ(rows.row_count, 3);
+    EXPECT_DOUBLE_EQ(rows.value(0, 1), 4.5);
+    EXPECT_DOUBLE_EQ(rows.value(0, 4), 4.98);
+    EXPECT_DOUBLE_EQ(rows.value(2, 0), 3.0);
+}
