@@ -1,0 +1,150 @@
+// Whole runs of the driver in a scratch folder with a recording console.
+#include "model/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/input_error.h"
+#include "model_test_support.h"
+
+namespace quarn {
+namespace {
+
+using test::read_file;
+using test::ScratchFolder;
+
+// Type B records with the measured surface at 4.5 C.
+std::string type_b_records(int count) {
+    std::string s;
+    for (int i = 1; i <= count; ++i) s += std::to_string(i) + " 0 -40 5 4 4.5 3\r\n";
+    return s;
+}
+
+struct ModelRun {
+    ScratchFolder folder;
+    RecordingConsole console;
+    int status = -1;
+
+    // Writes par.inf with `steps` on line 1 and the forcing, then runs the model.
+    ModelRun(const std::string& steps, const std::string& forcing,
+        std::vector<std::string> lines = test::default_par_lines()) {
+        lines[0] = steps;
+        lines[19] = folder.file("forcing.txt");
+        test::write_file(folder.file("par.inf"), test::par_text(lines));
+        test::write_file(folder.file("forcing.txt"), forcing);
+        status = run_model(console, folder.path());
+    }
+    std::string result(const char* name) const { return read_file(folder.file(name)); }
+    long lines_of(const char* name) const {
+        const std::string s = result(name);
+        return static_cast<long>(std::count(s.begin(), s.end(), '\n'));
+    }
+};
+
+TEST(Driver, OneStepWhenLineOneIsZero) {
+    // Two records and garbage after them: N = 0 reads exactly one.
+    ModelRun run("0", type_b_records(1) + "garbage\r\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console.text, " Quarn: time step =            1\n Quarn finish\n");
+    for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+        EXPECT_EQ(run.lines_of(name), 2) << name;
+    }
+    EXPECT_NE(run.result("Temperature.txt")
+                  .find("              1      4.50      4.50      4.50      4.98      4.50      0.00\r\n"),
+              std::string::npos);
+    EXPECT_NE(run.result("Depth.txt").find("         1     21.00      0.00      0.00      5.00\r\n"),
+              std::string::npos);
+}
+
+TEST(Driver, ExactlyNPlusOneRecordsRunToTheEnd) {
+    ModelRun run("4", type_b_records(5));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.console.text.find(" Quarn: time step =            5\n Quarn finish\n"),
+              std::string::npos);
+    EXPECT_EQ(run.lines_of("Flux.txt"), 6);
+}
+
+TEST(Driver, NoStepWhenLineOneIsNegative) {
+    ModelRun run("-2", type_b_records(3));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console.text, " Quarn finish\n");
+    EXPECT_EQ(run.result("Temperature.txt"), "");
+    EXPECT_TRUE(test::file_exists(run.folder.file("Flux.txt")));
+}
+
+TEST(Driver, ShortFileStopsWithTheReadingError) {
+    ModelRun run("9", type_b_records(3) + "\r\n");  // a blank last line is no record
+    EXPECT_EQ(run.status, 1);
+    const std::string name = run.folder.file("forcing.txt");
+    EXPECT_EQ(run.console.text,
+              " Quarn: time step =            1\n"
+              " Quarn: time step =            2\n"
+              " Quarn: time step =            3\n"
+              "  FILE  " + name + "  READING ERROR!  \n"
+              " " + name + ":5: record 4: expected a forcing record, found the end of the file\n"
+              "[pause] ...........................stop\n");
+    EXPECT_EQ(run.console.pause_count, 1);
+    for (const char* file : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+        EXPECT_EQ(run.lines_of(file), 4) << file;
+    }
+}
+
+TEST(Driver, BadFirstRecordWritesNoLine) {
+    ModelRun run("9", "step glob net air wet surf wind\r\n" + type_b_records(3));
+    EXPECT_EQ(run.status, 1);
+    const std::string name = run.folder.file("forcing.txt");
+    EXPECT_EQ(run.console.text.rfind(" FILE  " + name + "  READING ERROR! \n " + name +
+                                         ":1: step number: expected a whole number, found \"step\"\n",
+                                     0),
+              0u)
+        << run.console.text;
+    EXPECT_EQ(run.result("Temperature.txt"), "");
+}
+
+TEST(Driver, MeasuredSurfaceEqualToTheModelledOneLeavesTheRecordLongWave) {
+    // Lake mixed on Type B: the modelled surface starts at the measured 4.5 C, so the first
+    // step's long-wave flux is the record's: -40 - 0 * (1 - 0.07).
+    ModelRun run("0", type_b_records(1));
+    const std::string flux = run.result("Flux.txt");
+    const std::string first_line = flux.substr(flux.find('\n') + 1);
+    EXPECT_EQ(first_line.substr(0, 33), "              1           -40.000");
+}
+
+TEST(Driver, FatalErrorsLeaveNoResultFiles) {
+    ScratchFolder folder;
+    RecordingConsole console;
+    EXPECT_THROW(run_model(console, folder.path()), InputError);  // no par.inf
+    EXPECT_FALSE(test::file_exists(folder.file("par.inf")));
+
+    std::vector<std::string> lines = test::default_par_lines();
+    lines[19] = folder.file("missing forcing.txt");
+    test::write_file(folder.file("par.inf"), test::par_text(lines));
+    try {
+        run_model(console, folder.path());
+        ADD_FAILURE() << "ran without a forcing file";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("missing forcing.txt: cannot open"), std::string::npos);
+    }
+    EXPECT_FALSE(test::file_exists(folder.file("Temperature.txt")));
+}
+
+TEST(Driver, TypeARunOverSeveralDaysStaysFinite) {
+    std::string forcing;
+    for (int i = 1; i <= 480; ++i) {
+        forcing += std::to_string(i) + " " + std::to_string(i % 11) + " 12.5 8 4\r\n";
+    }
+    std::vector<std::string> lines = test::default_par_lines("", 2);
+    lines[23] = "180";
+    ModelRun run("479", forcing, lines);
+    EXPECT_EQ(run.status, 0);
+    const std::string flux = run.result("Flux.txt");
+    EXPECT_EQ(flux.find("NaN"), std::string::npos);
+    EXPECT_EQ(flux.find('*'), std::string::npos);
+    EXPECT_EQ(run.lines_of("Flux.txt"), 481);
+}
+
+}  // namespace
+}  // namespace quarn

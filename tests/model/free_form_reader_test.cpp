@@ -1,0 +1,186 @@
+// The free-form reader: line reads of the parameter file and record reads of forcing files.
+#include "model/free_form_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/input_error.h"
+#include "model_test_support.h"
+
+namespace quarn {
+namespace {
+
+using test::ScratchFolder;
+using test::write_file;
+
+constexpr RecordField three_fields[] = {
+    {"step number", ValueKind::whole32},
+    {"cloud cover", ValueKind::real32},
+    {"air temperature", ValueKind::real64},
+};
+
+// Reads every record of `content` with three fields; returns them flattened.
+std::vector<double> read_all_records(const ScratchFolder& folder, const std::string& content,
+                                     std::vector<long>* lines = nullptr) {
+    const std::string path = folder.file("records.txt");
+    write_file(path, content);
+    FreeFormReader reader(path);
+    std::vector<double> out;
+    double values[3] = {0, 0, 0};
+    while (reader.read_record(three_fields, 3, values)) {
+        out.insert(out.end(), values, values + 3);
+        if (lines != nullptr) lines->push_back(reader.record_line());
+    }
+    return out;
+}
+
+TEST(FreeFormRecords, SeparatorsLineEndsAndLayout) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::vector<double> values;
+        std::vector<long> lines;
+    };
+    const std::vector<Case> cases = {
+        {"crlf", "1 2 3\r\n2 4 5\r\n", {1, 2, 3, 2, 4, 5}, {1, 2}},
+        {"bare lf", "1 2 3\n2 4 5\n", {1, 2, 3, 2, 4, 5}, {1, 2}},
+        {"bare cr", "1 2 3\r2 4 5\r", {1, 2, 3, 2, 4, 5}, {1, 2}},
+        {"no final newline", "1 2 3\r\n2 4 5", {1, 2, 3, 2, 4, 5}, {1, 2}},
+        {"tabs and commas", "\t1,2 ,\t3\r\n", {1, 2, 3}, {1}},
+        {"record over two lines", "1 2\r\n3\r\n2 4 5\r\n", {1, 2, 3, 2, 4, 5}, {1, 3}},
+        {"extra values ignored", "1 2 3 99 98\r\n2 4 5\r\n", {1, 2, 3, 2, 4, 5}, {1, 2}},
+        {"blank lines skipped", "\r\n1 2 3\r\n  \r\n\t\r\n2 4 5\r\n\r\n", {1, 2, 3, 2, 4, 5},
+         {2, 5}},
+        {"exponents E and D", "1 2.5e0 -1.25D1\r\n", {1, 2.5, -12.5}, {1}},
+        {"slash keeps the rest", "1 2 3\r\n2 7 /\r\n3 /\r\n", {1, 2, 3, 2, 7, 3, 3, 7, 3},
+         {1, 2, 3}},
+        {"ctrl-z ends the file", "1 2 3\r\n\x1a\r\n9 9 9\r\n", {1, 2, 3}, {1}},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        std::vector<long> lines;
+        EXPECT_EQ(read_all_records(folder, c.content, &lines), c.values) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+TEST(FreeFormRecords, CrLfSplitAcrossTheReadBuffer) {
+    // Lines long enough that a CR lands on the last byte of a 64 KiB read.
+    ScratchFolder folder;
+    std::string content;
+    std::vector<double> expected;
+    for (int i = 1; i <= 3000; ++i) {
+        std::string line = std::to_string(i) + " 1 2";
+        line.append(static_cast<std::size_t>(i % 37), ' ');
+        content += line + "\r\n";
+        expected.insert(expected.end(), {double(i), 1, 2});
+    }
+    std::vector<long> lines;
+    EXPECT_EQ(read_all_records(folder, content, &lines), expected);
+    ASSERT_EQ(lines.size(), 3000u);
+    EXPECT_EQ(lines.back(), 3000);
+}
+
+TEST(FreeFormRecords, BadRecordsNameFileLineFieldAndText) {
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"text header", "step cloud temp\r\n1 2 3\r\n",
+         ":1: step number: expected a whole number, found \"step\""},
+        {"decimal point in the first column", "1.0 2 3\r\n",
+         ":1: step number: expected a whole number, found \"1.0\""},
+        {"exponent in the first column", "1 2 3\r\n2e0 2 3\r\n",
+         ":2: step number: expected a whole number, found \"2e0\""},
+        {"unit glued to a value", "1 2 3\r\n2 4 5.6tz\r\n",
+         ":2: air temperature: expected a number, found \"5.6tz\""},
+        {"letter in a value after an empty line", "1 2 3\r\n\r\n2 4 x5\r\n",
+         ":3: air temperature: expected a number, found \"x5\""},
+        {"file ends inside a record", "1 2 3\r\n2 4\r\n",
+         ":2: air temperature: expected a number, found the end of the file"},
+        {"float overflow", "1 1e39 3\r\n", ":1: cloud cover: expected a number within range"},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        try {
+            read_all_records(folder, c.content);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("records.txt") + c.message),
+                      std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(FreeFormLines, OneLineLateAfterAnEmptyLine) {
+    ScratchFolder folder;
+    const std::string path = folder.file("lines.txt");
+    write_file(path, "1\r\n\r\n2\r\n3\r\n");
+    FreeFormReader reader(path);
+    EXPECT_EQ(reader.read_number("a"), 1);
+    EXPECT_EQ(reader.read_number("b"), 2);  // the empty line does not satisfy the read
+    EXPECT_EQ(reader.value_line(), 3);
+    EXPECT_EQ(reader.read_number("c"), 3);
+    try {
+        reader.read_number("d");
+        ADD_FAILURE() << "no error at the end of the file";
+    } catch (const InputError& e) {
+        EXPECT_STREQ(e.what(), (path + ":5: d: expected a number, found the end of the file").c_str());
+    }
+}
+
+TEST(FreeFormLines, NumberLineRules) {
+    struct Case {
+        const char* line;
+        double value;
+    };
+    const Case cases[] = {
+        {"21 m", 21},        {"  \t9999.7", 9999.7}, {"0.5,0.7", 0.5}, {"/", 0},
+        {"4/", 4},           {"-1D2 rest", -100},    {"+.25", 0.25},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        const std::string path = folder.file("line.txt");
+        write_file(path, std::string(c.line) + "\r\n");
+        FreeFormReader reader(path);
+        EXPECT_EQ(reader.read_number("value"), c.value) << c.line;
+    }
+}
+
+TEST(FreeFormLines, TextAndWholeNumberReads) {
+    ScratchFolder folder;
+    const std::string path = folder.file("lines.txt");
+    const std::string long_name(230, 'x');
+    write_file(path, " name with blanks   \r\n\r\n" + long_name + "\r\n1.0\r\n");
+    FreeFormReader reader(path);
+    EXPECT_EQ(reader.read_text("t"), " name with blanks");  // leading blanks kept
+    EXPECT_EQ(reader.read_text("t"), "");                   // an empty line is a text
+    EXPECT_EQ(reader.read_text("t"), std::string(200, 'x'));
+    try {
+        reader.read_whole_number("forcing type");
+        ADD_FAILURE() << "1.0 accepted as a whole number";
+    } catch (const InputError& e) {
+        EXPECT_EQ(e.where.line, 4);
+        EXPECT_EQ(e.found, "\"1.0\"");
+    }
+}
+
+TEST(FreeFormReader, MissingFileIsReportedAndNotCreated) {
+    ScratchFolder folder;
+    const std::string path = folder.file("absent.txt");
+    try {
+        FreeFormReader reader(path);
+        ADD_FAILURE() << "opened a missing file";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find(path + ": cannot open the file"), std::string::npos);
+    }
+    EXPECT_FALSE(test::file_exists(path));
+}
+
+}  // namespace
+}  // namespace quarn
