@@ -25,6 +25,9 @@ SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
     const double h = p.sediment_layer_depth;
     const double t1 = p.sediment_layer_temp;
     const double tb = p.bottom_temp;
+    // An active layer no thicker than the minimum layer leaves no room for an upper layer
+    // (the gradient below would divide by zero): keep the layer at its limit.
+    if (!(edge_depth - h > 0)) return {edge_depth, edge_temp};
 
     // Thermal diffusivity of the sediments times the step.
     const double q = dt * 1.5599999999999999e-06;

@@ -78,6 +78,18 @@ TEST(Sediments, LayerBetweenBottomAndEdgeTemperaturesGoesToTheLimit) {
     EXPECT_EQ(r.layer_temp, 277.13);
 }
 
+TEST(Sediments, ActiveLayerWithoutRoomForAnUpperLayerStaysFinite) {
+    for (const double edge : {0.0, 0.0005, 0.001}) {
+        LakeParameters lake = sediment_lake();
+        lake.sediment_edge_depth = edge;
+        StepWorkspace ws = sediment_workspace(0, 280, 281);
+        RecordingConsole console;
+        const SedimentResult r = sediment_step(ws, lake, 281, console);
+        EXPECT_EQ(r.layer_depth, edge) << edge;
+        EXPECT_EQ(r.layer_temp, 277.13) << edge;
+    }
+}
+
 TEST(Sediments, SwitchedOffGivesFixedValues) {
     LakeParameters lake = sediment_lake();
     lake.sediments_on = false;
