@@ -126,6 +126,18 @@ TEST(IceSnow, MeltingFromAboveWithAndWithoutSnow) {
     EXPECT_EQ(snowy.next.snow_surface_temp, snowy.next.ice_surface_temp);
 }
 
+TEST(IceSnow, MeltingStartsAtTheFreezingPointLessOneTenthOfANanokelvin) {
+    const LakeParameters lake = test::test_lake();
+    for (const double ts : {273.1499999999, 273.1499999998}) {
+        StepWorkspace ws;
+        ws.previous = test::ice_state(0.2, ts);
+        ws.ice_heat_flux = 100;
+        ice_snow_step(ws, lake);
+        const bool melted = ws.next.ice_thickness < 0.2;
+        EXPECT_EQ(melted, ts >= 273.1499999999) << ts;
+    }
+}
+
 TEST(IceSnow, SnowfallOnColdIceBuildsSnowThatInsulates) {
     const LakeParameters lake = test::test_lake();
     StepWorkspace ws;

@@ -68,6 +68,16 @@ TEST(LakeStep, WaterHeatFluxUnderIceConductsThroughAThinLayer) {
     lake_column_step(ws, lake, console);
     EXPECT_NEAR(ws.water_heat_flux, -0.2184, 1e-12);
 
+    // The tie at exactly 0.01 m still conducts; just above it nothing comes from below.
+    for (const double h : {0.01, 0.01 + 1e-12}) {
+        StepWorkspace tie;
+        tie.previous = s;
+        tie.previous.mixed_layer_depth = h;
+        radiation_profile(tie, lake);
+        lake_column_step(tie, lake, console);
+        EXPECT_EQ(tie.water_heat_flux, h <= 0.01 ? ws.water_heat_flux : 0.0) << h;
+    }
+
     // A mixed layer deeper than 0.01 m under ice gets no heat from below.
     StepWorkspace deep;
     lake_step(deep, lake, 0, 0, -300, 0.01, test::ice_state(0.3, 263.15, 2), console);

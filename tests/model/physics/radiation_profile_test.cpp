@@ -52,6 +52,10 @@ TEST(RadiationProfile, MixedLayerLimits) {
     radiation_profile(thin, lake);
     EXPECT_EQ(thin.solar_ml_base, thin.solar_water);
     EXPECT_EQ(thin.solar_ml_mean, thin.solar_water);
+    // Exactly 0.01 m is a mixed layer of its own.
+    StepWorkspace tie = workspace_for(100, 0, 0, 0.01);
+    radiation_profile(tie, lake);
+    EXPECT_EQ(tie.solar_ml_base, tie.solar_water * std::exp(-0.01));
     // Within 0.01 m of the bottom: the thermocline mean is the flux at the mixed-layer base.
     StepWorkspace deep = workspace_for(100, 0, 0, 9.995);
     radiation_profile(deep, lake);
