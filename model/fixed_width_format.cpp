@@ -12,10 +12,12 @@ namespace {
 
 constexpr double powers_of_ten[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr std::uint64_t whole_powers_of_ten[16] = {
+constexpr std::uint64_t whole_powers_of_ten[20] = {
     1ull,         10ull,         100ull,         1000ull,         10000ull,         100000ull,
     1000000ull,   10000000ull,   100000000ull,   1000000000ull,   10000000000ull,   100000000000ull,
-    1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull};
+    1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull,
+    10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
+    10000000000000000000ull};
 
 // Below this a scaled value carries an absolute error under 2^-13, far less than the margin
 // kept around the rounding tie.
@@ -33,15 +35,6 @@ char* place(char* out, const char* text, int n, int width) {
     std::memset(out, ' ', static_cast<std::size_t>(width - n));
     std::memcpy(out + (width - n), text, static_cast<std::size_t>(n));
     return out + width;
-}
-
-// Writes the digits of v ending just before `end`; returns the first digit's position.
-char* digits_backwards(char* end, std::uint64_t v) {
-    do {
-        *--end = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    return end;
 }
 
 char* format_decimal_slow(char* out, double value, int width, int decimals) {
@@ -63,17 +56,59 @@ char* format_text(char* out, std::string_view text, int width) {
 }
 
 char* format_whole(char* out, long long value, int width) {
-    char text[24];
-    char* end = text + sizeof text;
     const bool negative = value < 0;
-    const std::uint64_t magnitude =
+    std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    char* first = digits_backwards(end, magnitude);
-    if (negative) *--first = '-';
-    return place(out, first, static_cast<int>(end - first), width);
+    int digits = 1;
+    for (std::uint64_t rest = magnitude; rest >= 10; rest /= 10) ++digits;
+    if (negative + digits > width) return fill(out, '*', width);
+    char* p = out + width;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) *--p = '-';
+    while (p > out) *--p = ' ';
+    return out + width;
 }
 
-char* format_decimal(char* out, double value, int width, int decimals) {
+namespace {
+
+// Writes rounded / 10^decimals with `decimals` decimals right-aligned in the field. The
+// number of decimals and the integer type are known at compile time, so that the divisions
+// by powers of ten become multiplications.
+template <int decimals, typename Unsigned>
+char* write_fixed(char* out, Unsigned rounded, bool negative, int width) {
+    constexpr auto scale = static_cast<Unsigned>(whole_powers_of_ten[decimals]);
+    Unsigned integer_part = rounded / scale;
+    int integer_digits = 1;
+    while (integer_digits < 20 && integer_part >= whole_powers_of_ten[integer_digits]) {
+        ++integer_digits;
+    }
+    const int length = negative + integer_digits + (decimals > 0 ? 1 + decimals : 0);
+    if (length > width) return fill(out, '*', width);
+
+    // Written backwards straight into the field, then the leading blanks.
+    char* p = out + width;
+    if constexpr (decimals > 0) {
+        Unsigned fraction_digits = rounded - integer_part * scale;
+        for (int i = 0; i < decimals; ++i) {
+            *--p = static_cast<char>('0' + fraction_digits % 10);
+            fraction_digits /= 10;
+        }
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + integer_part % 10);
+        integer_part /= 10;
+    } while (integer_part != 0);
+    if (negative) *--p = '-';
+    while (p > out) *--p = ' ';
+    return out + width;
+}
+
+template <int decimals>
+char* format_decimal_fixed(char* out, double value, int width) {
     if (!std::isfinite(value)) {
         const char* text = std::isnan(value) ? "NaN" : value > 0 ? "Inf" : "-Inf";
         return place(out, text, static_cast<int>(std::strlen(text)), width);
@@ -82,28 +117,40 @@ char* format_decimal(char* out, double value, int width, int decimals) {
     const bool negative = value < 0;
     const double scaled = std::fabs(value) * powers_of_ten[decimals];
     if (!(scaled < fast_path_limit)) return format_decimal_slow(out, value, width, decimals);
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
+    const auto whole = static_cast<std::uint64_t>(scaled);  // truncation: floor for scaled >= 0
+    const double fraction = scaled - static_cast<double>(whole);
     if (std::fabs(fraction - 0.5) < tie_margin) {
         return format_decimal_slow(out, value, width, decimals);
     }
-    const std::uint64_t rounded =
-        static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
-
-    char text[48];
-    char* end = text + sizeof text;
-    char* first = end;
-    if (decimals > 0) {
-        std::uint64_t frac_digits = rounded % whole_powers_of_ten[decimals];
-        for (int i = 0; i < decimals; ++i) {
-            *--first = static_cast<char>('0' + frac_digits % 10);
-            frac_digits /= 10;
-        }
-        *--first = '.';
+    const std::uint64_t rounded = whole + (fraction > 0.5 ? 1u : 0u);
+    // Most values fit 32 bits, whose divisions by constants are cheaper.
+    if (rounded <= 0xffffffffu) {
+        return write_fixed<decimals>(out, static_cast<std::uint32_t>(rounded), negative, width);
     }
-    first = digits_backwards(first, rounded / whole_powers_of_ten[decimals]);
-    if (negative) *--first = '-';
-    return place(out, first, static_cast<int>(end - first), width);
+    return write_fixed<decimals>(out, rounded, negative, width);
+}
+
+}  // namespace
+
+char* format_decimal(char* out, double value, int width, int decimals) {
+    switch (decimals) {
+        case 0: return format_decimal_fixed<0>(out, value, width);
+        case 1: return format_decimal_fixed<1>(out, value, width);
+        case 2: return format_decimal_fixed<2>(out, value, width);
+        case 3: return format_decimal_fixed<3>(out, value, width);
+        case 4: return format_decimal_fixed<4>(out, value, width);
+        case 5: return format_decimal_fixed<5>(out, value, width);
+        case 6: return format_decimal_fixed<6>(out, value, width);
+        case 7: return format_decimal_fixed<7>(out, value, width);
+        case 8: return format_decimal_fixed<8>(out, value, width);
+        case 9: return format_decimal_fixed<9>(out, value, width);
+        case 10: return format_decimal_fixed<10>(out, value, width);
+        case 11: return format_decimal_fixed<11>(out, value, width);
+        case 12: return format_decimal_fixed<12>(out, value, width);
+        case 13: return format_decimal_fixed<13>(out, value, width);
+        case 14: return format_decimal_fixed<14>(out, value, width);
+        default: return format_decimal_fixed<15>(out, value, width);
+    }
 }
 
 }  // namespace quarn
