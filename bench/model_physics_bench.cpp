@@ -89,13 +89,16 @@ int main(int argc, char** argv) {
             const SurfaceFluxes x = surface_exchange(lake, f.wind, f.air_temp, f.humidity,
                                                      s.surface_temp, f.pressure, s.ice_thickness);
             const double q = f.longwave - x.sensible_heat_flux - x.latent_heat_flux;
-            s = lake_step(ws, lake, 0, f.solar, q, std::sqrt(-x.momentum_flux / 1000), s, console).next;
+            s = lake_step(ws, lake, 0, f.solar, q, std::sqrt(-x.momentum_flux / 1000), s, console)
+                    .next;
         }
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         checksum = s.mean_water_temp;
     }
-    std::printf("model_physics_bench: %d steps, best of %d: %.3f s, %.0f steps/s, %.0f ns/step"
-                " (final mean water %.3f K)\n",
-                steps, repeat, best, steps / best, 1e9 * best / steps, checksum);
+    std::printf(
+        "model_physics_bench: %d steps, best of %d: %.3f s, %.0f steps/s, %.0f ns/step"
+        " (final mean water %.3f K)\n",
+        steps, repeat, best, steps / best, 1e9 * best / steps, checksum);
     return 0;
 }

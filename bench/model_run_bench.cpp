@@ -4,10 +4,10 @@
 // memory grows with the run length.
 //
 //   model_run_bench [--repeat N] [--folder DIR]
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -31,10 +31,35 @@ struct Measurement {
 
 // par.inf for a 15 m lake at 59.4 N from a cold unfrozen start, steps records of the file.
 void write_par_inf(const fs::path& path, long steps, const std::string& forcing, int type_code) {
-    const std::string lines[] = {
-        std::to_string(steps - 1), "2", "59.42", "10", "2", "15", "5", "5000", "0.07", "0.6",
-        "0.6", "30", "0", "1", "277.15", "12", "5", "0.5", "1", forcing, "2", "1",
-        std::to_string(type_code), "1", "0", "1.0", "0.0", "0.0", ""};
+    const std::string lines[] = {std::to_string(steps - 1),
+                                 "2",
+                                 "59.42",
+                                 "10",
+                                 "2",
+                                 "15",
+                                 "5",
+                                 "5000",
+                                 "0.07",
+                                 "0.6",
+                                 "0.6",
+                                 "30",
+                                 "0",
+                                 "1",
+                                 "277.15",
+                                 "12",
+                                 "5",
+                                 "0.5",
+                                 "1",
+                                 forcing,
+                                 "2",
+                                 "1",
+                                 std::to_string(type_code),
+                                 "1",
+                                 "0",
+                                 "1.0",
+                                 "0.0",
+                                 "0.0",
+                                 ""};
     std::ofstream out(path, std::ios::binary);
     for (const std::string& line : lines) out << line << "\r\n";
 }
@@ -62,8 +87,9 @@ Measurement run_child(const fs::path& folder, const fs::path& program) {
 }
 
 bool make_forcing(char type, int years, const fs::path& out) {
-    const std::string command = std::string("\"") + QUARN_MAKE_SAMPLE_FORCING + "\" --type " + type +
-                                " --years " + std::to_string(years) + " --out \"" + out.string() + "\"";
+    const std::string command = std::string("\"") + QUARN_MAKE_SAMPLE_FORCING + "\" --type " +
+                                type + " --years " + std::to_string(years) + " --out \"" +
+                                out.string() + "\"";
     return std::system(command.c_str()) == 0;
 }
 
@@ -93,7 +119,8 @@ int main(int argc, char** argv) {
     int failures = 0;
     for (const char type : {'A', 'B'}) {
         for (const int years : {1, 10}) {
-            const std::string forcing = std::string("forcing_") + type + std::to_string(years) + ".txt";
+            const std::string forcing =
+                std::string("forcing_") + type + std::to_string(years) + ".txt";
             if (!make_forcing(type, years, folder / forcing)) {
                 std::fprintf(stderr, "cannot make the forcing file %s\n", forcing.c_str());
                 return 1;

@@ -108,8 +108,8 @@ void conduct_through_ice(StepWorkspace& ws, double dt) {
         f = (ws.ice_heat_flux + ws.solar_ice) - ws.solar_water;
     }
     n.ice_surface_temp =
-        ti + dt * ((((1 - (1 - c_flux) * k) * g - (1 - c_flux) * k * qw + f) / 910) / 2100) /
-                 divisor;
+        ti +
+        dt * ((((1 - (1 - c_flux) * k) * g - (1 - c_flux) * k * qw + f) / 910) / 2100) / divisor;
 }
 
 // Snow surface temperature from the new ice and snow state (equals the ice surface
@@ -117,10 +117,10 @@ void conduct_through_ice(StepWorkspace& ws, double dt) {
 void snow_surface_temperature(LakeState& n) {
     const double c_phi = 1 + 2 * std::min(n.ice_thickness / 3, 1.0);
     n.snow_surface_temp =
-        n.ice_surface_temp + (n.ice_surface_temp - 273.15) *
-                                 ((c_phi * 2.29 / snow_conductivity(n.snow_thickness)) *
-                                  n.snow_thickness) /
-                                 std::max(n.ice_thickness, 1e-9);
+        n.ice_surface_temp +
+        (n.ice_surface_temp - 273.15) *
+            ((c_phi * 2.29 / snow_conductivity(n.snow_thickness)) * n.snow_thickness) /
+            std::max(n.ice_thickness, 1e-9);
 }
 
 }  // namespace

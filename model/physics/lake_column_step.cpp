@@ -43,8 +43,9 @@ void lake_column_step(StepWorkspace& ws, const LakeParameters& params, Console& 
 
     n.mean_water_temp =
         p.mean_water_temp +
-        dt * ((ws.water_heat_flux - ws.bottom_heat_flux + ws.solar_water - ws.solar_bottom) / 1000 /
-              4200) /
+        dt *
+            ((ws.water_heat_flux - ws.bottom_heat_flux + ws.solar_water - ws.solar_bottom) / 1000 /
+             4200) /
             depth;
     if (n.mean_water_temp < freezing_temp) n.mean_water_temp = freezing_temp;
 

@@ -17,9 +17,8 @@ Console& fallback_console() {
 }  // namespace
 
 LakeStepResult lake_step(StepWorkspace& ws, const LakeParameters& params, double snowfall_rate,
-                         double solar_in, double surface_heat_flux,
-                         double water_friction_velocity, const LakeState& previous,
-                         Console& console) {
+                         double solar_in, double surface_heat_flux, double water_friction_velocity,
+                         const LakeState& previous, Console& console) {
     using namespace physics;
     ws.snowfall_rate = snowfall_rate;
     ws.solar_in = solar_in;
@@ -48,8 +47,8 @@ LakeStepResult lake_step(StepWorkspace& ws, const LakeParameters& params, double
 }
 
 LakeStepResult lake_step(StepWorkspace& ws, const LakeParameters& params, double snowfall_rate,
-                         double solar_in, double surface_heat_flux,
-                         double water_friction_velocity, const LakeState& previous) {
+                         double solar_in, double surface_heat_flux, double water_friction_velocity,
+                         const LakeState& previous) {
     return lake_step(ws, params, snowfall_rate, solar_in, surface_heat_flux,
                      water_friction_velocity, previous, fallback_console());
 }

@@ -1,16 +1,16 @@
 // The single entry of the lake physics: advance the lake by one time step.
 #pragma once
 
+#include "model/console.h"
 #include "model/lake_parameters.h"
 #include "model/physics/lake_state.h"
-#include "model/console.h"
 #include "model/physics/step_workspace.h"
 
 namespace quarn {
 
 struct LakeStepResult {
-    LakeState next;                // the eleven prognostic fields and the next surface_temp
-    double bottom_heat_flux = 0;   // W/m2, positive from the water into the sediments
+    LakeState next;               // the eleven prognostic fields and the next surface_temp
+    double bottom_heat_flux = 0;  // W/m2, positive from the water into the sediments
 };
 
 // snowfall_rate [kg/(m2 s)], solar_in [W/m2], surface_heat_flux [W/m2, non-solar, positive

@@ -39,8 +39,8 @@ WaterColumnResult ice_covered(StepWorkspace& ws, const LakeParameters& params, b
             r.mixed_layer_depth = 0;
             r.shape_factor = 0.5;
         }
-        r.bottom_temp = 273.15 - ((273.15 - tmn) / r.shape_factor) /
-                                     (1 - r.mixed_layer_depth / depth);
+        r.bottom_temp =
+            273.15 - ((273.15 - tmn) / r.shape_factor) / (1 - r.mixed_layer_depth / depth);
     } else {
         r.bottom_temp = 277.13;
         const double d = (273.15 - tmn) / (-3.980000000000018);
@@ -115,11 +115,11 @@ WaterColumnResult open_water(StepWorkspace& ws, const LakeParameters& params) {
             if (h > ml_depth_min) {
                 const double cc = c / cq;
                 const double phi = (cc * 0.5 - 1) * (depth / h - 1) + 1;
-                const double num =
-                    ((ih - i0h) * ((depth / h - 1) * (cc - 2)) + (((cc - 1) * ih + ibot) - cc * ihd)) /
-                        1000 / 4200 +
-                    (-((phi * 1.17 - 1) * qmix + qb) / 1000 / 4200 +
-                     ((depth - h) * (tml - tb) * 0.15555555555555556 / cq) * dc);
+                const double num = ((ih - i0h) * ((depth / h - 1) * (cc - 2)) +
+                                    (((cc - 1) * ih + ibot) - cc * ihd)) /
+                                       1000 / 4200 +
+                                   (-((phi * 1.17 - 1) * qmix + qb) / 1000 / 4200 +
+                                    ((depth - h) * (tml - tb) * 0.15555555555555556 / cq) * dc);
                 const double den =
                     c * (tml - tb) - ((phi * qmix) / 1000 / 4200) / std::max(w_star, 1e-10);
                 rate = num / den;
@@ -136,9 +136,10 @@ WaterColumnResult open_water(StepWorkspace& ws, const LakeParameters& params) {
         }
     } else {
         // Wind mixing against stable stratification relaxes towards an equilibrium depth.
-        double h_eq = u * u * u /
-                      std::max(b / 10 + (2 * std::fabs(params.coriolis_parameter) + freq / 20) * (u * u),
-                               1e-10);
+        double h_eq =
+            u * u * u /
+            std::max(b / 10 + (2 * std::fabs(params.coriolis_parameter) + freq / 20) * (u * u),
+                     1e-10);
         if (h_eq > 1000) h_eq = 1000;
         if (h_eq < ml_depth_min) h_eq = ml_depth_min;
         if (h_eq < h_conv) h_eq = h_conv;
@@ -166,8 +167,9 @@ WaterColumnResult open_water(StepWorkspace& ws, const LakeParameters& params) {
         const double x = h / depth;
         const double dd = (2 * x - 1) * cq + 0.5 * c * (1 - x);
         const double shape = 1 - (1 - x) * c;
-        const double p1 = ((qw - qb + iw - ibot) / 1000 / 4200 - c * (tml - tb) * ws.ml_depth_rate) *
-                          ((cq + 0.5 - c2) / dd) / depth;
+        const double p1 =
+            ((qw - qb + iw - ibot) / 1000 / 4200 - c * (tml - tb) * ws.ml_depth_rate) *
+            ((cq + 0.5 - c2) / dd) / depth;
         const double p2 =
             ((ihd - (1 - c2) * ih - c2 * ibot) * (shape / dd) / (depth - h)) / 1000 / 4200;
         const double p3 = ((1 - 0.15555555555555556 * shape / dd) / c) * (tml - tb) * dc;

@@ -9,7 +9,7 @@ namespace quarn {
 struct WaterColumnResult {
     double mixed_layer_depth;  // m
     double shape_factor;
-    double bottom_temp;        // K
+    double bottom_temp;  // K
 };
 
 // Given the new mean water temperature in workspace.next.mean_water_temp and the new ice

@@ -9,8 +9,9 @@ constexpr int max_optical_bands = 10;
 // Bands beyond band_count hold fraction 0 and extinction 1e10 and never contribute.
 struct OpticalParameters {
     int band_count = 0;
-    double fractions[max_optical_bands] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};     // share of the solar flux
-    double extinctions[max_optical_bands] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};   // 1/m
+    double fractions[max_optical_bands] = {0, 0, 0, 0, 0,
+                                           0, 0, 0, 0, 0};  // share of the solar flux
+    double extinctions[max_optical_bands] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // 1/m
 };
 
 // Snow and ice are opaque: one band, fraction 1, extinction 1e7 1/m.

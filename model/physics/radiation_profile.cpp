@@ -15,15 +15,6 @@ double band_transmission(const OpticalParameters& optics, double depth) {
     return sum;
 }
 
-double band_layer_integral(const OpticalParameters& optics, double top, double bottom) {
-    double sum = 0;
-    for (int k = 0; k < optics.band_count; ++k) {
-        const double e = optics.extinctions[k];
-        sum += (optics.fractions[k] / e) * (std::exp(-e * top) - std::exp(-e * bottom));
-    }
-    return sum;
-}
-
 void radiation_profile(StepWorkspace& ws, const LakeParameters& params) {
     using namespace physics;
     // The snow and ice records are fixed and opaque: one band, extinction 1e7 1/m.
@@ -52,13 +43,13 @@ void radiation_profile(StepWorkspace& ws, const LakeParameters& params) {
         ws.solar_water = (1 - params.water_albedo) * solar_in;
     }
 
-    // Band sums at the mixed-layer base and the bottom, each exponential taken once; the
-    // sums are formed band by band in the same order as band_transmission and
-    // band_layer_integral do, so the values are the same to the last bit.
-    double at_base = 0;         // T(h)
-    double at_bottom = 0;       // T(D)
-    double above_base = 0;      // S(0, h)
-    double below_base = 0;      // S(h, D)
+    // Band sums of the water at the mixed-layer base and the bottom, each exponential taken
+    // once: transmissions T(x) = sum f_k exp(-k_k x) and layer integrals
+    // S(x1, x2) = sum f_k / k_k (exp(-k_k x1) - exp(-k_k x2)), summed band by band.
+    double at_base = 0;     // T(h)
+    double at_bottom = 0;   // T(D)
+    double above_base = 0;  // S(0, h)
+    double below_base = 0;  // S(h, D)
     for (int k = 0; k < water.band_count; ++k) {
         const double f = water.fractions[k];
         const double e = water.extinctions[k];
@@ -74,9 +65,8 @@ void radiation_profile(StepWorkspace& ws, const LakeParameters& params) {
     ws.solar_ml_base = thin_mixed_layer ? ws.solar_water : ws.solar_water * at_base;
     ws.solar_bottom = ws.solar_water * at_bottom;
     ws.solar_ml_mean = thin_mixed_layer ? ws.solar_ml_base : (ws.solar_water * above_base) / h;
-    ws.solar_thermocline_mean = depth - ml_depth_min < h
-                                    ? ws.solar_ml_base
-                                    : (ws.solar_water * below_base) / (depth - h);
+    ws.solar_thermocline_mean =
+        depth - ml_depth_min < h ? ws.solar_ml_base : (ws.solar_water * below_base) / (depth - h);
     if (ws.solar_bottom < flux_floor) ws.solar_bottom = flux_floor;
 }
 

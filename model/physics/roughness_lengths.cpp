@@ -7,8 +7,8 @@
 namespace quarn {
 namespace {
 
-constexpr double gravity = 9.81;           // m/s2
-constexpr double air_viscosity = 1.5e-5;   // m2/s
+constexpr double gravity = 9.81;          // m/s2
+constexpr double air_viscosity = 1.5e-5;  // m2/s
 
 }  // namespace
 

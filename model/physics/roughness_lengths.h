@@ -4,11 +4,11 @@
 namespace quarn {
 
 struct RoughnessLengths {
-    double charnock = 0;                   // Charnock parameter c_ch
+    double charnock = 0;                     // Charnock parameter c_ch
     double threshold_friction_velocity = 0;  // m/s, u*_th
-    double momentum = 0;                   // m, z0u
-    double heat = 0;                       // m, z0t
-    double moisture = 0;                   // m, z0q
+    double momentum = 0;                     // m, z0u
+    double heat = 0;                         // m, z0t
+    double moisture = 0;                     // m, z0q
 };
 
 // Roughness for fetch [m], wind speed [m/s], friction velocity [m/s] and ice thickness [m]

@@ -1,8 +1,8 @@
 // Two-layer bottom sediments: depth and temperature of the upper layer's lower boundary.
 #pragma once
 
-#include "model/lake_parameters.h"
 #include "model/console.h"
+#include "model/lake_parameters.h"
 #include "model/physics/step_workspace.h"
 
 namespace quarn {

@@ -11,7 +11,7 @@ namespace quarn {
 namespace {
 
 constexpr double karman = 0.4;
-constexpr double gravity = 9.81;             // m/s2
+constexpr double gravity = 9.81;  // m/s2
 constexpr double humidity_virtual = 0.6077686814143877;
 constexpr int max_passes = 24;
 
@@ -19,7 +19,7 @@ constexpr int max_passes = 24;
 // zeta, which stays fixed during the friction-velocity iteration.
 struct StabilityTerms {
     double zeta;
-    double x;        // (1 - 15 zeta)^0.25 in the unstable form
+    double x;  // (1 - 15 zeta)^0.25 in the unstable form
     double atan_x;
 };
 

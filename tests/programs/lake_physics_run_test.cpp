@@ -51,10 +51,10 @@ std::vector<Row> read_rows(const std::string& text) {
 
 // par.inf for a 15 m lake at 59.4 N, starting on 1 January from a cold, unfrozen column.
 std::string par_inf(long steps, const std::string& forcing, int type_code) {
-    const char* lines[] = {
-        nullptr, "2", "59.42", "10", "2", "15", "5", "5000", "0.07", "0.6", "0.6", "30",
-        "0", "1", "277.15", "12", "5", "0.5", "1", nullptr, "2", "1", nullptr, "1", "0",
-        "1.0", "0.0", "0.0", ""};
+    const char* lines[] = {nullptr, "2",   "59.42", "10",    "2", "15", "5",      "5000",
+                           "0.07",  "0.6", "0.6",   "30",    "0", "1",  "277.15", "12",
+                           "5",     "0.5", "1",     nullptr, "2", "1",  nullptr,  "1",
+                           "0",     "1.0", "0.0",   "0.0",   ""};
     std::string text;
     for (int i = 0; i < 29; ++i) {
         if (i == 0) {
@@ -84,8 +84,10 @@ RunResult run_model(const std::string& name, char type, int years) {
                              (folder / forcing).string() + "\"";
     EXPECT_EQ(std::system(make.c_str()), 0) << make;
     const long steps = long(years) * 365 * steps_per_day;
-    std::ofstream(folder / "par.inf", std::ios::binary) << par_inf(steps, forcing, type == 'A' ? 2 : 1);
-    const std::string run = "cd \"" + folder.string() + "\" && ./1qn < /dev/null > console.txt 2>&1";
+    std::ofstream(folder / "par.inf", std::ios::binary)
+        << par_inf(steps, forcing, type == 'A' ? 2 : 1);
+    const std::string run =
+        "cd \"" + folder.string() + "\" && ./1qn < /dev/null > console.txt 2>&1";
     EXPECT_EQ(std::system(run.c_str()), 0) << read_text(folder / "console.txt");
 
     RunResult r;
@@ -113,7 +115,8 @@ void expect_plausible_year(const RunResult& r, const std::string& label) {
     EXPECT_NE(r.console.find(" Quarn finish"), std::string::npos);
 
     std::string lower = r.all_text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(lower.find("nan"), std::string::npos);
     EXPECT_EQ(lower.find("inf"), std::string::npos);
     EXPECT_EQ(lower.find('*'), std::string::npos);
@@ -178,7 +181,8 @@ TEST(LakePhysicsRun, TenYearsStayFiniteWithoutDrift) {
     const RunResult r = run_model("ten_years", 'A', 10);
     ASSERT_EQ(r.temperature.size(), std::size_t(10 * 365 * steps_per_day));
     std::string lower = r.all_text;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     EXPECT_EQ(lower.find("nan"), std::string::npos);
     EXPECT_EQ(lower.find('*'), std::string::npos);
     // Every winter freezes and every summer warms alike: the late-summer mean water

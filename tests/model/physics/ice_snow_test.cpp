@@ -37,11 +37,9 @@ TEST(IceSnow, FreezingNeedsWaterAtTheFreezingPointAndAHeatLoss) {
         double ml_temp, flux;
         bool forms;
     } cases[] = {
-        {273.15, -100, true},
-        {273.15000000009996, -100, true},  // the tie goes to freezing
-        {273.1500000001, -100, false},
-        {273.16, -1000, false},
-        {273.15, 0, false},
+        {273.15, -100, true},          {273.15000000009996, -100, true},  // the tie goes to
+                                                                          // freezing
+        {273.1500000001, -100, false}, {273.16, -1000, false},           {273.15, 0, false},
     };
     for (const Case& c : cases) {
         StepWorkspace ws = open_water_workspace(c.ml_temp, c.flux);
@@ -90,8 +88,7 @@ TEST(IceSnow, ThinAndThickIceBranches) {
     ice_snow_step(thin, lake);
     const double grown = 0.01 + 80.0 / 330000 / 910 * 1800;
     EXPECT_NEAR(thin.next.ice_thickness, grown, 1e-15);
-    EXPECT_NEAR(thin.next.ice_surface_temp, (-80 * grown / 2.29) / (1 - 0.01 / 3) + 273.15,
-                1e-12);
+    EXPECT_NEAR(thin.next.ice_surface_temp, (-80 * grown / 2.29) / (1 - 0.01 / 3) + 273.15, 1e-12);
 }
 
 TEST(IceSnow, IceIsCappedAtThreeMetres) {
@@ -158,11 +155,11 @@ TEST(IceSnow, SnowfallOnColdIceBuildsSnowThatInsulates) {
 // resistance, h^2/(2k) + h/alpha = (Tf - Ta) t / (rho L) + const.
 TEST(IceSnow, GrowthFollowsStefansLawWithSurfaceResistance) {
     const LakeParameters lake = test::test_lake();
-    const double alpha = 25;       // W/(m2 K)
-    const double air = 263.15;     // K
+    const double alpha = 25;    // W/(m2 K)
+    const double air = 263.15;  // K
     StepWorkspace ws;
     LakeState state = test::ice_state(0.02, 271.15);
-    const int steps = 5 * 48;      // five days
+    const int steps = 5 * 48;  // five days
     for (int i = 0; i < steps; ++i) {
         const double flux = alpha * (air - state.surface_temp);
         state = lake_step(ws, lake, 0, 0, flux, 0.01, state).next;

@@ -31,12 +31,8 @@ TEST(LakeStep, SurfaceFluxGoesToExactlyOneSlot) {
         double ice, snow;
         double water, ice_slot, snow_slot;
     } cases[] = {
-        {0, 0, -50, 0, 0},
-        {0.5, 0, 0, -50, 0},
-        {0.5, 0.1, 0, 0, -50},
-        {0.99e-9, 0.1, -50, 0, 0},
-        {1e-9, 0.99e-5, 0, -50, 0},
-        {1e-9, 1e-5, 0, 0, -50},
+        {0, 0, -50, 0, 0},         {0.5, 0, 0, -50, 0},        {0.5, 0.1, 0, 0, -50},
+        {0.99e-9, 0.1, -50, 0, 0}, {1e-9, 0.99e-5, 0, -50, 0}, {1e-9, 1e-5, 0, 0, -50},
     };
     for (const Case& c : cases) {
         StepWorkspace ws;
@@ -134,7 +130,8 @@ TEST(LakeStep, ProfileAlwaysMatchesTheMeanTemperature) {
         const double flux = -120 + 40 * std::cos(2 * 3.141592653589793 * i / 48.0);
         s = lake_step(ws, lake, 0, solar, flux, 0.008, s, console).next;
         const double depth = lake.lake_depth;
-        const double mean = s.mixed_layer_temp - s.shape_factor * (1 - s.mixed_layer_depth / depth) *
+        const double mean = s.mixed_layer_temp - s.shape_factor *
+                                                     (1 - s.mixed_layer_depth / depth) *
                                                      (s.mixed_layer_temp - s.bottom_temp);
         ASSERT_NEAR(mean, s.mean_water_temp, 1e-9) << "step " << i;
         ASSERT_GE(s.shape_factor, 0.5);

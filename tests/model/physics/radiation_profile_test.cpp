@@ -78,8 +78,8 @@ TEST(RadiationProfile, IceAndSnowThresholdsAreInclusive) {
     struct Case {
         double ice, snow, solar_snow, solar_ice;
     } cases[] = {
-        {0.99e-9, 0.1, 100, 100},               // no ice: snow is ignored
-        {1e-9, 0.99e-5, 100, 60},               // bare ice: ice albedo 0.4
+        {0.99e-9, 0.1, 100, 100},                 // no ice: snow is ignored
+        {1e-9, 0.99e-5, 100, 60},                 // bare ice: ice albedo 0.4
         {1e-9, 1e-5, 20, 20 * std::exp(-100.0)},  // snow: albedo 0.8, opaque
     };
     for (const Case& c : cases) {
