@@ -1,0 +1,31 @@
+// The converter's result time step.
+#include "frontend/core/ConverterResultStep.h"
+
+#include "frontend/core/NumberText.h"
+
+namespace quarn {
+
+ResultStepOutcome compute_result_step(const ResultStepInput& input) {
+    ResultStepOutcome out;
+    out.ratio = input.ratio;
+    out.seconds_text = input.seconds_text;
+    if (input.initial_step_text.isEmpty()) {
+        out.initial_step_missing = true;
+        return out;
+    }
+    if (out.ratio < 2) out.ratio = 2;
+    if (const auto s0 = text_to_float(input.initial_step_text.trimmed())) {
+        const double s1 = input.finer ? *s0 / out.ratio : *s0 * out.ratio;
+        out.seconds_text = GeneralText(s1, 12, 0);
+    } else {
+        out.ratio = 2;
+    }
+    if (const auto s1 = text_to_float(out.seconds_text)) {
+        out.minutes_text = GeneralText(*s1 / 60, 12, 2);
+    } else {
+        out.failure = invalid_float_message(out.seconds_text);
+    }
+    return out;
+}
+
+}  // namespace quarn

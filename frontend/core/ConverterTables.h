@@ -1,0 +1,105 @@
+// The converter's two tables, held compactly: the "Initial" table as numbers (its cell texts
+// are formatted on demand) and the "Result" table as a view computed from the initial table.
+//
+// Both tables follow the layout the user sees: row 0 is the header ("1" .. "c"), column 0
+// holds the step numbers, data rows are 1-based.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quarn {
+
+// The loaded input file. A cell holds a number or nothing (rows past the data, rows whose
+// line held a token that is not a number, columns beyond those loaded).
+class InitialTable {
+public:
+    InitialTable() = default;
+    // `rows` data rows (N) of `columns` cells, all empty.
+    InitialTable(int columns, long long rows);
+
+    int columns() const { return columns_; }
+    long long rows() const { return rows_; }
+
+    // Stores the value as its cell text shows it: column 0 FixedText(v, 12, 0), the others
+    // FixedText(v, 7, 3), read back, so that reading the cell later gives what the text says.
+    void set(int column, long long row, double value);
+    bool has_value(int column, long long row) const;
+    // Precondition: has_value(column, row).
+    double value(int column, long long row) const;
+
+    // The cell's text; "" for an empty cell or one outside the table; row 0 is the header.
+    QString cell_text(int column, long long row) const;
+    void append_cell_text(std::string& out, int column, long long row) const;
+
+private:
+    int columns_ = 0;
+    long long rows_ = 0;
+    std::vector<double> values_;  // row-major, NaN = empty
+};
+
+// Outcome of reading the input file into an InitialTable.
+struct LoadResult {
+    long long line_count = 0;   // N, from the line ends
+    long long rows_read = 0;    // rows the number reader produced
+    long long bad_rows = 0;     // rows that held a token that is not a number (left empty)
+    QString first_bad_row;      // where and what, e.g. "data.txt:3: expected a number, ..."
+};
+
+// Reads `path` into `table`: N := line count (CR, LF or CR LF end a line; a last line without
+// a line end counts), table of N rows; then rows of `columns` numbers by the number reader
+// while characters are left. `progress(row)` is called now and then with the last row read.
+// Throws TextReadError when the file cannot be opened or read.
+LoadResult load_initial_table(const QString& path, int columns, InitialTable& table,
+                              const std::function<void(long long)>& progress = {});
+
+// The "Result" table. After a reset it is 10 columns by 2 rows of empty cells.
+class ResultTable {
+public:
+    ResultTable() { reset(); }
+
+    void reset();
+    int columns() const { return columns_; }
+    // Rows including the header row 0 (the table's row count).
+    long long row_count() const { return row_count_; }
+
+    QString cell_text(int column, long long row) const;
+    void append_cell_text(std::string& out, int column, long long row) const;
+
+    // Finer steps: a view over `initial` (kept by pointer; it must outlive this table or the
+    // next reset). Rows 1 .. rows: row r holds initial row (r - 1) / k + 1 when (r - 1) is a
+    // multiple of k, otherwise y0 + (y1 - y0) / s0 * s1 * u between that row and the next.
+    // Step numbers run first_step, first_step + 1, ...
+    void set_finer(const InitialTable* initial, int columns, long long rows, int ratio,
+                   double s0, double s1, std::int64_t first_step);
+
+    // Coarser steps: computed cells of a table of `columns` columns and `row_count` rows.
+    void set_coarser(const InitialTable* initial, int columns, long long row_count);
+    void set_row_count(long long row_count) { row_count_ = row_count < 1 ? 1 : row_count; }
+    // Row m of column j (value column) holds `mean`; its step cell shows the initial step
+    // cell of row m. Rows must be set in order within a column.
+    void set_coarser_cell(int column, long long row, double mean);
+
+private:
+    enum class Mode { Empty, Finer, Coarser };
+    Mode mode_ = Mode::Empty;
+    int columns_ = 10;
+    long long row_count_ = 2;
+    const InitialTable* initial_ = nullptr;
+    // Finer view
+    long long rows_ = 0;
+    int ratio_ = 2;
+    double s0_ = 1;
+    double s1_ = 1;
+    std::int64_t first_step_ = 0;
+    // Coarser store: means per value column, and the rows whose step cell was set
+    std::vector<std::vector<double>> means_;
+    long long step_rows_ = 0;
+};
+
+}  // namespace quarn
