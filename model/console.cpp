@@ -1,9 +1,9 @@
 // Standard-output console with dropped write errors, and the Enter-or-end-of-input pause.
 #include "model/console.h"
 
-#include <cerrno>
-
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace quarn {
 namespace {

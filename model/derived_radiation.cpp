@@ -100,15 +100,13 @@ DerivedRadiation derive_radiation_forcing(RadiationClock& clock, const LakeParam
     const float month = month_factor[month_index(clock.day_number)];
     const ClearSkyCoefficients coefficients = clear_sky_coefficients(air_temp);
 
-    const float declination =
-        0.400102f * std::sin(0.017214201f * (clock.day_number - 81.0f));
+    const float declination = 0.400102f * std::sin(0.017214201f * (clock.day_number - 81.0f));
     const float a = std::sin(phi) * std::sin(declination);
     const float b = std::cos(phi) * std::cos(declination);
 
     // a + b is the sine of the noon elevation; rounding may take it a hair past 1.
     const double noon_sine = std::clamp(static_cast<double>(a + b), -1.0, 1.0);
-    const int j =
-        std::clamp(anint(std::asin(noon_sine) * 180 / pi_single / 10), 0, 9);
+    const int j = std::clamp(anint(std::asin(noon_sine) * 180 / pi_single / 10), 0, 9);
     const float transmission = cloud_transmission[j][ct];
     const float table_albedo = water_surface_albedo[j][cr];
 
@@ -124,7 +122,8 @@ DerivedRadiation derive_radiation_forcing(RadiationClock& clock, const LakeParam
     const float nc = static_cast<float>(ct) / 10;
     const float la = static_cast<float>((air_temp * air_temp * 1.026f * 0.00001f - 0.541f) *
                                         (1 + g * nc * nc) * 1000);
-    const float net = static_cast<float>((1 - table_albedo) * global - 0.91f * (surface_emission - la));
+    const float net =
+        static_cast<float>((1 - table_albedo) * global - 0.91f * (surface_emission - la));
     return {global, net};
 }
 

@@ -7,15 +7,15 @@
 #include "model/forcing_file.h"
 #include "model/input_error.h"
 #include "model/parameter_file.h"
-#include "model/result_files.h"
 #include "model/physics/lake_step.h"
 #include "model/physics/moist_air.h"
 #include "model/physics/surface_exchange.h"
+#include "model/result_files.h"
 
 namespace quarn {
 namespace {
 
-constexpr double water_density = 1000;    // kg/m3
+constexpr double water_density = 1000;     // kg/m3
 constexpr double ice_presence_min = 1e-9;  // m
 
 // The reading-error report of a forcing record, then the stop pause.
@@ -94,8 +94,8 @@ int run_model(Console& console, const std::string& folder) {
         bottom_heat_flux = next.bottom_heat_flux;
 
         results.write_state_lines(i, start);
-        results.write_flux_line(i, net_longwave, fluxes.sensible_heat_flux,
-                                fluxes.latent_heat_flux, surface_heat_flux, solar_in);
+        results.write_flux_line(i, net_longwave, fluxes.sensible_heat_flux, fluxes.latent_heat_flux,
+                                surface_heat_flux, solar_in);
 
         if (i + 1 <= last_step) {
             try {

@@ -12,12 +12,26 @@ namespace {
 
 constexpr double powers_of_ten[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-constexpr std::uint64_t whole_powers_of_ten[20] = {
-    1ull,         10ull,         100ull,         1000ull,         10000ull,         100000ull,
-    1000000ull,   10000000ull,   100000000ull,   1000000000ull,   10000000000ull,   100000000000ull,
-    1000000000000ull, 10000000000000ull, 100000000000000ull, 1000000000000000ull,
-    10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
-    10000000000000000000ull};
+constexpr std::uint64_t whole_powers_of_ten[20] = {1ull,
+                                                   10ull,
+                                                   100ull,
+                                                   1000ull,
+                                                   10000ull,
+                                                   100000ull,
+                                                   1000000ull,
+                                                   10000000ull,
+                                                   100000000ull,
+                                                   1000000000ull,
+                                                   10000000000ull,
+                                                   100000000000ull,
+                                                   1000000000000ull,
+                                                   10000000000000ull,
+                                                   100000000000000ull,
+                                                   1000000000000000ull,
+                                                   10000000000000000ull,
+                                                   100000000000000000ull,
+                                                   1000000000000000000ull,
+                                                   10000000000000000000ull};
 
 // Below this a scaled value carries an absolute error under 2^-13, far less than the margin
 // kept around the rounding tie.
@@ -48,8 +62,8 @@ char* format_decimal_slow(char* out, double value, int width, int decimals) {
 }  // namespace
 
 char* format_text(char* out, std::string_view text, int width) {
-    const int n = static_cast<int>(text.size() < static_cast<std::size_t>(width) ? text.size()
-                                                                                   : width);
+    const int n =
+        static_cast<int>(text.size() < static_cast<std::size_t>(width) ? text.size() : width);
     std::memset(out, ' ', static_cast<std::size_t>(width - n));
     std::memcpy(out + (width - n), text.data(), static_cast<std::size_t>(n));
     return out + width;
@@ -134,22 +148,38 @@ char* format_decimal_fixed(char* out, double value, int width) {
 
 char* format_decimal(char* out, double value, int width, int decimals) {
     switch (decimals) {
-        case 0: return format_decimal_fixed<0>(out, value, width);
-        case 1: return format_decimal_fixed<1>(out, value, width);
-        case 2: return format_decimal_fixed<2>(out, value, width);
-        case 3: return format_decimal_fixed<3>(out, value, width);
-        case 4: return format_decimal_fixed<4>(out, value, width);
-        case 5: return format_decimal_fixed<5>(out, value, width);
-        case 6: return format_decimal_fixed<6>(out, value, width);
-        case 7: return format_decimal_fixed<7>(out, value, width);
-        case 8: return format_decimal_fixed<8>(out, value, width);
-        case 9: return format_decimal_fixed<9>(out, value, width);
-        case 10: return format_decimal_fixed<10>(out, value, width);
-        case 11: return format_decimal_fixed<11>(out, value, width);
-        case 12: return format_decimal_fixed<12>(out, value, width);
-        case 13: return format_decimal_fixed<13>(out, value, width);
-        case 14: return format_decimal_fixed<14>(out, value, width);
-        default: return format_decimal_fixed<15>(out, value, width);
+        case 0:
+            return format_decimal_fixed<0>(out, value, width);
+        case 1:
+            return format_decimal_fixed<1>(out, value, width);
+        case 2:
+            return format_decimal_fixed<2>(out, value, width);
+        case 3:
+            return format_decimal_fixed<3>(out, value, width);
+        case 4:
+            return format_decimal_fixed<4>(out, value, width);
+        case 5:
+            return format_decimal_fixed<5>(out, value, width);
+        case 6:
+            return format_decimal_fixed<6>(out, value, width);
+        case 7:
+            return format_decimal_fixed<7>(out, value, width);
+        case 8:
+            return format_decimal_fixed<8>(out, value, width);
+        case 9:
+            return format_decimal_fixed<9>(out, value, width);
+        case 10:
+            return format_decimal_fixed<10>(out, value, width);
+        case 11:
+            return format_decimal_fixed<11>(out, value, width);
+        case 12:
+            return format_decimal_fixed<12>(out, value, width);
+        case 13:
+            return format_decimal_fixed<13>(out, value, width);
+        case 14:
+            return format_decimal_fixed<14>(out, value, width);
+        default:
+            return format_decimal_fixed<15>(out, value, width);
     }
 }
 

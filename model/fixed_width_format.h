@@ -17,9 +17,9 @@ char* format_whole(char* out, long long value, int width);
 
 // The value correctly rounded to `decimals` decimals (as printf's %.*f rounds the exact
 // binary value), with a 0 before the point below 1 in magnitude and a minus sign when
-// negative (also for a negative value that rounds to zero, but not for a negative zero); `width` asterisks when it needs
-// more than `width` characters. Values that are not finite show as "NaN", "Inf" or "-Inf".
-// decimals must be in 0..15.
+// negative (also for a negative value that rounds to zero, but not for a negative zero); `width`
+// asterisks when it needs more than `width` characters. Values that are not finite show as "NaN",
+// "Inf" or "-Inf". decimals must be in 0..15.
 char* format_decimal(char* out, double value, int width, int decimals);
 
 }  // namespace quarn

@@ -10,18 +10,18 @@
 namespace quarn {
 namespace {
 
-constexpr double air_pressure = 100000;       // Pa, the forcing carries no pressure
-constexpr double ice_presence_min = 1e-9;     // m
+constexpr double air_pressure = 100000;    // Pa, the forcing carries no pressure
+constexpr double ice_presence_min = 1e-9;  // m
 
 constexpr RecordField type_b_fields[7] = {
-    {"step number", ValueKind::whole32},        {"global radiation", ValueKind::real64},
-    {"net radiation", ValueKind::real64},       {"air temperature", ValueKind::real64},
+    {"step number", ValueKind::whole32},         {"global radiation", ValueKind::real64},
+    {"net radiation", ValueKind::real64},        {"air temperature", ValueKind::real64},
     {"wet-bulb temperature", ValueKind::real64}, {"surface temperature", ValueKind::real64},
     {"wind speed", ValueKind::real64},
 };
 constexpr RecordField type_a_fields[5] = {
-    {"step number", ValueKind::whole32},     {"cloud cover", ValueKind::real32},
-    {"air temperature", ValueKind::real64},  {"dew point", ValueKind::real64},
+    {"step number", ValueKind::whole32},    {"cloud cover", ValueKind::real32},
+    {"air temperature", ValueKind::real64}, {"dew point", ValueKind::real64},
     {"wind speed", ValueKind::real64},
 };
 
@@ -166,13 +166,13 @@ FirstForcing read_first_forcing_record(ForcingFile& file, const LakeParameters& 
     s.sediment_layer_depth = params.sediment_edge_depth;
     s.sediment_layer_temp = 278.13;
     const double T = s.mixed_layer_temp;
-    s.mean_water_temp = T - s.shape_factor * (1 - s.mixed_layer_depth / params.lake_depth) *
-                                (T - s.bottom_temp);
+    s.mean_water_temp =
+        T - s.shape_factor * (1 - s.mixed_layer_depth / params.lake_depth) * (T - s.bottom_temp);
     return first;
 }
 
-void read_next_forcing_record(ForcingFile& file, const LakeParameters& params,
-                              double surface_temp, ForcingRecord& record) {
+void read_next_forcing_record(ForcingFile& file, const LakeParameters& params, double surface_temp,
+                              ForcingRecord& record) {
     ForcingColumns columns;
     read_required(file, columns);
     apply_columns(columns, params.forcing_type, record);

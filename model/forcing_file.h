@@ -18,7 +18,7 @@ constexpr int forcing_type_a = 2;  // cloud cover and dew point; radiation deriv
 
 // Raw column values of one record as read (cloud cover already rounded to a float).
 struct ForcingColumns {
-    int count = 0;        // 7 for Type B, 5 for Type A
+    int count = 0;  // 7 for Type B, 5 for Type A
     double values[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
@@ -68,8 +68,8 @@ FirstForcing read_first_forcing_record(ForcingFile& file, const LakeParameters& 
 // Reads the next record into `record`; surface_temp [K] is the current modelled surface
 // temperature (emission and albedo of Type A radiation). Throws InputError when the record is
 // bad or the file has ended.
-void read_next_forcing_record(ForcingFile& file, const LakeParameters& params,
-                              double surface_temp, ForcingRecord& record);
+void read_next_forcing_record(ForcingFile& file, const LakeParameters& params, double surface_temp,
+                              ForcingRecord& record);
 
 // Humidity from the dew point of Type A [degrees C] and from the wet-bulb temperature of
 // Type B; both at air pressure p [Pa], temperatures in K where named so.

@@ -1,7 +1,6 @@
 // Tokenising and value conversion for both doors of the free-form reader.
 #include "model/free_form_reader.h"
 
-
 #include "model/input_error.h"
 #include "model/number_syntax.h"
 
@@ -61,8 +60,8 @@ double FreeFormReader::parse_value(std::string_view field, ValueKind kind,
             break;
     }
     if (r == NumberParse::out_of_range) {
-        fail(field, kind == ValueKind::whole32 ? "a whole number within 32 bits"
-                                               : "a number within range",
+        fail(field,
+             kind == ValueKind::whole32 ? "a whole number within 32 bits" : "a number within range",
              quoted_text(token));
     }
     if (r != NumberParse::ok) fail(field, expected_for(kind), quoted_text(token));

@@ -60,8 +60,7 @@ public:
 
 private:
     bool next_line();
-    [[noreturn]] void fail(std::string_view field, const char* expected,
-                           std::string found) const;
+    [[noreturn]] void fail(std::string_view field, const char* expected, std::string found) const;
     [[noreturn]] void fail_at_end(std::string_view field, const char* expected) const;
     double parse_value(std::string_view field, ValueKind kind, std::string_view token) const;
     // Skips to the first value of a line read; false at the end of the file.

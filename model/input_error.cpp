@@ -16,8 +16,8 @@ std::string place_prefix(const InputPlace& where) {
 
 InputError::InputError(InputPlace where_, std::string field_, std::string expected_,
                        std::string found_)
-    : std::runtime_error(place_prefix(where_) + field_ + ": expected " + expected_ +
-                         ", found " + found_),
+    : std::runtime_error(place_prefix(where_) + field_ + ": expected " + expected_ + ", found " +
+                         found_),
       where(std::move(where_)),
       field(std::move(field_)),
       expected(std::move(expected_)),

@@ -1,11 +1,11 @@
 // POSIX file writing with an own buffer.
 #include "model/output_file.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "model/input_error.h"
 
@@ -19,9 +19,8 @@ constexpr std::size_t buffer_size = 1 << 16;
 OutputFile::OutputFile(std::string file_name) : file_name_(std::move(file_name)) {
     fd_ = ::open(file_name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0) {
-        throw InputError({file_name_, 0},
-                         std::string("cannot open the file for writing (") + std::strerror(errno) +
-                             ")");
+        throw InputError({file_name_, 0}, std::string("cannot open the file for writing (") +
+                                              std::strerror(errno) + ")");
     }
     buffer_.resize(buffer_size);
 }

@@ -74,8 +74,8 @@ LakeParameters read_parameter_file(const std::string& path) {
     p.step_count = static_cast<int>(whole_steps);
 
     if (p.forcing_type != 1 && p.forcing_type != 2) {
-        throw InputError(place(forcing_type_line), "forcing type",
-                         "1 (Type B) or 2 (Type A)", quoted_text(std::to_string(p.forcing_type)));
+        throw InputError(place(forcing_type_line), "forcing type", "1 (Type B) or 2 (Type A)",
+                         quoted_text(std::to_string(p.forcing_type)));
     }
     if (!(p.lake_depth > 0)) {
         throw InputError(place(depth_line), "lake depth", "a positive depth in metres",

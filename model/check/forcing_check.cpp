@@ -102,9 +102,9 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
                       ": the run would stop here)");
             } else {
                 report.findings.push_back(
-                    {FindingSeverity::warning,
-                     std::string(e.what()) + " (record " + std::to_string(record) +
-                         ", after the records the run reads)"});
+                    {FindingSeverity::warning, std::string(e.what()) + " (record " +
+                                                   std::to_string(record) +
+                                                   ", after the records the run reads)"});
             }
             break;
         }
@@ -130,14 +130,14 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
             const double global = c.values[1], air = c.values[3], wet = c.values[4],
                          wind = c.values[6];
             if (wet > air) {
-                humidity_above_air.note(name, line, "wet-bulb temperature " + number(wet) +
-                                                        " C above the air temperature " +
-                                                        number(air) + " C");
+                humidity_above_air.note(name, line,
+                                        "wet-bulb temperature " + number(wet) +
+                                            " C above the air temperature " + number(air) + " C");
             }
             if (global > largest_global_radiation) {
-                strong_sun.note(name, line, "global radiation " + number(global) +
-                                                " W/m2 above " +
-                                                number(largest_global_radiation) + " W/m2");
+                strong_sun.note(name, line,
+                                "global radiation " + number(global) + " W/m2 above " +
+                                    number(largest_global_radiation) + " W/m2");
             }
             if (wind < 0) negative_wind.note(name, line, "negative wind speed " + number(wind));
         } else {
@@ -148,9 +148,9 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
                                    "cloud cover " + number(cloud) + " outside 0 to 10 tenths");
             }
             if (dew > air) {
-                humidity_above_air.note(name, line, "dew point " + number(dew) +
-                                                        " C above the air temperature " +
-                                                        number(air) + " C");
+                humidity_above_air.note(name, line,
+                                        "dew point " + number(dew) +
+                                            " C above the air temperature " + number(air) + " C");
             }
             if (wind < 0) negative_wind.note(name, line, "negative wind speed " + number(wind));
         }
@@ -164,8 +164,8 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
               std::to_string(report.records_needed) + " (par.inf line 1 holds " +
               std::to_string(params.step_count) + ", the number of steps minus one)");
     }
-    report.notes.push_back("Records: " + std::to_string(report.records) +
-                           "; the run reads " + std::to_string(report.records_needed));
+    report.notes.push_back("Records: " + std::to_string(report.records) + "; the run reads " +
+                           std::to_string(report.records_needed));
     if (step_jumps > 0) {
         report.findings.push_back(
             {FindingSeverity::warning,
@@ -196,15 +196,14 @@ std::vector<std::string> report_lines(const ForcingCheckReport& report) {
                       "maximum");
         lines.push_back(row);
         for (const ColumnSummary& c : report.columns) {
-            std::snprintf(row, sizeof row, " %-22s %14.6g %14.6g %14.6g", c.name.c_str(),
-                          c.minimum, c.mean, c.maximum);
+            std::snprintf(row, sizeof row, " %-22s %14.6g %14.6g %14.6g", c.name.c_str(), c.minimum,
+                          c.mean, c.maximum);
             lines.push_back(row);
         }
     }
     for (const CheckFinding& f : report.findings) {
-        lines.push_back(std::string(f.severity == FindingSeverity::error ? " ERROR: "
-                                                                         : " WARNING: ") +
-                        f.text);
+        lines.push_back(
+            std::string(f.severity == FindingSeverity::error ? " ERROR: " : " WARNING: ") + f.text);
     }
     lines.push_back(std::string(" Verdict: ") + report.verdict());
     return lines;

@@ -21,11 +21,11 @@ struct ColumnSummary {
 };
 
 struct ForcingCheckReport {
-    std::vector<std::string> notes;       // what was read, for the console
-    std::vector<ColumnSummary> columns;   // per column over all records read
-    std::vector<CheckFinding> findings;   // warnings and errors, in the order found
-    long records = 0;                     // records read before the end or the first bad one
-    long records_needed = 0;              // N + 1 (at least 1: the first record is always read)
+    std::vector<std::string> notes;      // what was read, for the console
+    std::vector<ColumnSummary> columns;  // per column over all records read
+    std::vector<CheckFinding> findings;  // warnings and errors, in the order found
+    long records = 0;                    // records read before the end or the first bad one
+    long records_needed = 0;             // N + 1 (at least 1: the first record is always read)
 
     bool has_errors() const;
     // "OK", "WARNINGS" or "ERRORS".

@@ -31,9 +31,15 @@ TEST(ClearSkyCoefficients, RowsByAirTemperature) {
         float a, b;
     };
     const Case cases[] = {
-        {-10, 1.60f, 1.10f}, {0, 1.60f, 1.10f},  {5, 1.55f, 1.13f},  {12, 1.50f, 1.13f},
+        {-10, 1.60f, 1.10f},
+        {0, 1.60f, 1.10f},
+        {5, 1.55f, 1.13f},
+        {12, 1.50f, 1.13f},
         // 17.5 C gives f = 0.7375 as a float: the tie belongs to the lower row.
-        {17.5, 1.48f, 1.14f}, {20, 1.48f, 1.14f}, {30, 1.45f, 1.18f}, {35, 1.42f, 1.19f},
+        {17.5, 1.48f, 1.14f},
+        {20, 1.48f, 1.14f},
+        {30, 1.45f, 1.18f},
+        {35, 1.42f, 1.19f},
         {45, 1.40f, 1.22f},
     };
     for (const Case& c : cases) {
@@ -58,8 +64,8 @@ TEST(DerivedRadiation, NightRecordsGetNoSun) {
     // Regression: records after sunset used to get the sun of the daylight hours. On the
     // equator at the equinox the sun sets at 18:00; at 18:30 and at 00:30 there is none.
     const LakeParameters p = params_at(0, 81);
-    EXPECT_EQ(nth_call(p, 37, 0, 293.15).global_radiation, 0.0);  // 18:30
-    EXPECT_EQ(nth_call(p, 1, 0, 293.15).global_radiation, 0.0);   // 00:30
+    EXPECT_EQ(nth_call(p, 37, 0, 293.15).global_radiation, 0.0);          // 18:30
+    EXPECT_EQ(nth_call(p, 1, 0, 293.15).global_radiation, 0.0);           // 00:30
     EXPECT_NEAR(nth_call(p, 36, 0, 293.15).global_radiation, 0.0, 1e-3);  // 18:00, sunset
     EXPECT_GT(nth_call(p, 14, 0, 293.15).global_radiation, 100.0);        // 07:00
 }
@@ -127,7 +133,7 @@ TEST(DerivedRadiation, MonthlyFactorStepsEvery31DaysAndWrapsPastTheTable) {
         float day;
         double factor;
     };
-    const Case cases[] = {{1, 0.968}, {30, 0.968}, {31, 0.976}, {62, 0.99},
+    const Case cases[] = {{1, 0.968},   {30, 0.968},  {31, 0.976},  {62, 0.99},
                           {341, 0.969}, {371, 0.969}, {396, 0.976}, {1096, 0.968}};
     for (const Case& c : cases) {
         const LakeParameters p = params_at(0, c.day);

@@ -30,7 +30,7 @@ struct ModelRun {
 
     // Writes par.inf with `steps` on line 1 and the forcing, then runs the model.
     ModelRun(const std::string& steps, const std::string& forcing,
-        std::vector<std::string> lines = test::default_par_lines()) {
+             std::vector<std::string> lines = test::default_par_lines()) {
         lines[0] = steps;
         lines[19] = folder.file("forcing.txt");
         test::write_file(folder.file("par.inf"), test::par_text(lines));
@@ -52,11 +52,14 @@ TEST(Driver, OneStepWhenLineOneIsZero) {
     for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
         EXPECT_EQ(run.lines_of(name), 2) << name;
     }
-    EXPECT_NE(run.result("Temperature.txt")
-                  .find("              1      4.50      4.50      4.50      4.98      4.50      0.00\r\n"),
-              std::string::npos);
-    EXPECT_NE(run.result("Depth.txt").find("         1     21.00      0.00      0.00      5.00\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        run.result("Temperature.txt")
+            .find(
+                "              1      4.50      4.50      4.50      4.98      4.50      0.00\r\n"),
+        std::string::npos);
+    EXPECT_NE(
+        run.result("Depth.txt").find("         1     21.00      0.00      0.00      5.00\r\n"),
+        std::string::npos);
 }
 
 TEST(Driver, ExactlyNPlusOneRecordsRunToTheEnd) {
@@ -83,9 +86,13 @@ TEST(Driver, ShortFileStopsWithTheReadingError) {
               " Quarn: time step =            1\n"
               " Quarn: time step =            2\n"
               " Quarn: time step =            3\n"
-              "  FILE  " + name + "  READING ERROR!  \n"
-              " " + name + ":5: record 4: expected a forcing record, found the end of the file\n"
-              "[pause] ...........................stop\n");
+              "  FILE  " +
+                  name +
+                  "  READING ERROR!  \n"
+                  " " +
+                  name +
+                  ":5: record 4: expected a forcing record, found the end of the file\n"
+                  "[pause] ...........................stop\n");
     EXPECT_EQ(run.console.pause_count, 1);
     for (const char* file : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
         EXPECT_EQ(run.lines_of(file), 4) << file;
@@ -96,10 +103,11 @@ TEST(Driver, BadFirstRecordWritesNoLine) {
     ModelRun run("9", "step glob net air wet surf wind\r\n" + type_b_records(3));
     EXPECT_EQ(run.status, 1);
     const std::string name = run.folder.file("forcing.txt");
-    EXPECT_EQ(run.console.text.rfind(" FILE  " + name + "  READING ERROR! \n " + name +
-                                         ":1: step number: expected a whole number, found \"step\"\n",
-                                     0),
-              0u)
+    EXPECT_EQ(
+        run.console.text.rfind(" FILE  " + name + "  READING ERROR! \n " + name +
+                                   ":1: step number: expected a whole number, found \"step\"\n",
+                               0),
+        0u)
         << run.console.text;
     EXPECT_EQ(run.result("Temperature.txt"), "");
 }
@@ -126,7 +134,8 @@ TEST(Driver, FatalErrorsLeaveNoResultFiles) {
         run_model(console, folder.path());
         ADD_FAILURE() << "ran without a forcing file";
     } catch (const InputError& e) {
-        EXPECT_NE(std::string(e.what()).find("missing forcing.txt: cannot open"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("missing forcing.txt: cannot open"),
+                  std::string::npos);
     }
     EXPECT_FALSE(test::file_exists(folder.file("Temperature.txt")));
 }

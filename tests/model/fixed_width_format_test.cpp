@@ -43,8 +43,7 @@ TEST(FixedWidthFormat, DecimalFieldsMatchPrintfOnManyValues) {
     for (int i = 0; i < 300000; ++i) {
         const double v = unit(random) * std::pow(10.0, magnitude(random));
         for (const auto& l : layouts) {
-            ASSERT_EQ(decimal(v, l[0], l[1]), reference_decimal(v, l[0], l[1]))
-                << "value " << v;
+            ASSERT_EQ(decimal(v, l[0], l[1]), reference_decimal(v, l[0], l[1])) << "value " << v;
             ++compared;
         }
     }
@@ -70,11 +69,11 @@ TEST(FixedWidthFormat, DecimalFieldCases) {
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {4.5, 10, 2, "      4.50"},
-        {0.5, 10, 2, "      0.50"},       // a 0 before the point
+        {0.5, 10, 2, "      0.50"},  // a 0 before the point
         {-0.5, 10, 2, "     -0.50"},
-        {-0.001, 10, 2, "     -0.00"},     // negative, rounds to zero
-        {-0.0, 10, 2, "      0.00"},       // a negative zero is not negative
-        {0.125, 10, 2, "      0.12"},      // exact tie: to even, as printf
+        {-0.001, 10, 2, "     -0.00"},  // negative, rounds to zero
+        {-0.0, 10, 2, "      0.00"},    // a negative zero is not negative
+        {0.125, 10, 2, "      0.12"},   // exact tie: to even, as printf
         {0.375, 10, 2, "      0.38"},
         {-999999.99, 10, 2, "-999999.99"},  // exactly fills the field
         {-1000000.0, 10, 2, "**********"},

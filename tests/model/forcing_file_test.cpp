@@ -73,8 +73,7 @@ TEST(TypeBRecord, MeasuredRadiationHumidityAndAlbedo) {
 TEST(TypeBRecord, EqualAirAndWetBulbGiveSaturation) {
     Opened o(forcing_type_b, "1 0 0 12.5 12.5 10 3\r\n");
     const ForcingRecord r = read_first_forcing_record(*o.file, o.params).record;
-    EXPECT_EQ(r.air_humidity,
-              specific_humidity(sat_vapour_pressure(12.5 + 273.15, 0), 100000));
+    EXPECT_EQ(r.air_humidity, specific_humidity(sat_vapour_pressure(12.5 + 273.15, 0), 100000));
 }
 
 TEST(TypeARecord, DewPointOfZeroGives611Pascal) {
@@ -219,8 +218,9 @@ TEST(ForcingFile, PausePromptShowsTheFileName) {
     o.params.pause_switch = true;
     RecordingConsole console;
     open_forcing_file(o.params, console);
-    EXPECT_EQ(console.text, "\n Meteorological data file name\n\n\n " + o.params.forcing_file_name +
-                                "\n\n\n PRESS ANY KEY\n\n\n[pause] PAUSE 0 (press Enter to go on)\n");
+    EXPECT_EQ(console.text,
+              "\n Meteorological data file name\n\n\n " + o.params.forcing_file_name +
+                  "\n\n\n PRESS ANY KEY\n\n\n[pause] PAUSE 0 (press Enter to go on)\n");
     EXPECT_EQ(console.pause_count, 1);
 }
 

@@ -51,10 +51,14 @@ TEST(FreeFormRecords, SeparatorsLineEndsAndLayout) {
         {"tabs and commas", "\t1,2 ,\t3\r\n", {1, 2, 3}, {1}},
         {"record over two lines", "1 2\r\n3\r\n2 4 5\r\n", {1, 2, 3, 2, 4, 5}, {1, 3}},
         {"extra values ignored", "1 2 3 99 98\r\n2 4 5\r\n", {1, 2, 3, 2, 4, 5}, {1, 2}},
-        {"blank lines skipped", "\r\n1 2 3\r\n  \r\n\t\r\n2 4 5\r\n\r\n", {1, 2, 3, 2, 4, 5},
+        {"blank lines skipped",
+         "\r\n1 2 3\r\n  \r\n\t\r\n2 4 5\r\n\r\n",
+         {1, 2, 3, 2, 4, 5},
          {2, 5}},
         {"exponents E and D", "1 2.5e0 -1.25D1\r\n", {1, 2.5, -12.5}, {1}},
-        {"slash keeps the rest", "1 2 3\r\n2 7 /\r\n3 /\r\n", {1, 2, 3, 2, 7, 3, 3, 7, 3},
+        {"slash keeps the rest",
+         "1 2 3\r\n2 7 /\r\n3 /\r\n",
+         {1, 2, 3, 2, 7, 3, 3, 7, 3},
          {1, 2, 3}},
         {"ctrl-z ends the file", "1 2 3\r\n\x1a\r\n9 9 9\r\n", {1, 2, 3}, {1}},
     };
@@ -130,7 +134,8 @@ TEST(FreeFormLines, OneLineLateAfterAnEmptyLine) {
         reader.read_number("d");
         ADD_FAILURE() << "no error at the end of the file";
     } catch (const InputError& e) {
-        EXPECT_STREQ(e.what(), (path + ":5: d: expected a number, found the end of the file").c_str());
+        EXPECT_STREQ(e.what(),
+                     (path + ":5: d: expected a number, found the end of the file").c_str());
     }
 }
 
@@ -140,8 +145,8 @@ TEST(FreeFormLines, NumberLineRules) {
         double value;
     };
     const Case cases[] = {
-        {"21 m", 21},        {"  \t9999.7", 9999.7}, {"0.5,0.7", 0.5}, {"/", 0},
-        {"4/", 4},           {"-1D2 rest", -100},    {"+.25", 0.25},
+        {"21 m", 21}, {"  \t9999.7", 9999.7}, {"0.5,0.7", 0.5}, {"/", 0},
+        {"4/", 4},    {"-1D2 rest", -100},    {"+.25", 0.25},
     };
     for (const Case& c : cases) {
         ScratchFolder folder;

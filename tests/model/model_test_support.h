@@ -1,6 +1,8 @@
 // Helpers for the model tests: scratch folders under the build tree and par.inf texts.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -8,8 +10,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace quarn::test {
 
@@ -57,9 +57,34 @@ inline std::string fixture(const std::string& relative) {
 // line 1), naming the given forcing file and type.
 inline std::vector<std::string> default_par_lines(const std::string& forcing_file = "forcing.txt",
                                                   int forcing_type = 1) {
-    return {"9999", "2", "59.42", "10", "2", "21", "5", "5000", "0.07", "0.6",
-            "0.6", "30", "0", "0", "277.15", "18", "5", "0.5", "1", forcing_file,
-            "2", "1", std::to_string(forcing_type), "1", "0", "0.5", "0.0", "0.5"};
+    return {"9999",
+            "2",
+            "59.42",
+            "10",
+            "2",
+            "21",
+            "5",
+            "5000",
+            "0.07",
+            "0.6",
+            "0.6",
+            "30",
+            "0",
+            "0",
+            "277.15",
+            "18",
+            "5",
+            "0.5",
+            "1",
+            forcing_file,
+            "2",
+            "1",
+            std::to_string(forcing_type),
+            "1",
+            "0",
+            "0.5",
+            "0.0",
+            "0.5"};
 }
 
 // The lines joined with CR LF, followed by the empty line 29.

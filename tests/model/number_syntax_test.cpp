@@ -47,8 +47,12 @@ TEST(NumberSyntax, RealTokens) {
 
 TEST(NumberSyntax, RealConversionIsCorrectlyRounded) {
     // Long and awkward decimal strings must give what strtod gives (correct rounding).
-    const char* tokens[] = {"0.1", "277.15", "2.2250738585072011e-308", "9007199254740993",
-                            "0.30000000000000004441", "123456789012345678901234567890e-10",
+    const char* tokens[] = {"0.1",
+                            "277.15",
+                            "2.2250738585072011e-308",
+                            "9007199254740993",
+                            "0.30000000000000004441",
+                            "123456789012345678901234567890e-10",
                             "1.00000000000000011102230246251565404236316680908203125"};
     for (const char* t : tokens) {
         double v = 0;

@@ -102,8 +102,8 @@ TEST(ParameterFile, LineRules) {
     for (const Case& c : cases) {
         std::vector<std::string> lines = default_par_lines();
         lines[static_cast<std::size_t>(c.line - 1)] = c.text;
-        EXPECT_EQ(c.field(read_lines(lines)), c.expected) << "line " << c.line << " \"" << c.text
-                                                          << "\": " << c.what;
+        EXPECT_EQ(c.field(read_lines(lines)), c.expected)
+            << "line " << c.line << " \"" << c.text << "\": " << c.what;
     }
 }
 
@@ -133,16 +133,17 @@ TEST(ParameterFile, BareLineFeedsAndTextAfterLine28) {
 
 TEST(ParameterFile, Failures) {
     struct Case {
-        int line;           // 1-based line to replace; 0: none
-        const char* text;   // replacement
-        const char* tail;   // what follows line 28
+        int line;          // 1-based line to replace; 0: none
+        const char* text;  // replacement
+        const char* tail;  // what follows line 28
         const char* message;
     };
     const Case cases[] = {
         {12, "5.6tz", "\r\n", "par.inf:12: time step: expected a number, found \"5.6tz\""},
         {3, "abc", "\r\n", "par.inf:3: latitude: expected a number, found \"abc\""},
         {23, "1.0", "\r\n", "par.inf:23: forcing type: expected a whole number, found \"1.0\""},
-        {23, "3", "\r\n", "par.inf:23: forcing type: expected 1 (Type B) or 2 (Type A), found \"3\""},
+        {23, "3", "\r\n",
+         "par.inf:23: forcing type: expected 1 (Type B) or 2 (Type A), found \"3\""},
         {12, "0", "\r\n", "par.inf:12: time step: expected a positive number of minutes"},
         {6, "0", "\r\n", "par.inf:6: lake depth: expected a positive depth"},
         {1, "3e9", "\r\n", "par.inf:1: number of steps: expected a value within 32 bits"},
@@ -178,14 +179,17 @@ TEST(ParameterFile, InitialShapeFactorOutsideItsRangeIsRejectedOnlyWhenUsed) {
     lines[17] = "0.9";
     EXPECT_EQ(read_lines(lines).initial_shape_factor, 0.9);  // lake mixed: not used
     lines[13] = "1";
-    EXPECT_EQ(error_of(lines).rfind("par.inf:18: initial shape factor: expected a value from 0.5 to 0.8", 0), 0u);
+    EXPECT_EQ(error_of(lines).rfind(
+                  "par.inf:18: initial shape factor: expected a value from 0.5 to 0.8", 0),
+              0u);
 }
 
 TEST(ParameterFile, LateReadReportsThePhysicalLine) {
     std::vector<std::string> lines = default_par_lines();
     lines.insert(lines.begin() + 2, "");  // an empty line 3: everything after comes late
-    lines[12] = "x";                       // the time step's value now sits on line 13
-    EXPECT_EQ(error_of(lines).rfind("par.inf:13: time step: expected a number, found \"x\"", 0), 0u);
+    lines[12] = "x";                      // the time step's value now sits on line 13
+    EXPECT_EQ(error_of(lines).rfind("par.inf:13: time step: expected a number, found \"x\"", 0),
+              0u);
 }
 
 TEST(ParameterFile, MissingFileIsReportedAndNotCreated) {

@@ -43,10 +43,11 @@ TEST(ResultFiles, HeadersAndFirstDataLines) {
     files.write_flux_line(1, 1e20, 0, 0, 0, 812.5);
     files.close();
 
-    EXPECT_EQ(read_file(folder.file("Temperature.txt")),
-              std::string(temperature_header) +
-                  "              1      4.50      4.50      4.50      4.98      4.50      0.00\r\n"
-                  "              2**********      4.50      4.50      4.98      4.50      0.00\r\n");
+    EXPECT_EQ(
+        read_file(folder.file("Temperature.txt")),
+        std::string(temperature_header) +
+            "              1      4.50      4.50      4.50      4.98      4.50      0.00\r\n"
+            "              2**********      4.50      4.50      4.98      4.50      0.00\r\n");
     EXPECT_EQ(read_file(folder.file("Depth.txt")),
               std::string(depth_header) +
                   "         1     21.00      0.00      0.00      5.00\r\n"
