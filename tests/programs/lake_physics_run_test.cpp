@@ -194,6 +194,8 @@ TEST(LakePhysicsRun, TenYearsStayFiniteWithoutDrift) {
     const double second = mean_over_days(r.temperature, 2, 365 + 220, 365 + 250);
     const double last = mean_over_days(r.temperature, 2, 9 * 365 + 220, 9 * 365 + 250);
     EXPECT_NEAR(last, second, 1.5);
+    // Ten years of result files are large; the one-year runs stay behind for a look.
+    fs::remove_all(fs::path(QUARN_TEST_OUTPUT_DIR) / "physics_run_ten_years");
 }
 
 }  // namespace
