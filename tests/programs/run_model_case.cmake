@@ -1,6 +1,10 @@
 # Runs one program of the run folder in a fresh working folder and checks what it leaves.
 # Called as: cmake -DPROGRAM=... -DWORK_DIR=... [-DCOPY=src>dest|...] [-DEXIT=0|nonzero]
-#            [-DSAME=produced>expected|...] [-DABSENT=name|...] -P run_model_case.cmake
+#            [-DSAME=produced>expected|...] [-DABSENT=name|...]
+#            [-DRECORDS=file>count>step-less record text] [-DLINE_COUNT=file>lines]
+#            [-DREADER=command|args] -P run_model_case.cmake
+# RECORDS writes a forcing file of `count` records numbered from 1; READER takes the
+# program's standard output through a pipe (a reader that stops early closes the console).
 # Prints the program's output for the test's regular expressions; any failed check prints
 # PROGRAM-TEST-FAILED (the tests fail on it).
 
@@ -19,14 +23,33 @@ foreach(pair IN LISTS COPY)
   configure_file("${source}" "${WORK_DIR}/${target}" COPYONLY)
 endforeach()
 
+if(DEFINED RECORDS AND NOT RECORDS STREQUAL "")
+  string(REPLACE ">" ";" parts "${RECORDS}")
+  list(GET parts 0 target)
+  list(GET parts 1 count)
+  list(GET parts 2 record)
+  set(text "")
+  foreach(i RANGE 1 ${count})
+    string(APPEND text "${i} ${record}\r\n")
+  endforeach()
+  file(WRITE "${WORK_DIR}/${target}" "${text}")
+endif()
+
+set(reader_command)
+if(DEFINED READER AND NOT READER STREQUAL "")
+  string(REPLACE "|" ";" reader "${READER}")
+  set(reader_command COMMAND ${reader})
+endif()
+
 # Standard input closed at once: every pause must go on by itself.
-execute_process(COMMAND "${PROGRAM}"
+execute_process(COMMAND "${PROGRAM}" ${reader_command}
                 WORKING_DIRECTORY "${WORK_DIR}"
                 INPUT_FILE /dev/null
                 OUTPUT_VARIABLE out
                 ERROR_VARIABLE err
-                RESULT_VARIABLE status
+                RESULTS_VARIABLE statuses
                 TIMEOUT 60)
+list(GET statuses 0 status)  # the program's, not the reader's
 message("${out}")
 message("${err}")
 message("exit status: ${status}")
@@ -56,6 +79,18 @@ foreach(pair IN LISTS SAME)
     set(failed TRUE)
   endif()
 endforeach()
+
+if(DEFINED LINE_COUNT AND NOT LINE_COUNT STREQUAL "")
+  string(REPLACE ">" ";" parts "${LINE_COUNT}")
+  list(GET parts 0 name)
+  list(GET parts 1 wanted)
+  file(STRINGS "${WORK_DIR}/${name}" lines)
+  list(LENGTH lines found)
+  if(NOT found EQUAL wanted)
+    message("PROGRAM-TEST-FAILED: ${name} holds ${found} lines, expected ${wanted}")
+    set(failed TRUE)
+  endif()
+endif()
 
 split_list(ABSENT)
 foreach(name IN LISTS ABSENT)
