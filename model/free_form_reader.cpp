@@ -76,22 +76,25 @@ bool FreeFormReader::seek_line_value() {
     }
 }
 
-double FreeFormReader::read_number(std::string_view field) {
-    if (!seek_line_value()) fail_at_end(field, "a number");
+double FreeFormReader::read_line_value(std::string_view field, ValueKind kind) {
+    if (!seek_line_value()) fail_at_end(field, expected_for(kind));
     value_line_ = lines_.line_number();
     if (line_[pos_] == '/') return 0;
     std::size_t end = pos_;
     while (end < line_.size() && !ends_value(line_[end])) ++end;
-    return parse_value(field, ValueKind::real64, line_.substr(pos_, end - pos_));
+    return parse_value(field, kind, line_.substr(pos_, end - pos_));
+}
+
+double FreeFormReader::read_number(std::string_view field) {
+    return read_line_value(field, ValueKind::real64);
+}
+
+float FreeFormReader::read_real32(std::string_view field) {
+    return static_cast<float>(read_line_value(field, ValueKind::real32));
 }
 
 int FreeFormReader::read_whole_number(std::string_view field) {
-    if (!seek_line_value()) fail_at_end(field, "a whole number");
-    value_line_ = lines_.line_number();
-    if (line_[pos_] == '/') return 0;
-    std::size_t end = pos_;
-    while (end < line_.size() && !ends_value(line_[end])) ++end;
-    return static_cast<int>(parse_value(field, ValueKind::whole32, line_.substr(pos_, end - pos_)));
+    return static_cast<int>(read_line_value(field, ValueKind::whole32));
 }
 
 std::string FreeFormReader::read_text(std::string_view field, std::size_t width) {

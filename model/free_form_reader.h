@@ -35,6 +35,8 @@ public:
     // the value gives 0. An empty or blank line does not satisfy the read: the value is taken
     // from the next line, so every later read then comes one line late.
     double read_number(std::string_view field);
+    // As read_number, rounded once from the text to a 32-bit float.
+    float read_real32(std::string_view field);
     // As read_number, but the value must be a whole number within 32 bits.
     int read_whole_number(std::string_view field);
     // The whole line cut to `width` characters, with trailing blanks removed.
@@ -62,6 +64,7 @@ private:
     bool next_line();
     [[noreturn]] void fail(std::string_view field, const char* expected, std::string found) const;
     [[noreturn]] void fail_at_end(std::string_view field, const char* expected) const;
+    double read_line_value(std::string_view field, ValueKind kind);
     double parse_value(std::string_view field, ValueKind kind, std::string_view token) const;
     // Skips to the first value of a line read; false at the end of the file.
     bool seek_line_value();

@@ -57,7 +57,7 @@ LakeParameters read_parameter_file(const std::string& path) {
     in.read_character("show flux flag");
     p.forcing_type = in.read_whole_number("forcing type");
     const long forcing_type_line = in.value_line();
-    p.first_julian_day = static_cast<float>(in.read_number("Julian day of the first step"));
+    p.first_julian_day = in.read_real32("Julian day of the first step");
     in.skip_line("logo flag");
     p.initial_ml_temp = in.read_number("initial mixed layer temperature") + 273.15;
     p.initial_ice_thickness = in.read_number("initial ice thickness");
