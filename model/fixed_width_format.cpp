@@ -88,6 +88,19 @@ char* format_whole(char* out, long long value, int width) {
 
 namespace {
 
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Puts the two digits of v (0..99) just before p; returns the new start.
+inline char* put_pair(char* p, unsigned v) {
+    p -= 2;
+    p[0] = digit_pairs[2 * v];
+    p[1] = digit_pairs[2 * v + 1];
+    return p;
+}
+
 // Writes rounded / 10^decimals with `decimals` decimals right-aligned in the field. The
 // number of decimals and the integer type are known at compile time, so that the divisions
 // by powers of ten become multiplications.
@@ -102,20 +115,26 @@ char* write_fixed(char* out, Unsigned rounded, bool negative, int width) {
     const int length = negative + integer_digits + (decimals > 0 ? 1 + decimals : 0);
     if (length > width) return fill(out, '*', width);
 
-    // Written backwards straight into the field, then the leading blanks.
+    // Written backwards straight into the field, two digits at a time, then the blanks.
     char* p = out + width;
     if constexpr (decimals > 0) {
         Unsigned fraction_digits = rounded - integer_part * scale;
-        for (int i = 0; i < decimals; ++i) {
-            *--p = static_cast<char>('0' + fraction_digits % 10);
-            fraction_digits /= 10;
+        for (int i = decimals; i >= 2; i -= 2) {
+            p = put_pair(p, static_cast<unsigned>(fraction_digits % 100));
+            fraction_digits /= 100;
         }
+        if constexpr (decimals % 2 == 1) *--p = static_cast<char>('0' + fraction_digits);
         *--p = '.';
     }
-    do {
-        *--p = static_cast<char>('0' + integer_part % 10);
-        integer_part /= 10;
-    } while (integer_part != 0);
+    while (integer_part >= 100) {
+        p = put_pair(p, static_cast<unsigned>(integer_part % 100));
+        integer_part /= 100;
+    }
+    if (integer_part >= 10) {
+        p = put_pair(p, static_cast<unsigned>(integer_part));
+    } else {
+        *--p = static_cast<char>('0' + integer_part);
+    }
     if (negative) *--p = '-';
     while (p > out) *--p = ' ';
     return out + width;

@@ -82,8 +82,9 @@ void read_required(ForcingFile& file, ForcingColumns& columns) {
 }  // namespace
 
 const char* forcing_column_name(int forcing_type, int column) {
-    if (forcing_type == forcing_type_b) return column < 7 ? type_b_fields[column].name : "";
-    return column < 5 ? type_a_fields[column].name : "";
+    // The names are string literals, so their data is terminated.
+    if (forcing_type == forcing_type_b) return column < 7 ? type_b_fields[column].name.data() : "";
+    return column < 5 ? type_a_fields[column].name.data() : "";
 }
 
 double humidity_from_dew_point(double dew_point, double p) {

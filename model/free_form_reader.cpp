@@ -125,7 +125,7 @@ bool FreeFormReader::read_record(const RecordField* fields, int count, double* v
             }
             if (!next_line()) {
                 if (v == 0) return false;
-                throw InputError({lines_.file_name(), record_line_}, fields[v].name,
+                throw InputError({lines_.file_name(), record_line_}, std::string(fields[v].name),
                                  expected_for(fields[v].kind), "the end of the file");
             }
             started = true;

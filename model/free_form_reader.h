@@ -17,7 +17,7 @@ enum class ValueKind {
 };
 
 struct RecordField {
-    const char* name;  // for error reports, e.g. "air temperature"
+    std::string_view name;  // for error reports, e.g. "air temperature"
     ValueKind kind;
 };
 

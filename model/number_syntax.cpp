@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -69,6 +70,58 @@ NumberParse convert(std::string_view t, std::size_t exponent_at, Real& value) {
     return NumberParse::bad_syntax;
 }
 
+// Exact powers of ten in double (to 1e22) and in float (to 1e10).
+constexpr double double_powers[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr float float_powers[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                    1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// A token of plain form split into sign, significant digits and a power of ten.
+struct DecimalParts {
+    bool negative = false;
+    std::uint64_t digits = 0;  // the significant digits as a whole number
+    int significant = 0;       // how many digits `digits` holds (leading zeros not counted)
+    int exponent = 0;          // value = digits * 10^exponent
+};
+
+// Scans a token of the form [sign] digits [. digits] [E|D [sign] digits] in one pass.
+// Returns false when the token needs the general path: bad syntax, more than 19 significant
+// digits or a large exponent (the general path then decides).
+bool scan_plain_decimal(std::string_view t, DecimalParts& d) {
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    if (p < end && (*p == '+' || *p == '-')) d.negative = *p++ == '-';
+    int digit_count = 0;
+    for (; p < end && is_digit(*p); ++p, ++digit_count) {
+        if (d.digits == 0 && *p == '0') continue;
+        if (++d.significant > 19) return false;
+        d.digits = d.digits * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (p < end && *p == '.') {
+        for (++p; p < end && is_digit(*p); ++p, ++digit_count) {
+            --d.exponent;
+            if (d.digits == 0 && *p == '0') continue;
+            if (++d.significant > 19) return false;
+            d.digits = d.digits * 10 + static_cast<unsigned>(*p - '0');
+        }
+    }
+    if (digit_count == 0) return false;
+    if (p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) {
+        ++p;
+        bool negative_exponent = false;
+        if (p < end && (*p == '+' || *p == '-')) negative_exponent = *p++ == '-';
+        if (p == end) return false;
+        int e = 0;
+        for (; p < end && is_digit(*p); ++p) {
+            if (e > 1000) return false;
+            e = e * 10 + (*p - '0');
+        }
+        d.exponent += negative_exponent ? -e : e;
+    }
+    return p == end;
+}
+
 }  // namespace
 
 bool has_real_syntax(std::string_view token) {
@@ -77,12 +130,33 @@ bool has_real_syntax(std::string_view token) {
 }
 
 NumberParse parse_real64(std::string_view token, double& value) {
+    // Fast path: up to 15 significant digits and a power of ten within 1e22 are exact
+    // doubles, so one multiplication or division rounds correctly.
+    DecimalParts d;
+    if (scan_plain_decimal(token, d) && d.significant <= 15 && d.exponent >= -22 &&
+        d.exponent <= 22) {
+        const double m = static_cast<double>(d.digits);
+        const double v =
+            d.exponent < 0 ? m / double_powers[-d.exponent] : m * double_powers[d.exponent];
+        value = d.negative ? -v : v;
+        return NumberParse::ok;
+    }
     std::size_t exponent_at;
     if (!check_real_syntax(token, exponent_at)) return NumberParse::bad_syntax;
     return convert(token, exponent_at, value);
 }
 
 NumberParse parse_real32(std::string_view token, float& value) {
+    // Fast path as for doubles: up to 7 digits (below 2^24) and powers of ten within 1e10.
+    DecimalParts d;
+    if (scan_plain_decimal(token, d) && d.digits < (1u << 24) && d.exponent >= -10 &&
+        d.exponent <= 10) {
+        const float m = static_cast<float>(d.digits);
+        const float v =
+            d.exponent < 0 ? m / float_powers[-d.exponent] : m * float_powers[d.exponent];
+        value = d.negative ? -v : v;
+        return NumberParse::ok;
+    }
     std::size_t exponent_at;
     if (!check_real_syntax(token, exponent_at)) return NumberParse::bad_syntax;
     return convert(token, exponent_at, value);

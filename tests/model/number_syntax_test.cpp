@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 namespace quarn {
@@ -41,7 +43,9 @@ TEST(NumberSyntax, RealTokens) {
     for (const Case& c : cases) {
         double v = -99;
         EXPECT_EQ(parse_real64(c.token, v), c.result) << c.token;
-        if (c.result == NumberParse::ok) EXPECT_EQ(v, c.value) << c.token;
+        if (c.result == NumberParse::ok) {
+            EXPECT_EQ(v, c.value) << c.token;
+        }
     }
 }
 
@@ -92,7 +96,43 @@ TEST(NumberSyntax, WholeTokens) {
     for (const Case& c : cases) {
         int v = -99;
         EXPECT_EQ(parse_whole32(c.token, v), c.result) << c.token;
-        if (c.result == NumberParse::ok) EXPECT_EQ(v, c.value) << c.token;
+        if (c.result == NumberParse::ok) {
+            EXPECT_EQ(v, c.value) << c.token;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(NumberSyntax, RandomDecimalTextsConvertAsStrtodDoes) {
+    // Texts like those of forcing files and wider: up to 20 digits, fractions, exponents.
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> digit(0, 9), length(1, 20), point(0, 21), exponent(-40, 40),
+        form(0, 3);
+    for (int i = 0; i < 200000; ++i) {
+        std::string t = form(random) == 0 ? "-" : "";
+        const int n = length(random);
+        const int at = point(random);
+        for (int k = 0; k < n; ++k) {
+            if (k == at) t += '.';
+            t += static_cast<char>('0' + digit(random));
+        }
+        if (form(random) == 1) t += "E" + std::to_string(exponent(random));
+        double d = 0;
+        float f = 0;
+        ASSERT_EQ(parse_real64(t, d), NumberParse::ok) << t;
+        ASSERT_EQ(d, std::strtod(t.c_str(), nullptr)) << t;
+        const float reference = std::strtof(t.c_str(), nullptr);
+        if (std::isinf(reference)) {
+            ASSERT_EQ(parse_real32(t, f), NumberParse::out_of_range) << t;
+        } else {
+            ASSERT_EQ(parse_real32(t, f), NumberParse::ok) << t;
+            ASSERT_EQ(f, reference) << t;
+        }
     }
 }
 
