@@ -38,13 +38,15 @@ bool melt_from_above(StepWorkspace& ws, double dt) {
     const double s = ws.snowfall_rate;
     if (!(p.snow_surface_temp >= 273.1499999999)) return false;
     if (p.snow_thickness >= snow_presence_min) {
-        const double f = (ws.snow_heat_flux + ws.solar_snow) - ws.solar_ice;
+        const double f = (ws.snow_heat_flux + ws.radiation.solar_snow) - ws.radiation.solar_ice;
         if (!(f >= 0)) return false;
         ws.snow_thickness_rate = (s - f / 330000) / snow_density(p.snow_thickness);
         ws.ice_thickness_rate =
-            -(((ws.solar_ice - ws.solar_water) - ws.water_heat_flux) / 330000) / 910;
+            -(((ws.radiation.solar_ice - ws.radiation.solar_water) - ws.water_heat_flux) / 330000) /
+            910;
     } else {
-        const double f = ((ws.ice_heat_flux + ws.solar_ice) - ws.solar_water) - ws.water_heat_flux;
+        const double f = ((ws.ice_heat_flux + ws.radiation.solar_ice) - ws.radiation.solar_water) -
+                         ws.water_heat_flux;
         if (!(f >= 0)) return false;
         ws.ice_thickness_rate = -((f / 330000) / 910);
         ws.snow_thickness_rate = s / 100;
@@ -84,8 +86,9 @@ void conduct_through_ice(StepWorkspace& ws, double dt) {
     if (limit > 2.7) limit = 2.7;
 
     if (limit > hi) {
-        const double f = snow ? ws.snow_heat_flux + ws.solar_snow : ws.ice_heat_flux + ws.solar_ice;
-        const double g = f - ws.solar_water;
+        const double f = snow ? ws.snow_heat_flux + ws.radiation.solar_snow
+                              : ws.ice_heat_flux + ws.radiation.solar_ice;
+        const double g = f - ws.radiation.solar_water;
         ws.ice_thickness_rate = -(((g - qw) / 330000) / 910);
         n.ice_thickness = ws.ice_thickness_rate * dt + hi;
         n.ice_surface_temp = ((g * n.ice_thickness) / 2.29) / c_temp + 273.15;
@@ -102,10 +105,10 @@ void conduct_through_ice(StepWorkspace& ws, double dt) {
         const double m = ((1 + 2 * x) * 2.29 / snow_conductivity(hs)) * hs / hi;
         const double a = ((snow_density(hs) * 2100) / 910) / 2100;
         divisor = c_flux * hi + ((0.5 * m + 1) * a) * hs;
-        f = (ws.snow_heat_flux + ws.solar_snow) - ws.solar_water;
+        f = (ws.snow_heat_flux + ws.radiation.solar_snow) - ws.radiation.solar_water;
     } else {
         divisor = c_flux * hi;
-        f = (ws.ice_heat_flux + ws.solar_ice) - ws.solar_water;
+        f = (ws.ice_heat_flux + ws.radiation.solar_ice) - ws.radiation.solar_water;
     }
     n.ice_surface_temp =
         ti +

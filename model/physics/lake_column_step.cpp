@@ -28,8 +28,8 @@ void lake_column_step(StepWorkspace& ws, const LakeParameters& params, Console& 
         }
     }
 
-    ws.mixing_heat_flux =
-        ws.water_heat_flux + ws.solar_water + ws.solar_ml_base - 2 * ws.solar_ml_mean;
+    ws.mixing_heat_flux = ws.water_heat_flux + ws.radiation.solar_water +
+                          ws.radiation.solar_ml_base - 2 * ws.radiation.solar_ml_mean;
 
     if (params.sediments_on) {
         ws.bottom_heat_flux = -(((p.sediment_layer_temp - p.bottom_temp) * 0.546) /
@@ -42,11 +42,11 @@ void lake_column_step(StepWorkspace& ws, const LakeParameters& params, Console& 
     const bool ice_formed = ice_snow_step(ws, params);
 
     n.mean_water_temp =
-        p.mean_water_temp +
-        dt *
-            ((ws.water_heat_flux - ws.bottom_heat_flux + ws.solar_water - ws.solar_bottom) / 1000 /
-             4200) /
-            depth;
+        p.mean_water_temp + dt *
+                                ((ws.water_heat_flux - ws.bottom_heat_flux +
+                                  ws.radiation.solar_water - ws.radiation.solar_bottom) /
+                                 1000 / 4200) /
+                                depth;
     if (n.mean_water_temp < freezing_temp) n.mean_water_temp = freezing_temp;
 
     const WaterColumnResult column = water_column_step(ws, params, ice_formed);

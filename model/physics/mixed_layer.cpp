@@ -68,11 +68,11 @@ WaterColumnResult open_water(StepWorkspace& ws, const LakeParameters& params) {
     const double qw = ws.water_heat_flux;
     const double qmix = ws.mixing_heat_flux;
     const double qb = ws.bottom_heat_flux;
-    const double iw = ws.solar_water;
-    const double ih = ws.solar_ml_base;
-    const double ibot = ws.solar_bottom;
-    const double i0h = ws.solar_ml_mean;
-    const double ihd = ws.solar_thermocline_mean;
+    const double iw = ws.radiation.solar_water;
+    const double ih = ws.radiation.solar_ml_base;
+    const double ibot = ws.radiation.solar_bottom;
+    const double i0h = ws.radiation.solar_ml_mean;
+    const double ihd = ws.radiation.solar_thermocline_mean;
 
     // Surface buoyancy flux and convective velocity scale.
     const double b = ((qmix * buoyancy_parameter(tml)) / 1000) / 4200;

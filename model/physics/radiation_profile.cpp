@@ -27,20 +27,21 @@ void radiation_profile(StepWorkspace& ws, const LakeParameters& params) {
     const double hs = ws.previous.snow_thickness;
     const double h = ws.previous.mixed_layer_depth;
     const double depth = params.lake_depth;
+    RadiationFluxes& r = ws.radiation;
 
     if (hi >= ice_presence_min) {
         if (hs >= snow_presence_min) {
-            ws.solar_snow = (1 - params.snow_albedo) * solar_in;
-            ws.solar_ice = ws.solar_snow * band_transmission(snow, hs);
+            r.solar_snow = (1 - params.snow_albedo) * solar_in;
+            r.solar_ice = r.solar_snow * band_transmission(snow, hs);
         } else {
-            ws.solar_snow = solar_in;
-            ws.solar_ice = (1 - params.ice_albedo) * solar_in;
+            r.solar_snow = solar_in;
+            r.solar_ice = (1 - params.ice_albedo) * solar_in;
         }
-        ws.solar_water = ws.solar_ice * band_transmission(ice, hi);
+        r.solar_water = r.solar_ice * band_transmission(ice, hi);
     } else {
-        ws.solar_snow = solar_in;
-        ws.solar_ice = solar_in;
-        ws.solar_water = (1 - params.water_albedo) * solar_in;
+        r.solar_snow = solar_in;
+        r.solar_ice = solar_in;
+        r.solar_water = (1 - params.water_albedo) * solar_in;
     }
 
     // Band sums of the water at the mixed-layer base and the bottom, each exponential taken
@@ -62,12 +63,12 @@ void radiation_profile(StepWorkspace& ws, const LakeParameters& params) {
     }
 
     const bool thin_mixed_layer = h < ml_depth_min;
-    ws.solar_ml_base = thin_mixed_layer ? ws.solar_water : ws.solar_water * at_base;
-    ws.solar_bottom = ws.solar_water * at_bottom;
-    ws.solar_ml_mean = thin_mixed_layer ? ws.solar_ml_base : (ws.solar_water * above_base) / h;
-    ws.solar_thermocline_mean =
-        depth - ml_depth_min < h ? ws.solar_ml_base : (ws.solar_water * below_base) / (depth - h);
-    if (ws.solar_bottom < flux_floor) ws.solar_bottom = flux_floor;
+    r.solar_ml_base = thin_mixed_layer ? r.solar_water : r.solar_water * at_base;
+    r.solar_bottom = r.solar_water * at_bottom;
+    r.solar_ml_mean = thin_mixed_layer ? r.solar_ml_base : (r.solar_water * above_base) / h;
+    r.solar_thermocline_mean =
+        depth - ml_depth_min < h ? r.solar_ml_base : (r.solar_water * below_base) / (depth - h);
+    if (r.solar_bottom < flux_floor) r.solar_bottom = flux_floor;
 }
 
 }  // namespace quarn

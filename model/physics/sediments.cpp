@@ -41,7 +41,7 @@ SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
         r.layer_depth = std::sqrt(h * h + q);
         rate = (r.layer_depth - h) / dt;
     } else {
-        const double num = ((ws.bottom_heat_flux + ws.solar_bottom) / h) / 1000 / 4200 -
+        const double num = ((ws.bottom_heat_flux + ws.radiation.solar_bottom) / h) / 1000 / 4200 -
                            ((new_bottom_temp - tb) * 0.33333333333333337) / dt;
         const double den = ((tb - t1) * 0.33333333333333337) / h + gradient * 0.6666666666666666;
         if (den == 0) {

@@ -5,6 +5,17 @@
 
 namespace quarn {
 
+// Solar radiation at the levels of the column for one step, W/m2, positive downward.
+struct RadiationFluxes {
+    double solar_snow = 0;              // below the snow surface (incoming flux without snow)
+    double solar_ice = 0;               // at the upper ice surface, below the snow
+    double solar_water = 0;             // entering the water, below the ice or open surface
+    double solar_ml_base = 0;           // at the base of the mixed layer
+    double solar_bottom = 0;            // at the lake bottom, never below 1e-10
+    double solar_ml_mean = 0;           // mean over the mixed layer
+    double solar_thermocline_mean = 0;  // mean over the thermocline
+};
+
 // Zero at program start and never reset. Fields of `next` that a step does not assign keep
 // their value from the previous step; `previous` is refilled from the driver's arguments
 // at the start of every step.
@@ -21,14 +32,7 @@ struct StepWorkspace {
     double ice_heat_flux = 0;
     double snow_heat_flux = 0;
 
-    // Solar radiation fluxes, W/m2
-    double solar_snow = 0;
-    double solar_ice = 0;
-    double solar_water = 0;
-    double solar_ml_base = 0;
-    double solar_bottom = 0;
-    double solar_ml_mean = 0;
-    double solar_thermocline_mean = 0;
+    RadiationFluxes radiation{};  // solar fluxes of the step, from radiation_profile
 
     double bottom_heat_flux = 0;     // W/m2, water into sediments
     double mixing_heat_flux = 0;     // W/m2

@@ -37,9 +37,12 @@ TEST(IceSnow, FreezingNeedsWaterAtTheFreezingPointAndAHeatLoss) {
         double ml_temp, flux;
         bool forms;
     } cases[] = {
-        {273.15, -100, true},          {273.15000000009996, -100, true},  // the tie goes to
-                                                                          // freezing
-        {273.1500000001, -100, false}, {273.16, -1000, false},           {273.15, 0, false},
+        {273.15, -100, true},
+        {273.15000000009996, -100, true},  // the tie goes to
+                                           // freezing
+        {273.1500000001, -100, false},
+        {273.16, -1000, false},
+        {273.15, 0, false},
     };
     for (const Case& c : cases) {
         StepWorkspace ws = open_water_workspace(c.ml_temp, c.flux);

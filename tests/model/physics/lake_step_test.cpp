@@ -112,7 +112,8 @@ TEST(LakeStep, MeanTemperatureClosesTheColumnHeatBudget) {
         const LakeState s = test::open_water_state(c.ml_temp, c.bottom_temp, c.ml_depth);
         const LakeStepResult r = lake_step(ws, lake, 0, c.solar, c.flux, 0.01, s, console);
         const double gained = 1000.0 * 4200 * 10 * (r.next.mean_water_temp - s.mean_water_temp);
-        const double budget = 1800 * (c.flux + ws.solar_water - ws.solar_bottom);
+        const double budget =
+            1800 * (c.flux + ws.radiation.solar_water - ws.radiation.solar_bottom);
         EXPECT_NEAR(gained, budget, 1e-6 * std::fabs(budget)) << c.solar << " " << c.flux;
     }
 }

@@ -24,13 +24,14 @@ TEST(RadiationProfile, OpenReferenceWaterExample) {
     StepWorkspace ws = workspace_for(100, 0, 0, 5);
     radiation_profile(ws, lake);
     const double tol = 1e-12;
-    EXPECT_NEAR(ws.solar_water, 93, tol);
-    EXPECT_NEAR(ws.solar_ml_base, 93 * std::exp(-5.0), tol);
-    EXPECT_NEAR(ws.solar_bottom, 93 * std::exp(-10.0), tol);
-    EXPECT_NEAR(ws.solar_ml_mean, 93 * (1 - std::exp(-5.0)) / 5, tol);
-    EXPECT_NEAR(ws.solar_thermocline_mean, 93 * (std::exp(-5.0) - std::exp(-10.0)) / 5, tol);
-    EXPECT_EQ(ws.solar_snow, 100);
-    EXPECT_EQ(ws.solar_ice, 100);
+    EXPECT_NEAR(ws.radiation.solar_water, 93, tol);
+    EXPECT_NEAR(ws.radiation.solar_ml_base, 93 * std::exp(-5.0), tol);
+    EXPECT_NEAR(ws.radiation.solar_bottom, 93 * std::exp(-10.0), tol);
+    EXPECT_NEAR(ws.radiation.solar_ml_mean, 93 * (1 - std::exp(-5.0)) / 5, tol);
+    EXPECT_NEAR(ws.radiation.solar_thermocline_mean, 93 * (std::exp(-5.0) - std::exp(-10.0)) / 5,
+                tol);
+    EXPECT_EQ(ws.radiation.solar_snow, 100);
+    EXPECT_EQ(ws.radiation.solar_ice, 100);
 }
 
 TEST(RadiationProfile, TwoBandWaterSumsItsBands) {
@@ -39,8 +40,9 @@ TEST(RadiationProfile, TwoBandWaterSumsItsBands) {
     StepWorkspace ws = workspace_for(200, 0, 0, 4);
     radiation_profile(ws, lake);
     const double iw = 200 * 0.93;
-    EXPECT_NEAR(ws.solar_ml_base, iw * (0.1 * std::exp(-8.0) + 0.9 * std::exp(-0.8)), 1e-11);
-    EXPECT_NEAR(ws.solar_ml_mean,
+    EXPECT_NEAR(ws.radiation.solar_ml_base, iw * (0.1 * std::exp(-8.0) + 0.9 * std::exp(-0.8)),
+                1e-11);
+    EXPECT_NEAR(ws.radiation.solar_ml_mean,
                 iw * (0.1 / 2 * (1 - std::exp(-8.0)) + 0.9 / 0.2 * (1 - std::exp(-0.8))) / 4,
                 1e-11);
 }
@@ -50,25 +52,26 @@ TEST(RadiationProfile, MixedLayerLimits) {
     // Thinner than 0.01 m: the mixed layer sees the flux entering the water.
     StepWorkspace thin = workspace_for(100, 0, 0, 0.0099);
     radiation_profile(thin, lake);
-    EXPECT_EQ(thin.solar_ml_base, thin.solar_water);
-    EXPECT_EQ(thin.solar_ml_mean, thin.solar_water);
+    EXPECT_EQ(thin.radiation.solar_ml_base, thin.radiation.solar_water);
+    EXPECT_EQ(thin.radiation.solar_ml_mean, thin.radiation.solar_water);
     // Exactly 0.01 m is a mixed layer of its own.
     StepWorkspace tie = workspace_for(100, 0, 0, 0.01);
     radiation_profile(tie, lake);
-    EXPECT_EQ(tie.solar_ml_base, tie.solar_water * std::exp(-0.01));
+    EXPECT_EQ(tie.radiation.solar_ml_base, tie.radiation.solar_water * std::exp(-0.01));
     // Within 0.01 m of the bottom: the thermocline mean is the flux at the mixed-layer base.
     StepWorkspace deep = workspace_for(100, 0, 0, 9.995);
     radiation_profile(deep, lake);
-    EXPECT_EQ(deep.solar_thermocline_mean, deep.solar_ml_base);
+    EXPECT_EQ(deep.radiation.solar_thermocline_mean, deep.radiation.solar_ml_base);
 }
 
 TEST(RadiationProfile, NightGivesOnlyTheBottomFloor) {
     const LakeParameters lake = test::test_lake();
     StepWorkspace ws = workspace_for(0, 0, 0, 3);
     radiation_profile(ws, lake);
-    EXPECT_EQ(ws.solar_bottom, 1e-10);
-    for (const double f : {ws.solar_snow, ws.solar_ice, ws.solar_water, ws.solar_ml_base,
-                           ws.solar_ml_mean, ws.solar_thermocline_mean}) {
+    EXPECT_EQ(ws.radiation.solar_bottom, 1e-10);
+    for (const double f : {ws.radiation.solar_snow, ws.radiation.solar_ice,
+                           ws.radiation.solar_water, ws.radiation.solar_ml_base,
+                           ws.radiation.solar_ml_mean, ws.radiation.solar_thermocline_mean}) {
         EXPECT_EQ(f, 0);
     }
 }
@@ -85,13 +88,13 @@ TEST(RadiationProfile, IceAndSnowThresholdsAreInclusive) {
     for (const Case& c : cases) {
         StepWorkspace ws = workspace_for(100, c.ice, c.snow, 3);
         radiation_profile(ws, lake);
-        EXPECT_NEAR(ws.solar_snow, c.solar_snow, 1e-12) << c.ice << " " << c.snow;
-        EXPECT_NEAR(ws.solar_ice, c.solar_ice, 1e-12) << c.ice << " " << c.snow;
+        EXPECT_NEAR(ws.radiation.solar_snow, c.solar_snow, 1e-12) << c.ice << " " << c.snow;
+        EXPECT_NEAR(ws.radiation.solar_ice, c.solar_ice, 1e-12) << c.ice << " " << c.snow;
     }
     // Ice is opaque: 0.5 m lets nothing through to the water.
     StepWorkspace ice = workspace_for(500, 0.5, 0, 3);
     radiation_profile(ice, lake);
-    EXPECT_EQ(ice.solar_water, 0);
+    EXPECT_EQ(ice.radiation.solar_water, 0);
 }
 
 TEST(RadiationProfile, WaterWithoutBandsPassesNothingDown) {
@@ -99,11 +102,11 @@ TEST(RadiationProfile, WaterWithoutBandsPassesNothingDown) {
     lake.water_optics = water_optics_for_code(-1);
     StepWorkspace ws = workspace_for(100, 0, 0, 3);
     radiation_profile(ws, lake);
-    EXPECT_EQ(ws.solar_water, 93);
-    EXPECT_EQ(ws.solar_ml_base, 0);
-    EXPECT_EQ(ws.solar_ml_mean, 0);
-    EXPECT_EQ(ws.solar_thermocline_mean, 0);
-    EXPECT_EQ(ws.solar_bottom, 1e-10);
+    EXPECT_EQ(ws.radiation.solar_water, 93);
+    EXPECT_EQ(ws.radiation.solar_ml_base, 0);
+    EXPECT_EQ(ws.radiation.solar_ml_mean, 0);
+    EXPECT_EQ(ws.radiation.solar_thermocline_mean, 0);
+    EXPECT_EQ(ws.radiation.solar_bottom, 1e-10);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ StepWorkspace sediment_workspace(double layer_depth, double layer_temp, double b
     ws.previous.sediment_layer_depth = layer_depth;
     ws.previous.sediment_layer_temp = layer_temp;
     ws.previous.bottom_temp = bottom_temp;
-    ws.solar_bottom = 1e-10;
+    ws.radiation.solar_bottom = 1e-10;
     return ws;
 }
 
