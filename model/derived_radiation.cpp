@@ -100,13 +100,21 @@ DerivedRadiation derive_radiation_forcing(RadiationClock& clock, const LakeParam
     const float month = month_factor[month_index(clock.day_number)];
     const ClearSkyCoefficients coefficients = clear_sky_coefficients(air_temp);
 
-    const float declination = 0.400102f * std::sin(0.017214201f * (clock.day_number - 81.0f));
-    const float a = std::sin(phi) * std::sin(declination);
-    const float b = std::cos(phi) * std::cos(declination);
-
-    // a + b is the sine of the noon elevation; rounding may take it a hair past 1.
-    const double noon_sine = std::clamp(static_cast<double>(a + b), -1.0, 1.0);
-    const int j = std::clamp(anint(std::asin(noon_sine) * 180 / pi_single / 10), 0, 9);
+    RadiationClock::DailySun& sun = clock.sun;
+    if (!sun.valid || sun.day_number != clock.day_number || sun.latitude != latitude) {
+        const float declination = 0.400102f * std::sin(0.017214201f * (clock.day_number - 81.0f));
+        sun.a = std::sin(phi) * std::sin(declination);
+        sun.b = std::cos(phi) * std::cos(declination);
+        // a + b is the sine of the noon elevation; rounding may take it a hair past 1.
+        const double noon_sine = std::clamp(static_cast<double>(sun.a + sun.b), -1.0, 1.0);
+        sun.elevation_class = std::clamp(anint(std::asin(noon_sine) * 180 / pi_single / 10), 0, 9);
+        sun.day_number = clock.day_number;
+        sun.latitude = latitude;
+        sun.valid = true;
+    }
+    const float a = sun.a;
+    const float b = sun.b;
+    const int j = sun.elevation_class;
     const float transmission = cloud_transmission[j][ct];
     const float table_albedo = water_surface_albedo[j][cr];
 

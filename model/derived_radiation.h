@@ -11,6 +11,17 @@ struct RadiationClock {
     float call_count = 0;  // calls so far, including the current one
     float day_number = 0;  // day of the year of the current record
     float day_step = 0;    // records since day_number last changed (0 for a day's first)
+
+    // The sun's daily geometry, kept while the day and the latitude stay the same (it
+    // depends on nothing else, so keeping it changes no result).
+    struct DailySun {
+        bool valid = false;
+        float day_number = 0;
+        float latitude = 0;
+        float a = 0;              // sin(latitude) * sin(declination)
+        float b = 0;              // cos(latitude) * cos(declination)
+        int elevation_class = 0;  // noon elevation in tens of degrees, 0..9
+    } sun;
 };
 
 struct DerivedRadiation {
