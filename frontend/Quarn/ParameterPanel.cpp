@@ -1,7 +1,216 @@
-// Lake parameter panel and "par.inf" (placeholder).
+// Lake parameter panel on tab "Quarn  Model ": step boxes, day counter, lake parameters,
+// initial state; also the RUN/DISPLAY places and the hidden boxes.
 #include "frontend/Quarn/TForm1.h"
 
-void TForm1::buildParameterPanel() {}
-bool TForm1::SpeedButton1Click() { return true; }
-bool TForm1::SpeedButton2Click() { return true; }
-bool TForm1::checkParameterBoxes() { return true; }
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <functional>
+
+#include "frontend/Quarn/FormBuilders.h"
+#include "frontend/Quarn/TextSpinBox.h"
+
+namespace {
+
+// A label that reports clicks of the left mouse button.
+class ClickableLabel : public QLabel {
+public:
+    ClickableLabel(const QString& text, QWidget* parent, std::function<void()> on_click)
+        : QLabel(text, parent), on_click_(std::move(on_click)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && on_click_) on_click_();
+        QLabel::mousePressEvent(event);
+    }
+
+private:
+    std::function<void()> on_click_;
+};
+
+TextSpinBox* spin(QWidget* parent, const char* name, const QString& caption, int min, int max,
+                  int value, int y) {
+    auto* s = new TextSpinBox(min, max, value, parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setAccessibleName(caption);
+    s->setGeometry(86, y, 58, 21);
+    form::label(parent, caption, 4, y + 2, 80);
+    return s;
+}
+
+QComboBox* combo(QWidget* parent, const char* name, const QString& caption,
+                 const QStringList& items, const QRect& box) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setAccessibleName(caption);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->addItems(items);
+    c->setCurrentIndex(0);
+    c->setGeometry(box);
+    return c;
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool ticked) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setAccessibleName(caption);
+    c->setChecked(ticked);
+    return c;
+}
+
+}  // namespace
+
+void TForm1::buildParameterPanel() {
+    QWidget* page = leftPage(1);
+    auto* run = form::button(page, "SpeedButton5", QStringLiteral("RUN"), QRect(8, 8, 132, 57));
+    QFont run_font = run->font();
+    run_font.setBold(true);
+    run_font.setPixelSize(20);
+    run->setFont(run_font);
+    run->setEnabled(false);
+    auto* display =
+        form::button(page, "SpeedButton7", QStringLiteral("DISPLAY"), QRect(8, 70, 132, 30));
+    QFont bold = display->font();
+    bold.setBold(true);
+    display->setFont(bold);
+    auto* status = new QLabel(page);
+    status->setObjectName(QStringLiteral("StaticText3"));
+    status->setAccessibleName(QStringLiteral("Result status"));
+    status->setAlignment(Qt::AlignCenter);
+    status->setGeometry(8, 104, 132, 17);
+
+    buildStepBoxes(page);
+    buildLakeGroup(page);
+
+    // Hidden boxes: written and read like the others, never shown.
+    Edit3 = form::edit(page, "Edit3", QString(), QStringLiteral("2"), QRect(0, 0, 10, 10));
+    Edit3->hide();
+    CheckBox1 = check(page, "CheckBox1", QStringLiteral("Show Flux"), true);
+    CheckBox1->hide();
+
+    CheckBox3 = check(leftPage(3), "CheckBox3", QStringLiteral("Screen logo at startup"), false);
+    CheckBox3->setGeometry(10, 600, 220, 19);
+}
+
+void TForm1::buildStepBoxes(QWidget* page) {
+    Edit2 = form::edit(page, "Edit2", QStringLiteral("Number of time steps "),
+                       QStringLiteral("10000"), QRect(282, 8, 88, 21), 150);
+    Edit16 = form::edit(page, "Edit16", QStringLiteral("Time step [min]"), QStringLiteral("30"),
+                        QRect(282, 34, 88, 21), 150);
+    Edit19 = form::edit(page, "Edit19", QStringLiteral("Time step [sec]"), QStringLiteral("30"),
+                        QRect(282, 60, 88, 21), 150);
+    connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+    connect(Edit16, &QLineEdit::textChanged, this, [this] { Edit16Change(); });
+    connect(Edit19, &QLineEdit::textChanged, this, [this] { Edit19Change(); });
+
+    auto* panel = new QFrame(page);
+    panel->setObjectName(QStringLiteral("DayCounterPanel"));
+    panel->setAccessibleName(QStringLiteral("Number of days"));
+    panel->setGeometry(150, 88, 220, 34);
+    panel->setStyleSheet(QStringLiteral("background: black;"));
+    DAYC = new ClickableLabel(QStringLiteral("0000"), panel, [this] { Edit2Change(); });
+    DAYC->setObjectName(QStringLiteral("DAYC"));
+    DAYC->setAccessibleName(QStringLiteral("Number of days"));
+    DAYC->setToolTip(QStringLiteral("Number of days"));
+    DAYC->setAlignment(Qt::AlignCenter);
+    DAYC->setGeometry(0, 0, 220, 34);
+    QFont dayc_font = DAYC->font();
+    dayc_font.setBold(true);
+    dayc_font.setPixelSize(20);
+    DAYC->setFont(dayc_font);
+    DAYC->setStyleSheet(QStringLiteral("color: lime; background: black;"));
+
+    DayCounterMenu = new QMenu(this);
+    QAction* note = DayCounterMenu->addAction(QStringLiteral(" ?"));
+    note->setObjectName(QStringLiteral("N1"));
+    connect(note, &QAction::triggered, this, [this] { N1Click(); });
+    for (QWidget* w : {static_cast<QWidget*>(panel), static_cast<QWidget*>(DAYC)}) {
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(w, &QWidget::customContextMenuRequested, this,
+                [this, w](const QPoint& at) { DayCounterMenu->popup(w->mapToGlobal(at)); });
+    }
+
+    Label33 = form::label(page, QString(), 8, 130, 362);
+    Label33->setObjectName(QStringLiteral("Label33"));
+    Label33->setAccessibleName(QStringLiteral("Forcing data type"));
+    Label38 = form::label(page, QString(), 8, 150, 362);
+    Label38->setObjectName(QStringLiteral("Label38"));
+    Label38->setAccessibleName(QStringLiteral("Forcing data file"));
+}
+
+void TForm1::buildLakeGroup(QWidget* page) {
+    auto* group = new QGroupBox(QStringLiteral("Lake parameters"), page);
+    group->setObjectName(QStringLiteral("GroupBoxLake"));
+    group->setAccessibleName(QStringLiteral("Lake parameters"));
+    group->setGeometry(4, 176, 372, 262);
+
+    auto* left = new QWidget(group);
+    left->setGeometry(6, 18, 150, 238);
+    SpinEdit2 = spin(left, "SpinEdit2", QStringLiteral("Depth [m]"), 1, 50, 21, 4);
+    SpinEdit4 = spin(left, "SpinEdit4", QStringLiteral("Bot. sed. [m]"), 1, 20, 5, 30);
+    SpinEdit3 = spin(left, "SpinEdit3", QStringLiteral("Fetch [m]"), 100, 5000, 5000, 56);
+    form::label(left, QStringLiteral("Transparency"), 4, 86, 140);
+    ComboBox1 = combo(left, "ComboBox1", QStringLiteral("Transparency"),
+                      {QStringLiteral("reference"), QStringLiteral("transparent"),
+                       QStringLiteral("opacue")},
+                      QRect(4, 102, 140, 22));
+    auto* albedo = new QGroupBox(QStringLiteral("Albedo"), left);
+    albedo->setAccessibleName(QStringLiteral("Albedo"));
+    albedo->setGeometry(0, 134, 148, 100);
+    Edit8 = form::edit(albedo, "Edit8", QStringLiteral("water"), QStringLiteral("0.07"),
+                       QRect(56, 20, 80, 21), 10);
+    Edit10 = form::edit(albedo, "Edit10", QStringLiteral("ice"), QStringLiteral("0.60"),
+                        QRect(56, 46, 80, 21), 10);
+    Edit9 = form::edit(albedo, "Edit9", QStringLiteral("snow"), QStringLiteral("0.60"),
+                       QRect(56, 72, 80, 21), 10);
+
+    auto* right = new QWidget(group);
+    right->setGeometry(160, 18, 208, 238);
+    Edit1 = form::edit(right, "Edit1", QStringLiteral("Latitude"), QStringLiteral("59.42"),
+                       QRect(70, 4, 80, 21), 4);
+    auto* state_pages = new QTabWidget(right);
+    state_pages->setObjectName(QStringLiteral("PageControl5"));
+    state_pages->setTabPosition(QTabWidget::East);
+    state_pages->setGeometry(0, 32, 208, 204);
+    auto* water = new QWidget;
+    water->setAccessibleName(QStringLiteral("Water"));
+    state_pages->addTab(water, QStringLiteral("Water"));
+    auto* ice = new QWidget;
+    ice->setAccessibleName(QStringLiteral("Ice"));
+    state_pages->addTab(ice, QStringLiteral("Ice"));
+
+    form::label(water, QStringLiteral("Initial temp. profile"), 4, 4, 170);
+    ComboBox2 = combo(water, "ComboBox2", QStringLiteral("Initial temp. profile"),
+                      {QStringLiteral("Lake mixed"), QStringLiteral("Other")},
+                      QRect(4, 20, 120, 22));
+    const QRect box(130, 0, 46, 21);
+    Edit6 = form::edit(water, "Edit6", QStringLiteral("Initial bottom temp. [C]"),
+                       QStringLiteral("4"), box.translated(0, 50), 4);
+    Edit11 = form::edit(water, "Edit11", QStringLiteral("Initial ML depth [m]"),
+                        QStringLiteral("18"), box.translated(0, 76), 4);
+    Edit13 = form::edit(water, "Edit13", QStringLiteral("Initial shape factor"),
+                        QStringLiteral("0.5"), box.translated(0, 102), 4);
+    Edit20 = form::edit(water, "Edit20", QStringLiteral("Init ML temp.  [C]"),
+                        QStringLiteral("0.5"), box.translated(0, 128), 4);
+    CheckBox2 = check(water, "CheckBox2", QStringLiteral("Bottom-sediments"), true);
+    CheckBox2->setGeometry(4, 158, 170, 19);
+    Edit12 = form::edit(water, "Edit12", QStringLiteral("H_B1Init"), QStringLiteral("5"),
+                        QRect(0, 0, 10, 10));
+    Edit12->hide();
+    Edit22 = form::edit(ice, "Edit22", QStringLiteral("Initial ice depth [m]"),
+                        QStringLiteral("0.0"), box.translated(0, 8), 4);
+    Edit23 = form::edit(ice, "Edit23", QStringLiteral("Init ice temp.  [C]"),
+                        QStringLiteral("0.5"), box.translated(0, 34), 4);
+
+    connect(ComboBox2, &QComboBox::editTextChanged, this, [this] { Button2Click(); });
+    connect(ComboBox2, &QComboBox::activated, this, [this] { Button2Click(); });
+}

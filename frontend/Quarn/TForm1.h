@@ -9,6 +9,10 @@ class QTimer;
 class QPushButton;
 class QLabel;
 class QCloseEvent;
+namespace quarn {
+class Gauge;
+class ForcingPreviewModel;
+}  // namespace quarn
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -22,17 +26,38 @@ public:
     QWidget* leftPage(int index) const;
     // Layout switch: run on every tab change of PageControl3 and at the end of start-up.
     void layoutSwitch();
+    // The front end's own folder, with its trailing separator: the folder of the executable
+    // unless a test set another one before creating the window.
+    static QString ownFolder();
+    static void setOwnFolder(const QString& folder);
+    // Blink timer tick (700 ms) and elapsed clock tick (1000 ms).
+    void Timer1Timer();
+    void Timer2Timer();
+    // HELP: opens "read.me.txt" of the own folder with the system's default viewer.
+    void SpeedButton11Click();
+    // CLOSE: writepar, then close the window.
+    void SpeedButton3Click();
+    // Day-counter popup item " ?": the note on the number of days.
+    void N1Click();
+
+    QString ParFileName;  // own folder + "par.inf"
+    int ElapsedHours = 0;
+    int ElapsedMinutes = 0;
+    int ElapsedSeconds = 0;
+    int BlinkTicks = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildFrame();
+    void startUp();
     QTabWidget* PageControl3 = nullptr;  // left: the four work tabs
     QTabWidget* PageControl1 = nullptr;  // right, upper: summary charts
     QTabWidget* PageControl2 = nullptr;  // right, lower: result tables
     QTimer* Timer1 = nullptr;            // 700 ms blink
     QTimer* Timer2 = nullptr;            // 1000 ms elapsed clock
+    QLabel* StaticText2 = nullptr;       // elapsed clock
     // --- end frame ---
 
     // --- parameter panel and "par.inf": ParameterPanel.cpp ---
@@ -44,18 +69,89 @@ public:
     // True when every box writepar converts holds a number; otherwise shows the conversion
     // message for the first bad box and returns false. Writes nothing.
     bool checkParameterBoxes();
+    // "lma": greys or enables the initial-state boxes after ComboBox2, then writepar.
+    void Button2Click();
+    // Day counter: checks the three step boxes and recomputes DAYC.
+    void Edit2Change();
+    // Minutes box changed: seconds follow, then the day counter.
+    void Edit16Change();
+    // Seconds box changed: minutes follow, then the day counter.
+    void Edit19Change();
+
+    double ParValues[19] = {};  // lines 1..19 of "par.inf" as last written or read
+    int ShowFlux = 1;
 
 private:
     void buildParameterPanel();
+    void buildStepBoxes(QWidget* page);
+    void buildLakeGroup(QWidget* page);
+    // Converts the boxes of lines 1..18 into ParValues; shows the message and returns false
+    // on the first box that does not convert.
+    bool collectParValues();
+    class QLineEdit* Edit1 = nullptr;
+    class QLineEdit* Edit2 = nullptr;
+    class QLineEdit* Edit3 = nullptr;
+    class QLineEdit* Edit4 = nullptr;
+    class QLineEdit* Edit5 = nullptr;
+    class QLineEdit* Edit6 = nullptr;
+    class QLineEdit* Edit8 = nullptr;
+    class QLineEdit* Edit9 = nullptr;
+    class QLineEdit* Edit10 = nullptr;
+    class QLineEdit* Edit11 = nullptr;
+    class QLineEdit* Edit12 = nullptr;
+    class QLineEdit* Edit13 = nullptr;
+    class QLineEdit* Edit16 = nullptr;
+    class QLineEdit* Edit19 = nullptr;
+    class QLineEdit* Edit20 = nullptr;
+    class QLineEdit* Edit22 = nullptr;
+    class QLineEdit* Edit23 = nullptr;
+    class TextSpinBox* SpinEdit2 = nullptr;
+    class TextSpinBox* SpinEdit3 = nullptr;
+    class TextSpinBox* SpinEdit4 = nullptr;
+    class QComboBox* ComboBox1 = nullptr;
+    class QComboBox* ComboBox2 = nullptr;
+    class QCheckBox* CheckBox1 = nullptr;
+    class QCheckBox* CheckBox2 = nullptr;
+    class QCheckBox* CheckBox3 = nullptr;
+    QLabel* DAYC = nullptr;
+    class QMenu* DayCounterMenu = nullptr;
     // --- end parameter panel ---
 
     // --- forcing tab: ForcingTab.cpp ---
 public:
     // Refreshes the forcing-type label on tab 1.
     void Button5Click();
+    // Type switch after a click on "Type A" (true) or "Type B" (false).
+    void typeSwitch(bool type_a);
+    // Edit7 changed: gauge 0, Label38 follows, LOAD DATA disabled.
+    void Edit7Change();
+    // OPENFILE: the open-file dialog for the forcing file.
+    void OPENFILEClick();
+    // Check Data: writepar, then start the checker in the console window.
+    void SpeedButton12Click();
+    // LOAD DATA: reads the forcing file into ForcingBuffer and the preview.
+    void SpeedButton10Click();
+    // The values loaded by the last LOAD DATA (5 or 7 per record).
+    const quarn::ForcingPreviewModel* forcingPreview() const { return ForcingPreview; }
 
 private:
     void buildForcingTab();
+    bool typeBChosen() const;
+    void setRunEnabled(bool on);
+    // The preview's text colour (its background colour hides the values).
+    void setGridTextColor(const class QColor& color);
+    class QRadioButton* RadioButton3 = nullptr;  // "Type B"
+    class QRadioButton* RadioButton5 = nullptr;  // "Type A"
+    QPushButton* SpeedButton10 = nullptr;        // "LOAD DATA"
+    QPushButton* SpeedButton12 = nullptr;        // "Check Data "
+    QLabel* StaticText1 = nullptr;               // number of records
+    class QLineEdit* Edit7 = nullptr;            // forcing file name
+    class TextSpinBox* SpinEdit6 = nullptr;      // Julian day of the first step
+    class QTableView* StringGrid6 = nullptr;     // preview grid
+    quarn::ForcingPreviewModel* ForcingPreview = nullptr;  // owns ForcingBuffer
+    QLabel* Label33 = nullptr;                   // forcing type on tab 1
+    QLabel* Label38 = nullptr;                   // forcing file name on tab 1
+    quarn::Gauge* Gauge3 = nullptr;              // load progress
     // --- end forcing tab ---
 
     // --- run control, results, detail windows: RunAndResults.cpp ---

@@ -1,0 +1,133 @@
+// Forcing tab operations: the open-file dialog, Check Data and LOAD DATA.
+#include "frontend/Quarn/TForm1.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QThread>
+
+#include <climits>
+#include <optional>
+
+#include "frontend/core/ForcingLoader.h"
+#include "frontend/core/ForcingPreviewModel.h"
+#include "frontend/core/RunFolderFiles.h"
+#include "frontend/core/StepBoxes.h"
+#include "frontend/widgets/Gauge.h"
+#include "frontend/widgets/UserDialogs.h"
+
+namespace {
+
+QString nonexistent_message(const QString& typed) {
+    return QStringLiteral("File     ") + typed + QStringLiteral("     NONEXISTENT !");
+}
+
+const QString kEnterFileName = QStringLiteral(" Enter Meteorological data file name ");
+
+}  // namespace
+
+void TForm1::OPENFILEClick() {
+    // The dialog never changes the working folder: the model's files live there.
+    const QString chosen = quarn::dialogs().open_file(this, QStringLiteral("Open"), QString(),
+                                                      QString());
+    if (chosen.isEmpty()) return;
+    Edit7->setText(chosen);
+    if (Label38) Label38->setText(quarn::file_name_part(chosen));
+}
+
+void TForm1::SpeedButton12Click() {
+    if (!SpeedButton1Click()) return;
+    Gauge3->setProgress(0);
+    SpeedButton10->setEnabled(true);
+    if (Edit7->text().isEmpty()) {
+        quarn::dialogs().message(this, kEnterFileName);
+        return;
+    }
+    if (!QFile::exists(Edit7->text().trimmed())) {
+        quarn::dialogs().warning(this, nonexistent_message(Edit7->text()));
+        return;
+    }
+    if (QFile::exists(quarn::checker_status_file_name()))
+        QFile::remove(quarn::checker_status_file_name());
+    const QString checker = ownFolder() + quarn::checker_program_name();
+    if (QFile::exists(checker))
+        startInConsole(checker);
+    else
+        quarn::dialogs().warning(this, QStringLiteral("File     ") + ownFolder() +
+                                           quarn::checker_program_name() +
+                                           QStringLiteral(" ") + QStringLiteral("     Not Find !"));
+}
+
+void TForm1::SpeedButton10Click() {
+    if (!SpeedButton1Click()) return;
+    if (Edit7->text().isEmpty()) {
+        quarn::dialogs().message(this, kEnterFileName);
+        return;
+    }
+    const QString path = Edit7->text().trimmed();
+    if (!QFile::exists(path)) {
+        quarn::dialogs().warning(this, nonexistent_message(Edit7->text()));
+        return;
+    }
+    const bool type_b = typeBChosen();
+    const int columns = type_b ? quarn::kTypeBColumns : quarn::kTypeAColumns;
+    ForcingPreview->releaseBuffer();
+    setGridTextColor(Qt::black);
+    Gauge3->setMaxValue(100000);
+    Gauge3->setProgress(0);
+
+    std::optional<quarn::TextNumberReader> reader;
+    try {
+        reader.emplace(path);
+    } catch (const quarn::TextReadError& e) {
+        quarn::dialogs().warning(this, e.message());
+        return;
+    }
+    setRunEnabled(true);
+    ForcingPreview->setHeaderCells();
+    Gauge3->setForeColor(Qt::gray);
+    Gauge3->setForeColor(Qt::black);
+
+    quarn::ForcingLoadCallbacks callbacks;
+    QElapsedTimer since_events;
+    since_events.start();
+    callbacks.progress = [&](long long records) {
+        Gauge3->setProgress(int(std::min<long long>(records - 1, 100000)));
+        // Keep the window alive without handling events for every record.
+        if (since_events.elapsed() > 50) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            since_events.restart();
+        }
+    };
+    callbacks.bad_record = [&](const quarn::TextReadError&) {
+        quarn::dialogs().warning(this, QStringLiteral(" FILE READING ERROR , OR DATA TYPE ERROR! "));
+    };
+    long long records = 0;
+    try {
+        records = quarn::load_forcing_records(*reader, columns, ForcingPreview->buffer(), callbacks);
+    } catch (const quarn::TextReadError& e) {
+        quarn::dialogs().warning(this, e.message());
+        return;
+    }
+    if (records == 0) {
+        quarn::dialogs().warning(
+            this, QStringLiteral("File     ") + Edit7->text() +
+                      QStringLiteral("     holds no data record (it is empty)."));
+        ForcingPreview->setColumns(columns);
+        return;
+    }
+    const long long k = records - 1;
+    const int gauge_max = int(std::min<long long>(k, INT_MAX));
+    Gauge3->setMaxValue(std::max(gauge_max, 1));
+    Gauge3->setProgress(std::max(gauge_max, 1));
+    ForcingPreview->setGridRows(records + 1);
+    StaticText1->setText(QString::number(records));
+    Edit2->setText(QString::number(records));
+    ForcingPreview->setColumns(columns);
+    QThread::msleep(100);
+    Gauge3->setForeColor(palette().color(QPalette::Button));
+}

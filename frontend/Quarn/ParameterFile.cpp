@@ -1,0 +1,215 @@
+// writepar, readpar, the initial-state switch, the minutes/seconds exchange and the day
+// counter of the parameter panel.
+#include "frontend/Quarn/TForm1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSaveFile>
+
+#include "frontend/Quarn/TextSpinBox.h"
+#include "frontend/core/NumberText.h"
+#include "frontend/core/ParameterFileText.h"
+#include "frontend/core/StepBoxes.h"
+#include "frontend/widgets/UserDialogs.h"
+
+namespace {
+
+// Item index of a drop-down with typing: -1 when its text matches no item.
+int item_index(const QComboBox* box) {
+    return box->findText(box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+// Changes a box's text only when it differs, so its change event fires only then.
+void put_text(QLineEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+}
+
+}  // namespace
+
+bool TForm1::collectParValues() {
+    quarn::ParameterBoxes b;
+    b.steps = Edit2->text();
+    b.edit3 = Edit3->text();
+    b.latitude = Edit1->text();
+    b.vane_height = Edit4->text();
+    b.temp_height = Edit5->text();
+    b.depth = SpinEdit2->text();
+    b.sediment_depth = SpinEdit4->text();
+    b.fetch = SpinEdit3->text();
+    b.albedo_water = Edit8->text();
+    b.albedo_ice = Edit10->text();
+    b.albedo_snow = Edit9->text();
+    b.step_minutes = Edit16->text();
+    b.transparency_index = item_index(ComboBox1);
+    b.profile_index = item_index(ComboBox2);
+    b.bottom_temp_c = Edit6->text();
+    b.ml_depth = Edit11->text();
+    b.edit12 = Edit12->text();
+    b.shape_factor = Edit13->text();
+    b.bottom_sediments = CheckBox2->isChecked();
+    try {
+        const quarn::ParSlots values = quarn::collect_par_slots(b);
+        std::copy(values.begin(), values.end(), ParValues);
+    } catch (const quarn::NumberTextError& e) {
+        quarn::dialogs().message(this, e.message());
+        return false;
+    }
+    ShowFlux = CheckBox1->isChecked() ? 1 : 0;
+    return true;
+}
+
+bool TForm1::checkParameterBoxes() {
+    double saved[19];
+    std::copy(ParValues, ParValues + 19, saved);
+    const int saved_flux = ShowFlux;
+    const bool ok = collectParValues();
+    std::copy(saved, saved + 19, ParValues);
+    ShowFlux = saved_flux;
+    return ok;
+}
+
+bool TForm1::SpeedButton1Click() {
+    if (!collectParValues()) return false;
+    quarn::ParameterBoxes b;
+    b.bottom_sediments = ParValues[18] != 0.0;
+    b.forcing_file = Edit7 ? Edit7->text() : QString();
+    b.show_flux = ShowFlux == 1;
+    b.type_b = typeBChosen();
+    b.julian_day = SpinEdit6 ? SpinEdit6->value() : 1;
+    b.logo = CheckBox3->isChecked();
+    b.ml_temp = Edit20->text();
+    b.ice_depth = Edit22->text();
+    b.ice_temp = Edit23->text();
+    quarn::ParSlots values;
+    std::copy(ParValues, ParValues + 19, values.begin());
+    // Written beside the old file and renamed over it, so a failure never leaves a
+    // truncated parameter file.
+    QSaveFile file(ParFileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(quarn::par_file_text(b, values)) < 0 ||
+        !file.commit()) {
+        quarn::dialogs().warning(
+            this, QStringLiteral("Cannot write %1: %2").arg(ParFileName, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool TForm1::SpeedButton2Click() {
+    if (!QFile::exists(ParFileName) && !SpeedButton1Click()) return false;
+    QFile file(ParFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        quarn::dialogs().warning(
+            this, QStringLiteral("Cannot read %1: %2").arg(ParFileName, file.errorString()));
+        return false;
+    }
+    const quarn::ParFileReading r = quarn::read_par_lines(quarn::par_file_lines(file.readAll()));
+    file.close();
+    if (r.stop == quarn::ParReadStop::Numbers) {
+        quarn::dialogs().message(this, r.error);
+        return false;
+    }
+    put_text(Edit7, r.forcing_file);
+    Label38->setText(quarn::file_name_part(r.forcing_file));
+    if (r.stop == quarn::ParReadStop::AfterFileName) {
+        quarn::dialogs().message(this, r.error);
+        return false;
+    }
+    std::copy(r.values.begin(), r.values.end(), ParValues);
+    ShowFlux = r.show_flux;
+
+    struct SlotBox {
+        int line;
+        QLineEdit* box;
+    };
+    const SlotBox boxes[] = {{1, Edit2},  {2, Edit3},   {3, Edit1},   {4, Edit4},
+                             {5, Edit5},  {9, Edit8},   {10, Edit10}, {11, Edit9},
+                             {12, Edit16}, {15, Edit6}, {16, Edit11}, {17, Edit12},
+                             {18, Edit13}};
+    for (const SlotBox& sb : boxes) {
+        put_text(sb.box, quarn::slot_box_text(r.values, sb.line));
+        if (sb.line == 5) {  // lines 6..8: the spin boxes
+            SpinEdit2->setText(quarn::slot_box_text(r.values, 6));
+            SpinEdit4->setText(quarn::slot_box_text(r.values, 7));
+            SpinEdit3->setText(quarn::slot_box_text(r.values, 8));
+        }
+    }
+
+    if (r.show_flux == 1) CheckBox1->setChecked(true);
+    if (r.values[18] == 0.0) CheckBox2->setChecked(false);
+    if (r.type_line == QLatin1String("1"))
+        RadioButton3->setChecked(true);
+    else if (r.type_line == QLatin1String("2"))
+        RadioButton5->setChecked(true);
+    if (r.stop == quarn::ParReadStop::JulianDay) {
+        quarn::dialogs().message(this, r.error);
+        return false;
+    }
+    SpinEdit6->setText(QString::number(r.julian_day));
+    put_text(Edit20, r.ml_temp);
+    put_text(Edit22, r.ice_depth);
+    put_text(Edit23, r.ice_temp);
+    CheckBox3->setChecked(r.logo);
+
+    Button5Click();
+    auto set_index = [](QComboBox* box, double slot) {
+        const long long index = quarn::round_half_even(slot);
+        box->setCurrentIndex(index >= 0 && index < box->count() ? int(index) : -1);
+    };
+    set_index(ComboBox1, r.values[12]);
+    set_index(ComboBox2, r.values[13]);
+    Button2Click();
+    return true;
+}
+
+void TForm1::Button2Click() {
+    const int index = item_index(ComboBox2);
+    if (index == 0 || index == 1) {
+        const bool other = index == 1;
+        for (QLineEdit* box : {Edit6, Edit11, Edit13, Edit20, Edit22, Edit23}) {
+            box->setStyleSheet(other ? QStringLiteral("color: black;")
+                                     : QStringLiteral("color: rgb(199, 199, 199);"));
+            box->setEnabled(other);
+        }
+        if (!other) ComboBox2->setCurrentIndex(0);
+    }
+    SpeedButton1Click();
+}
+
+void TForm1::Edit16Change() {
+    try {
+        if (const auto seconds = quarn::seconds_text_from_minutes(Edit16->text()))
+            put_text(Edit19, *seconds);
+    } catch (const quarn::NumberTextError& e) {
+        quarn::dialogs().message(this, e.message());
+        return;
+    }
+    Edit2Change();
+}
+
+void TForm1::Edit19Change() {
+    try {
+        if (const auto minutes = quarn::minutes_text_from_seconds(Edit19->text()))
+            put_text(Edit16, *minutes);
+    } catch (const quarn::NumberTextError& e) {
+        quarn::dialogs().message(this, e.message());
+        return;
+    }
+    Edit2Change();
+}
+
+void TForm1::Edit2Change() {
+    try {
+        const auto days = quarn::day_counter_text(Edit2->text(), Edit16->text(), Edit19->text());
+        if (!days) {
+            quarn::dialogs().message(this, QStringLiteral("Not all the values are given!"));
+            return;
+        }
+        DAYC->setText(*days);
+    } catch (const quarn::NumberTextError& e) {
+        quarn::dialogs().message(this, e.message());
+    }
+}

@@ -1,0 +1,106 @@
+// Composition and reading of the "par.inf" text.
+#include "frontend/core/ParameterFileText.h"
+
+#include "frontend/core/NumberText.h"
+
+#include <algorithm>
+
+namespace quarn {
+namespace {
+
+QString number_line(double value) { return GeneralText(value, 15, 0); }
+
+// 0-based slot index of a file line 1..19.
+constexpr int slot(int line) { return line - 1; }
+
+}  // namespace
+
+ParSlots collect_par_slots(const ParameterBoxes& b) {
+    ParSlots s{};
+    const QString* numeric_boxes[] = {&b.steps,          &b.edit3,         &b.latitude,
+                                      &b.vane_height,    &b.temp_height,   &b.depth,
+                                      &b.sediment_depth, &b.fetch,         &b.albedo_water,
+                                      &b.albedo_ice,     &b.albedo_snow,   &b.step_minutes};
+    for (int line = 1; line <= 12; ++line) s[slot(line)] = StrToFloat(*numeric_boxes[line - 1]);
+    s[slot(15)] = StrToFloat(b.bottom_temp_c) + kKelvinOffset;
+    s[slot(16)] = StrToFloat(b.ml_depth);
+    s[slot(17)] = StrToFloat(b.edit12);
+    s[slot(18)] = StrToFloat(b.shape_factor);
+    s[slot(13)] = b.transparency_index;
+    s[slot(14)] = b.profile_index;
+    s[slot(19)] = b.bottom_sediments ? 1.0 : 0.0;
+    return s;
+}
+
+QByteArray par_file_text(const ParameterBoxes& b, const ParSlots& s) {
+    QStringList lines;
+    lines << number_line(s[slot(1)] - 1);
+    for (int line = 2; line <= 18; ++line) lines << number_line(s[slot(line)]);
+    lines << (b.bottom_sediments ? QStringLiteral("1") : QStringLiteral("0"));
+    lines << b.forcing_file;
+    lines << QStringLiteral("2");
+    lines << (b.show_flux ? QStringLiteral("1") : QStringLiteral("0"));
+    lines << (b.type_b ? QStringLiteral("1") : QStringLiteral("2"));
+    lines << QString::number(b.julian_day);
+    lines << (b.logo ? QStringLiteral("1") : QStringLiteral("0"));
+    lines << b.ml_temp << b.ice_depth << b.ice_temp;
+    QByteArray text;
+    for (const QString& line : lines) text += line.toUtf8() + "\r\n";
+    text += "\r\n";
+    return text;
+}
+
+QStringList par_file_lines(const QByteArray& text) {
+    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    while (lines.size() < 28) lines << QString();
+    return lines;
+}
+
+ParFileReading read_par_lines(const QStringList& lines) {
+    ParFileReading r;
+    auto line_text = [&](int line) { return line <= lines.size() ? lines[line - 1] : QString(); };
+    try {
+        for (int line = 1; line <= 19; ++line) {
+            if (line == 13 || line == 14) continue;
+            r.values[slot(line)] = StrToFloat(line_text(line));
+        }
+        r.values[slot(1)] += 1;
+    } catch (const NumberTextError& e) {
+        r.stop = ParReadStop::Numbers;
+        r.error = e.message();
+        return r;
+    }
+    r.forcing_file = line_text(20);
+    try {
+        StrToFloat(line_text(21));
+        r.show_flux = StrToInt(line_text(22));
+        r.values[slot(13)] = StrToFloat(line_text(13));
+        r.values[slot(14)] = StrToFloat(line_text(14));
+    } catch (const NumberTextError& e) {
+        r.stop = ParReadStop::AfterFileName;
+        r.error = e.message();
+        return r;
+    }
+    r.type_line = line_text(23);
+    try {
+        r.julian_day = std::clamp(StrToInt(line_text(24)), 1, 365);
+    } catch (const NumberTextError& e) {
+        r.stop = ParReadStop::JulianDay;
+        r.error = e.message();
+        return r;
+    }
+    r.ml_temp = line_text(26);
+    r.ice_depth = line_text(27);
+    r.ice_temp = line_text(28);
+    r.logo = line_text(25) == QLatin1String("1");
+    return r;
+}
+
+QString slot_box_text(const ParSlots& values, int line) {
+    const double value = values[slot(line)];
+    return GeneralText(line == 15 ? value - kKelvinOffset : value, 15, 0);
+}
+
+}  // namespace quarn

@@ -1,0 +1,91 @@
+// The text of "par.inf" as the front end writes and reads it: 28 lines, each taken from one
+// box of the parameter panel, CR LF line ends and one final empty line.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace quarn {
+
+// Number of value values: lines 1 to 19 of the file.
+constexpr int kParSlots = 19;
+using ParSlots = std::array<double, kParSlots>;
+
+// Kelvin offset of line 15 (the initial bottom temperature is kept in kelvin).
+constexpr double kKelvinOffset = 273.15;
+
+// The panel as writepar sees it: box texts as typed, item indices, check marks.
+struct ParameterBoxes {
+    QString steps = QStringLiteral("10000");         // Edit2, line 1 (file holds one less)
+    QString edit3 = QStringLiteral("2");             // Edit3 (hidden), line 2
+    QString latitude = QStringLiteral("59.42");      // Edit1, line 3, degrees north
+    QString vane_height = QStringLiteral("10");      // Edit4, line 4, m
+    QString temp_height = QStringLiteral("2");       // Edit5, line 5, m
+    QString depth = QStringLiteral("21");            // SpinEdit2, line 6, m
+    QString sediment_depth = QStringLiteral("5");    // SpinEdit4, line 7, m
+    QString fetch = QStringLiteral("5000");          // SpinEdit3, line 8, m
+    QString albedo_water = QStringLiteral("0.07");   // Edit8, line 9
+    QString albedo_ice = QStringLiteral("0.60");     // Edit10, line 10
+    QString albedo_snow = QStringLiteral("0.60");    // Edit9, line 11
+    QString step_minutes = QStringLiteral("30");     // Edit16, line 12
+    int transparency_index = 0;                      // ComboBox1, line 13 (-1: typed text)
+    int profile_index = 0;                           // ComboBox2, line 14 (-1: typed text)
+    QString bottom_temp_c = QStringLiteral("4");     // Edit6, line 15 (written in kelvin)
+    QString ml_depth = QStringLiteral("18");         // Edit11, line 16, m
+    QString edit12 = QStringLiteral("5");            // Edit12 (hidden), line 17
+    QString shape_factor = QStringLiteral("0.5");    // Edit13, line 18
+    bool bottom_sediments = true;                    // CheckBox2, line 19
+    QString forcing_file;                            // Edit7, line 20, as typed
+    bool show_flux = true;                           // CheckBox1, line 22
+    bool type_b = true;                              // RadioButton3, line 23
+    int julian_day = 1;                              // SpinEdit6, line 24
+    bool logo = false;                               // CheckBox3, line 25
+    QString ml_temp = QStringLiteral("0.5");         // Edit20, line 26, as typed
+    QString ice_depth = QStringLiteral("0.0");       // Edit22, line 27, as typed
+    QString ice_temp = QStringLiteral("0.5");        // Edit23, line 28, as typed
+};
+
+// Converts the boxes of lines 1..12 and 15..18 (in that order) and fills the values: slot 1
+// holds the steps as shown, slot 15 the bottom temperature in kelvin, values 13, 14 the item
+// indices, slot 19 the sediment flag. Throws NumberTextError for the first box that does
+// not convert.
+ParSlots collect_par_slots(const ParameterBoxes& boxes);
+
+// The whole file text from the boxes and the values collect_par_slots made of them.
+QByteArray par_file_text(const ParameterBoxes& boxes, const ParSlots& values);
+
+// Where reading "par.inf" stopped.
+enum class ParReadStop {
+    None,           // every line converted
+    Numbers,        // a line of 1..12, 15..19 failed: nothing may be applied
+    AfterFileName,  // line 21, 22, 13 or 14 failed: only the file name (line 20) applies
+    JulianDay,      // line 24 failed: lines 22, 19 and 23 apply, the rest not
+};
+
+// "par.inf" as read back, in the order readpar applies it.
+struct ParFileReading {
+    ParReadStop stop = ParReadStop::None;
+    QString error;          // the conversion message when stop != None
+    ParSlots values{};       // slot 1 is line 1 plus 1
+    QString forcing_file;   // line 20
+    int show_flux = 0;      // line 22
+    QString type_line;      // line 23 as it stands ("1": Type B, "2": Type A)
+    int julian_day = 1;     // line 24, clamped to 1..365
+    QString ml_temp, ice_depth, ice_temp;  // lines 26..28
+    bool logo = false;      // line 25 is exactly "1"
+};
+
+// Splits the file into its lines (CR LF or LF ends); missing lines up to 28 read as empty.
+QStringList par_file_lines(const QByteArray& text);
+// Converts the lines as readpar does, stopping at the first line that does not convert.
+ParFileReading read_par_lines(const QStringList& lines);
+
+// The text of a slot as readpar puts it into its box: GeneralText(value, 15, 0), the
+// bottom temperature back in degrees Celsius.
+QString slot_box_text(const ParSlots& values, int line);
+
+}  // namespace quarn

@@ -1,0 +1,370 @@
+// Main window wiring: start-up, layout switch, "par.inf" round trip, step boxes, forcing
+// tab, closing. Each test works in its own temporary folder with recorded dialogs.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <memory>
+
+#include "frontend/Quarn/TForm1.h"
+#include "frontend/Quarn/TextSpinBox.h"
+#include "frontend/core/ForcingPreviewModel.h"
+#include "frontend/widgets/Gauge.h"
+#include "frontend/widgets/UserDialogs.h"
+
+using quarn::RecordingDialogs;
+
+namespace {
+
+const QByteArray kDefaultParFile =
+    "9999\r\n2\r\n59.42\r\n10\r\n2\r\n21\r\n5\r\n5000\r\n0.07\r\n0.6\r\n0.6\r\n30\r\n"
+    "0\r\n0\r\n277.15\r\n18\r\n5\r\n0.5\r\n1\r\n\r\n2\r\n1\r\n1\r\n1\r\n0\r\n0.5\r\n"
+    "0.0\r\n0.5\r\n\r\n";
+
+QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write_all(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList par_lines(const QString& folder) {
+    return QString::fromUtf8(read_all(folder + "/par.inf")).split(QStringLiteral("\r\n"));
+}
+
+// Records the URLs the window asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<quarn::ScopedRecordingDialogs> dialogs_;
+    QString saved_cwd_;
+
+    QString path(const QString& name) const { return dir_->path() + QLatin1Char('/') + name; }
+    RecordingDialogs& shown() { return dialogs_->recorder; }
+
+    std::unique_ptr<TForm1> openWindow() { return std::make_unique<TForm1>(); }
+
+    template <class T>
+    static T* child(QWidget* w, const char* name) {
+        T* c = w->findChild<T*>(QString::fromLatin1(name));
+        if (!c) qWarning("missing control %s", name);
+        return c;
+    }
+
+    void render(QWidget* w, const QString& name) {
+        QDir().mkpath(QStringLiteral(QUARN_TEST_OUTPUT_DIR));
+        QVERIFY(w->grab().save(QStringLiteral(QUARN_TEST_OUTPUT_DIR "/") + name));
+    }
+
+private slots:
+    void init() {
+        saved_cwd_ = QDir::currentPath();
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        TForm1::setOwnFolder(dir_->path());
+        QDir::setCurrent(dir_->path());
+        dialogs_ = std::make_unique<quarn::ScopedRecordingDialogs>();
+    }
+
+    void cleanup() {
+        dialogs_.reset();
+        QDir::setCurrent(saved_cwd_);
+        dir_.reset();
+    }
+
+    void firstStartWritesDefaultsAndOpensWide() {
+        auto w = openWindow();
+        QCOMPARE(read_all(path("par.inf")), kDefaultParFile);
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("10000"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit19")->text(), QStringLiteral("1800"));
+        QCOMPARE(child<QLabel>(w.get(), "DAYC")->text(), QStringLiteral("208.3"));
+        QCOMPARE(child<QLabel>(w.get(), "Label33")->text(), QStringLiteral("Type - B"));
+        QVERIFY(!child<QCheckBox>(w.get(), "CheckBox3")->isChecked());
+        auto* pages = child<QTabWidget>(w.get(), "PageControl3");
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(pages->width(), 925);
+        QVERIFY(shown().texts().isEmpty());
+        w->show();
+        QVERIFY(child<QTableView>(w.get(), "StringGrid6")->isVisible());
+        QVERIFY(!child<QTabWidget>(w.get(), "PageControl1")->isVisible());
+        QVERIFY(!child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
+        QVERIFY(!child<QPushButton>(w.get(), "SpeedButton10")->isEnabled());
+    }
+
+    void layoutSwitchNarrowsAndBringsBackThePanes() {
+        auto w = openWindow();
+        w->show();
+        auto* pages = child<QTabWidget>(w.get(), "PageControl3");
+        pages->setCurrentIndex(1);
+        QCOMPARE(pages->width(), 407);
+        QVERIFY(child<QTabWidget>(w.get(), "PageControl1")->isVisible());
+        QVERIFY(child<QTabWidget>(w.get(), "PageControl2")->isVisible());
+        QVERIFY(!child<QTableView>(w.get(), "StringGrid6")->isVisible());
+        pages->setCurrentIndex(0);
+        QCOMPARE(pages->width(), 925);
+        QVERIFY(!child<QTabWidget>(w.get(), "PageControl2")->isVisible());
+    }
+
+    void readparRestoresTheBoxes() {
+        QStringList lines = QString::fromUtf8(kDefaultParFile).split(QStringLiteral("\r\n"));
+        lines[0] = "17519";           // 17520 steps
+        lines[14] = "272.15";         // -1 C
+        lines[12] = "-1";             // typed transparency
+        lines[13] = "1";              // "Other"
+        lines[19] = " /data/my lake.txt";
+        lines[22] = "2";              // Type A
+        lines[23] = "120";
+        lines[27] = "abc";
+        write_all(path("par.inf"), lines.join("\r\n").toUtf8());
+        auto w = openWindow();
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("17520"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit6")->text(), QStringLiteral("-1"));
+        QVERIFY(child<QLineEdit>(w.get(), "Edit6")->isEnabled());
+        QCOMPARE(child<QComboBox>(w.get(), "ComboBox1")->currentIndex(), -1);
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit7")->text(), QStringLiteral(" /data/my lake.txt"));
+        QCOMPARE(child<QLabel>(w.get(), "Label38")->text(), QStringLiteral("my lake.txt"));
+        QVERIFY(child<QRadioButton>(w.get(), "RadioButton5")->isChecked());
+        QVERIFY(child<TextSpinBox>(w.get(), "SpinEdit6")->isEnabled());
+        QCOMPARE(child<QLabel>(w.get(), "Label33")->text(),
+                 QStringLiteral("Type - A, Julian Day = 120"));
+        QCOMPARE(child<QLabel>(w.get(), "DAYC")->text(), QStringLiteral("365.0"));
+        // readpar ends by writing the file again: typed lines and -1 survive.
+        const QStringList again = par_lines(dir_->path());
+        QCOMPARE(again[12], QStringLiteral("-1"));
+        QCOMPARE(again[14], QStringLiteral("272.15"));
+        QCOMPARE(again[27], QStringLiteral("abc"));
+        QCOMPARE(again[22], QStringLiteral("2"));
+    }
+
+    void unknownTypeLineKeepsTypeB() {
+        QByteArray text = kDefaultParFile;
+        QStringList lines = QString::fromUtf8(text).split("\r\n");
+        lines[22] = "3";
+        write_all(path("par.inf"), lines.join("\r\n").toUtf8());
+        auto w = openWindow();
+        QVERIFY(child<QRadioButton>(w.get(), "RadioButton3")->isChecked());
+        QCOMPARE(par_lines(dir_->path())[22], QStringLiteral("1"));
+    }
+
+    void badParLineStopsStartUp() {
+        QStringList lines = QString::fromUtf8(kDefaultParFile).split("\r\n");
+        lines[4] = "2m";
+        write_all(path("par.inf"), lines.join("\r\n").toUtf8());
+        auto w = openWindow();
+        QCOMPARE(shown().texts(), QStringList{"'2m' is not a valid floating point value"});
+        // Nothing was applied and the file keeps its content.
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit5")->text(), QStringLiteral("2"));
+        QCOMPARE(par_lines(dir_->path())[4], QStringLiteral("2m"));
+    }
+
+    void writeparRefusesABadBoxAndKeepsTheFile() {
+        auto w = openWindow();
+        child<QLineEdit>(w.get(), "Edit8")->setText("0,07");
+        QVERIFY(!w->SpeedButton1Click());
+        QCOMPARE(shown().texts().last(), QStringLiteral("'0,07' is not a valid floating point value"));
+        QCOMPARE(read_all(path("par.inf")), kDefaultParFile);
+        // The close box leaves the window open.
+        w->show();
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        child<QLineEdit>(w.get(), "Edit8")->setText("0.08");
+        QVERIFY(w->close());
+        QCOMPARE(par_lines(dir_->path())[8], QStringLiteral("0.08"));
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"par.inf"});
+    }
+
+    void stepBoxesAndDayCounter() {
+        auto w = openWindow();
+        auto* minutes = child<QLineEdit>(w.get(), "Edit16");
+        auto* seconds = child<QLineEdit>(w.get(), "Edit19");
+        auto* steps = child<QLineEdit>(w.get(), "Edit2");
+        minutes->setText("0.5");
+        QCOMPARE(seconds->text(), QStringLiteral("30"));
+        QCOMPARE(child<QLabel>(w.get(), "DAYC")->text(), QStringLiteral("3.5"));
+        seconds->setText("45");
+        QCOMPARE(minutes->text(), QStringLiteral("0.75"));
+        shown().clear();
+        steps->clear();
+        QCOMPARE(shown().texts(), QStringList{"Not all the values are given!"});
+        steps->setText("1");
+        QCOMPARE(shown().texts().size(), 1);
+        QCOMPARE(child<QLabel>(w.get(), "DAYC")->text(), QStringLiteral("0.0"));
+        QVERIFY(w->SpeedButton1Click());
+        QCOMPARE(par_lines(dir_->path())[0], QStringLiteral("0"));
+        QCOMPARE(par_lines(dir_->path())[11], QStringLiteral("0.75"));
+    }
+
+    void initialProfileGreysTheInitialState() {
+        auto w = openWindow();
+        auto* profile = child<QComboBox>(w.get(), "ComboBox2");
+        QVERIFY(!child<QLineEdit>(w.get(), "Edit11")->isEnabled());
+        profile->setCurrentIndex(1);
+        QVERIFY(child<QLineEdit>(w.get(), "Edit11")->isEnabled());
+        QVERIFY(child<QLineEdit>(w.get(), "Edit23")->isEnabled());
+        QCOMPARE(par_lines(dir_->path())[13], QStringLiteral("1"));
+        profile->setCurrentIndex(0);
+        QVERIFY(!child<QLineEdit>(w.get(), "Edit22")->isEnabled());
+    }
+
+    void loadDataCountsAndPreviews() {
+        auto w = openWindow();
+        QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_b_three_records.txt"),
+                    path("forcing.txt"));
+        child<QLineEdit>(w.get(), "Edit7")->setText("  " + path("forcing.txt") + " ");
+        w->SpeedButton10Click();
+        QVERIFY2(shown().texts().isEmpty(), qPrintable(shown().texts().join('|')));
+        QCOMPARE(child<QLabel>(w.get(), "StaticText1")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("3"));
+        QVERIFY(child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
+        const quarn::ForcingPreviewModel* preview = w->forcingPreview();
+        QCOMPARE(preview->gridRows(), 4LL);
+        QCOMPARE(preview->columnCount(), 7);
+        QCOMPARE(preview->cellText(3, 3), QStringLiteral("    12.4"));
+        QCOMPARE(preview->headerData(6, Qt::Horizontal).toString(), QStringLiteral("      (7)"));
+        QCOMPARE(child<quarn::Gauge>(w.get(), "Gauge3")->percentDone(), 100);
+        QCOMPARE(par_lines(dir_->path())[0], QStringLiteral("9999"));  // written before the load
+        QVERIFY(w->SpeedButton1Click());
+        QCOMPARE(par_lines(dir_->path())[0], QStringLiteral("2"));
+        w->show();
+        render(w.get(), QStringLiteral("tab0_input_data_type_loaded.png"));
+
+        // A new name keeps RUN; a type switch hides the preview and locks RUN and LOAD DATA.
+        child<QLineEdit>(w.get(), "Edit7")->setText(path("other.txt"));
+        QVERIFY(child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
+        QVERIFY(!child<QPushButton>(w.get(), "SpeedButton10")->isEnabled());
+        child<QRadioButton>(w.get(), "RadioButton5")->click();
+        QCOMPARE(child<QLabel>(w.get(), "StaticText1")->text(), QStringLiteral("---"));
+        QVERIFY(!child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
+        QCOMPARE(preview->columnCount(), 5);
+        QCOMPARE(preview->cellText(1, 0), QString());
+    }
+
+    void loadDataFailures() {
+        auto w = openWindow();
+        w->SpeedButton10Click();
+        QCOMPARE(shown().texts(), QStringList{" Enter Meteorological data file name "});
+        shown().clear();
+        child<QLineEdit>(w.get(), "Edit7")->setText(" nowhere.txt");
+        w->SpeedButton10Click();
+        QCOMPARE(shown().shown.size(), 1);
+        QCOMPARE(shown().shown[0].kind, RecordingDialogs::Shown::Warning);
+        QCOMPARE(shown().shown[0].text, QStringLiteral("File      nowhere.txt     NONEXISTENT !"));
+        // An empty file: a message, the count keeps its value, RUN is enabled all the same.
+        shown().clear();
+        write_all(path("empty.txt"), QByteArray());
+        child<QLineEdit>(w.get(), "Edit7")->setText(path("empty.txt"));
+        w->SpeedButton10Click();
+        QCOMPARE(shown().texts().size(), 1);
+        QCOMPARE(child<QLabel>(w.get(), "StaticText1")->text(), QStringLiteral("---"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("10000"));
+        QVERIFY(child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
+        // A bad record: the warning, and the loop goes on.
+        shown().clear();
+        QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_a_comma_in_record_2.txt"),
+                    path("comma.txt"));
+        child<QRadioButton>(w.get(), "RadioButton5")->click();
+        child<QLineEdit>(w.get(), "Edit7")->setText(path("comma.txt"));
+        w->SpeedButton10Click();
+        QCOMPARE(shown().texts(), QStringList{" FILE READING ERROR , OR DATA TYPE ERROR! "});
+        QCOMPARE(child<QLabel>(w.get(), "StaticText1")->text(), QStringLiteral("3"));
+    }
+
+    void checkDataMessages() {
+        auto w = openWindow();
+        auto* load = child<QPushButton>(w.get(), "SpeedButton10");
+        w->SpeedButton12Click();
+        QCOMPARE(shown().texts(), QStringList{" Enter Meteorological data file name "});
+        QVERIFY(load->isEnabled());
+        shown().clear();
+        write_all(path("f.txt"), "1 2 3 4 5 6 7\r\n");
+        write_all(path("st.inf"), "OK\r\n");
+        child<QLineEdit>(w.get(), "Edit7")->setText(path("f.txt"));
+        QVERIFY(!load->isEnabled());
+        w->SpeedButton12Click();
+        QVERIFY(load->isEnabled());
+        QVERIFY(!QFile::exists(path("st.inf")));
+        QCOMPARE(shown().shown.size(), 1);
+        QCOMPARE(shown().shown[0].kind, RecordingDialogs::Shown::Warning);
+        QCOMPARE(shown().shown[0].text, QStringLiteral("File     ") + TForm1::ownFolder() +
+                                            QStringLiteral("check      Not Find !"));
+        QCOMPARE(par_lines(dir_->path())[19], path("f.txt"));
+    }
+
+    void openFileDialogSetsTheName() {
+        auto w = openWindow();
+        shown().open_answers = {QStringLiteral("/data/lakes/forcing B.txt")};
+        QMetaObject::invokeMethod(child<QPushButton>(w.get(), "OPENFILE"), "click");
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit7")->text(), QStringLiteral("/data/lakes/forcing B.txt"));
+        QCOMPARE(child<QLabel>(w.get(), "Label38")->text(), QStringLiteral("forcing B.txt"));
+        QCOMPARE(QDir::currentPath(), QDir(dir_->path()).canonicalPath());
+        // Cancel changes nothing.
+        w->OPENFILEClick();
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit7")->text(), QStringLiteral("/data/lakes/forcing B.txt"));
+    }
+
+    void clockHelpNoteAndClose() {
+        auto w = openWindow();
+        for (int i = 0; i < 59; ++i) w->Timer2Timer();
+        QCOMPARE(child<QLabel>(w.get(), "StaticText2")->text(), QStringLiteral("00:00:59"));
+        w->Timer2Timer();
+        QCOMPARE(child<QLabel>(w.get(), "StaticText2")->text(), QStringLiteral("00:01:00"));
+
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        QMetaObject::invokeMethod(child<QPushButton>(w.get(), "SpeedButton11"), "click");
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.opened.size(), 1);
+        QCOMPARE(catcher.opened[0].toLocalFile(), TForm1::ownFolder() + QStringLiteral("read.me.txt"));
+        QVERIFY(shown().texts().isEmpty());
+
+        w->N1Click();
+        QCOMPARE(shown().texts(),
+                 QStringList{"This is the Number of forecast days, estimated from the time step "});
+
+        w->show();
+        child<QCheckBox>(w.get(), "CheckBox3")->setChecked(true);
+        QMetaObject::invokeMethod(child<QPushButton>(w.get(), "SpeedButton3"), "click");
+        QVERIFY(!w->isVisible());
+        QCOMPARE(par_lines(dir_->path())[24], QStringLiteral("1"));
+    }
+
+    void rendersEveryTab() {
+        auto w = openWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto* pages = child<QTabWidget>(w.get(), "PageControl3");
+        const char* names[] = {"tab0_input_data_type.png", "tab1_quarn_model.png",
+                               "tab2_data_converter.png", "tab3_result_viewer.png"};
+        for (int i = 0; i < 4; ++i) {
+            pages->setCurrentIndex(i);
+            render(w.get(), QString::fromLatin1(names[i]));
+        }
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
