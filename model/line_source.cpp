@@ -102,6 +102,9 @@ bool LineSource::next_line(std::string_view& line) {
             at_end_ = true;
             return false;
         }
+        if (line_number_ == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") {
+            line.remove_prefix(3);  // the byte-order mark some editors put before UTF-8 text
+        }
         ++line_number_;
         return true;
     }

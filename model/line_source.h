@@ -9,7 +9,8 @@
 namespace quarn {
 
 // Lines may end with CR LF, a bare LF or a bare CR; the line end is not part of the text.
-// A line that starts with Ctrl-Z (the old end-of-file mark) ends the input.
+// A line that starts with Ctrl-Z (the old end-of-file mark) ends the input; a UTF-8
+// byte-order mark before the first line is dropped.
 class LineSource {
 public:
     // Opens the file for reading; throws InputError naming the file when it cannot.

@@ -60,6 +60,11 @@ TEST(FreeFormRecords, SeparatorsLineEndsAndLayout) {
          "1 2 3\r\n2 7 /\r\n3 /\r\n",
          {1, 2, 3, 2, 7, 3, 3, 7, 3},
          {1, 2, 3}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "1 2 3\r\n",
+         {1, 2, 3},
+         {1}},
         {"ctrl-z ends the file", "1 2 3\r\n\x1a\r\n9 9 9\r\n", {1, 2, 3}, {1}},
     };
     for (const Case& c : cases) {
