@@ -124,10 +124,11 @@ void TForm1::buildForcingTab() {
     QStringList lines;
     for (const char* line : kLayoutDescription) lines << QString::fromLatin1(line);
     memo->setPlainText(lines.join(QLatin1Char('\n')));
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setGeometry(8, 240, 372, 326);
 
     Edit5 = form::edit(page, "Edit5", QStringLiteral("Temp. meas. height [m]"),
-                       QStringLiteral("2"), QRect(140, 576, 48, 21), 8);
+                       QStringLiteral("2"), QRect(150, 576, 48, 21), 8);
     Edit4 = form::edit(page, "Edit4", QStringLiteral("Vane height [m]"), QStringLiteral("10"),
                        QRect(318, 576, 48, 21), 210);
 

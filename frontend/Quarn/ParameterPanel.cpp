@@ -151,7 +151,7 @@ void TForm1::buildLakeGroup(QWidget* page) {
     auto* group = new QGroupBox(QStringLiteral("Lake parameters"), page);
     group->setObjectName(QStringLiteral("GroupBoxLake"));
     group->setAccessibleName(QStringLiteral("Lake parameters"));
-    group->setGeometry(4, 176, 372, 262);
+    group->setGeometry(2, 176, 378, 262);
 
     auto* left = new QWidget(group);
     left->setGeometry(6, 18, 150, 238);
@@ -174,13 +174,13 @@ void TForm1::buildLakeGroup(QWidget* page) {
                        QRect(56, 72, 80, 21), 10);
 
     auto* right = new QWidget(group);
-    right->setGeometry(160, 18, 208, 238);
+    right->setGeometry(156, 18, 218, 238);
     Edit1 = form::edit(right, "Edit1", QStringLiteral("Latitude"), QStringLiteral("59.42"),
                        QRect(70, 4, 80, 21), 4);
     auto* state_pages = new QTabWidget(right);
     state_pages->setObjectName(QStringLiteral("PageControl5"));
     state_pages->setTabPosition(QTabWidget::East);
-    state_pages->setGeometry(0, 32, 208, 204);
+    state_pages->setGeometry(0, 32, 218, 204);
     auto* water = new QWidget;
     water->setAccessibleName(QStringLiteral("Water"));
     state_pages->addTab(water, QStringLiteral("Water"));
@@ -192,7 +192,7 @@ void TForm1::buildLakeGroup(QWidget* page) {
     ComboBox2 = combo(water, "ComboBox2", QStringLiteral("Initial temp. profile"),
                       {QStringLiteral("Lake mixed"), QStringLiteral("Other")},
                       QRect(4, 20, 120, 22));
-    const QRect box(130, 0, 46, 21);
+    const QRect box(142, 0, 44, 21);
     Edit6 = form::edit(water, "Edit6", QStringLiteral("Initial bottom temp. [C]"),
                        QStringLiteral("4"), box.translated(0, 50), 4);
     Edit11 = form::edit(water, "Edit11", QStringLiteral("Initial ML depth [m]"),
