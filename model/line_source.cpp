@@ -37,6 +37,7 @@ void LineSource::close() {
 // Returns false when nothing more could be read.
 bool LineSource::refill() {
     if (file_done_) return false;
+    next_lf_known_ = false;
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
         end_ -= begin_;
@@ -63,13 +64,26 @@ bool LineSource::refill() {
     return true;
 }
 
+std::size_t LineSource::find_line_end(std::size_t from) {
+    const char* data = buffer_.data();
+    // The next LF is remembered, so that a file of bare CRs is not searched again for every
+    // line.
+    if (!next_lf_known_ || next_lf_ < from) {
+        const void* lf = std::memchr(data + from, '\n', end_ - from);
+        next_lf_ =
+            lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data) : end_;
+        next_lf_known_ = true;
+    }
+    const void* cr = std::memchr(data + from, '\r', next_lf_ - from);
+    return cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : next_lf_;
+}
+
 bool LineSource::next_line(std::string_view& line) {
     if (at_end_) return false;
     std::size_t scanned = begin_;
     for (;;) {
         const char* data = buffer_.data();
-        std::size_t pos = scanned;
-        while (pos < end_ && data[pos] != '\n' && data[pos] != '\r') ++pos;
+        std::size_t pos = find_line_end(scanned);
         if (pos < end_) {
             if (data[pos] == '\r' && pos + 1 == end_ && !file_done_) {
                 // A CR at the end of the buffer: an LF may follow in the next read.

@@ -28,12 +28,16 @@ public:
 
 private:
     bool refill();
+    // Index of the first CR or LF at or after `from` in the buffer, or end_ when none.
+    std::size_t find_line_end(std::size_t from);
 
     std::string file_name_;
     std::FILE* file_ = nullptr;
     std::vector<char> buffer_;
-    std::size_t begin_ = 0;  // first unread byte
-    std::size_t end_ = 0;    // one past the last byte read from the file
+    std::size_t begin_ = 0;    // first unread byte
+    std::size_t end_ = 0;      // one past the last byte read from the file
+    std::size_t next_lf_ = 0;  // index of the next LF (or end_) when next_lf_known_
+    bool next_lf_known_ = false;
     bool file_done_ = false;
     bool at_end_ = false;
     long line_number_ = 0;
