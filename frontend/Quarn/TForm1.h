@@ -178,5 +178,59 @@ private:
     void converterSelectFirstTab();
     // One blink tick while tab 2 is active (even: the cream colour).
     void converterBlinkTick(bool even);
+
+public:
+    // "+": chooses the input file and proposes the output name.
+    void Button4Click();
+    // LOAD DATA: reads the input file into the "Initial" table.
+    void SpeedButton15Click();
+    // CONVERT: fills the "Result" table and writes the output file.
+    void SpeedButton16Click();
+    // "fg2": writes the "Result" table to the output file.
+    void SpeedButton13Click();
+    // Recomputes the result time step. False when the operation that asked must stop (the
+    // seconds box held no number; the message has been shown).
+    bool SpinEdit5Change();
+    // The initial step changed: the result step boxes show "---".
+    void LabeledEdit2Change();
+    // Data type " A" / " B": 5 or 7 columns.
+    void ComboBox3Change();
+    // Context menu of the tables: "Type A" (5 columns), "Type B" (7 columns).
+    void ypeA1Click();
+    void ypeB1Click();
+    // The column count changed: the blink stops for good, LOAD DATA is enabled.
+    void SpinEdit1Change();
+
+    bool ConverterLoaded = false;
+
+private:
+    void buildConverterInputs(QWidget* page);
+    void buildConverterCounts(QWidget* page);
+    void buildConverterTables(QWidget* page);
+    // Column count of the hidden box.
+    int converterColumns() const;
+    class QLineEdit* Edit14 = nullptr;
+    class QLineEdit* Edit15 = nullptr;
+    class QLineEdit* LabeledEdit2 = nullptr;
+    class QLineEdit* Edit17 = nullptr;
+    class QLineEdit* Edit18 = nullptr;
+    class QSpinBox* SpinEdit5 = nullptr;
+    class QSpinBox* SpinEdit1 = nullptr;
+    class QRadioButton* RadioButton1 = nullptr;
+    class QRadioButton* RadioButton2 = nullptr;
+    QLabel* Label23 = nullptr;
+    QLabel* Label24 = nullptr;
+    QPushButton* SpeedButton15 = nullptr;
+    QPushButton* SpeedButton16 = nullptr;
+    QPushButton* SpeedButton13 = nullptr;
+    class QComboBox* ComboBox3 = nullptr;
+    QTabWidget* PageControl4 = nullptr;
+    class QTableView* StringGrid4 = nullptr;
+    class QTableView* StringGrid5 = nullptr;
+    class QMenu* PopupMenu2 = nullptr;
+    // The tables with their models and the three gauges (ConverterTab.cpp); a child QObject
+    // of the window.
+    struct ConverterParts;
+    ConverterParts* Converter = nullptr;
     // --- end converter tab ---
 };

@@ -69,10 +69,12 @@ QString InitialTable::cell_text(int column, long long row) const {
 }
 
 LoadResult load_initial_table(const QString& path, int columns, InitialTable& table,
-                              const std::function<void(long long)>& progress) {
+                              const std::function<void(long long)>& progress,
+                              const std::function<void(long long)>& counted) {
     LoadResult result;
     TextNumberReader reader(path);  // opened first: a missing file fails before anything
     result.line_count = count_text_lines(path);
+    if (counted) counted(result.line_count);
     table = InitialTable(columns, result.line_count);
     std::vector<double> row_values(static_cast<std::size_t>(columns));
     long long row = 1;

@@ -53,10 +53,11 @@ struct LoadResult {
 
 // Reads `path` into `table`: N := line count (CR, LF or CR LF end a line; a last line without
 // a line end counts), table of N rows; then rows of `columns` numbers by the number reader
-// while characters are left. `progress(row)` is called now and then with the last row read.
-// Throws TextReadError when the file cannot be opened or read.
+// while characters are left. `counted(N)` is called once N is known, `progress(row)` now and
+// then with the row reached. Throws TextReadError when the file cannot be opened or read.
 LoadResult load_initial_table(const QString& path, int columns, InitialTable& table,
-                              const std::function<void(long long)>& progress = {});
+                              const std::function<void(long long)>& progress = {},
+                              const std::function<void(long long)>& counted = {});
 
 // The "Result" table. After a reset it is 10 columns by 2 rows of empty cells.
 class ResultTable {
