@@ -75,21 +75,24 @@ TEST(FreeFormRecords, SeparatorsLineEndsAndLayout) {
     }
 }
 
-TEST(FreeFormRecords, CrLfSplitAcrossTheReadBuffer) {
-    // Lines long enough that a CR lands on the last byte of a 64 KiB read.
-    ScratchFolder folder;
-    std::string content;
-    std::vector<double> expected;
-    for (int i = 1; i <= 3000; ++i) {
-        std::string line = std::to_string(i) + " 1 2";
-        line.append(static_cast<std::size_t>(i % 37), ' ');
-        content += line + "\r\n";
-        expected.insert(expected.end(), {double(i), 1, 2});
+TEST(FreeFormRecords, LineEndsAcrossTheReadBuffer) {
+    // Enough lines of varying length that line ends (a CR LF pair too) fall on the edges of
+    // the 64 KiB reads.
+    for (const char* line_end : {"\r\n", "\n", "\r"}) {
+        ScratchFolder folder;
+        std::string content;
+        std::vector<double> expected;
+        for (int i = 1; i <= 3000; ++i) {
+            std::string line = std::to_string(i) + " 1 2";
+            line.append(static_cast<std::size_t>(i % 37), ' ');
+            content += line + line_end;
+            expected.insert(expected.end(), {double(i), 1, 2});
+        }
+        std::vector<long> lines;
+        EXPECT_EQ(read_all_records(folder, content, &lines), expected);
+        ASSERT_EQ(lines.size(), 3000u);
+        EXPECT_EQ(lines.back(), 3000);
     }
-    std::vector<long> lines;
-    EXPECT_EQ(read_all_records(folder, content, &lines), expected);
-    ASSERT_EQ(lines.size(), 3000u);
-    EXPECT_EQ(lines.back(), 3000);
 }
 
 TEST(FreeFormRecords, BadRecordsNameFileLineFieldAndText) {
