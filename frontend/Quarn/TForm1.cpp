@@ -143,14 +143,14 @@ void TForm1::startUp() {
     Edit2Change();
     Edit16Change();
     if (CheckBox3 && CheckBox3->isChecked()) {
-        // The logo blocks the start for 1.5 s; no input is handled meanwhile.
+        // The logo blocks the start for 1.5 s; no input is handled meanwhile. The window
+        // owns the hidden splash afterwards.
         auto* splash = new TZ(this);
         splash->show();
         splash->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(1500);
-        splash->close();
-        splash->deleteLater();
+        splash->hide();
     }
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);

@@ -6,6 +6,9 @@
 #include <QPixmap>
 #include <QScreen>
 
+// The pictures live in a resource of the window library, which must be registered by hand.
+static void register_splash_pictures() { Q_INIT_RESOURCE(TZ); }
+
 namespace {
 
 // A label showing a picture scaled into its rectangle, proportions kept.
@@ -25,6 +28,7 @@ TZ::TZ(QWidget* owner)
     setObjectName(QStringLiteral("Z"));
     setAccessibleName(QStringLiteral("Quarn  ...."));
     setFixedSize(515, 386);
+    register_splash_pictures();
     QLabel* lake = picture(this, QStringLiteral(":/splash/splash_lake.jpg"), rect());
     lake->setObjectName(QStringLiteral("Image1"));
     QLabel* profile =

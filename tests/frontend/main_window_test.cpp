@@ -16,6 +16,7 @@
 
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/Quarn/TextSpinBox.h"
+#include "frontend/Unit5/TZ.h"
 #include "frontend/core/ForcingPreviewModel.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -159,6 +160,42 @@ private slots:
         QCOMPARE(again[22], QStringLiteral("2"));
     }
 
+    void logoSwitchShowsTheSplashAtTheNextStart() {
+        {
+            auto w = openWindow();
+            QVERIFY(!w->findChild<TZ*>());
+            child<QCheckBox>(w.get(), "CheckBox3")->setChecked(true);
+            QVERIFY(w->close());
+        }
+        QCOMPARE(par_lines(dir_->path())[24], QStringLiteral("1"));
+        auto w = openWindow();
+        TZ* splash = w->findChild<TZ*>();
+        QVERIFY(splash);
+        QVERIFY(!splash->isVisible());
+        QCOMPARE(splash->size(), QSize(515, 386));
+        render(splash, QStringLiteral("splash_TZ.png"));
+    }
+
+    void spinBoxesKeepTypedTextAndClampOnLeaving() {
+        auto w = openWindow();
+        w->show();
+        auto* depth = child<TextSpinBox>(w.get(), "SpinEdit2");
+        depth->setText("21.5");
+        QVERIFY(w->SpeedButton1Click());
+        QCOMPARE(par_lines(dir_->path())[5], QStringLiteral("21.5"));
+        QString typed = "2a";
+        int pos = 0;
+        QCOMPARE(depth->validate(typed, pos), QValidator::Invalid);
+        depth->setText("70");
+        QFocusEvent leave(QEvent::FocusOut);
+        QApplication::sendEvent(depth, &leave);
+        QCOMPARE(depth->text(), QStringLiteral("50"));
+        depth->stepBy(1);
+        QCOMPARE(depth->text(), QStringLiteral("50"));
+        depth->stepBy(-3);
+        QCOMPARE(depth->text(), QStringLiteral("47"));
+    }
+
     void unknownTypeLineKeepsTypeB() {
         QByteArray text = kDefaultParFile;
         QStringList lines = QString::fromUtf8(text).split("\r\n");
@@ -282,6 +319,16 @@ private slots:
         QCOMPARE(child<QLabel>(w.get(), "StaticText1")->text(), QStringLiteral("---"));
         QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("10000"));
         QVERIFY(child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
+        // A name that exists but cannot be read as a file: the system's reason, no RUN.
+        shown().clear();
+        child<QRadioButton>(w.get(), "RadioButton5")->click();
+        QDir(dir_->path()).mkdir("folder.txt");
+        child<QLineEdit>(w.get(), "Edit7")->setText(path("folder.txt"));
+        w->SpeedButton10Click();
+        QCOMPARE(shown().shown.size(), 1);
+        QCOMPARE(shown().shown[0].kind, RecordingDialogs::Shown::Warning);
+        QVERIFY(!child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
+        child<QRadioButton>(w.get(), "RadioButton3")->click();
         // A bad record: the warning, and the loop goes on.
         shown().clear();
         QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_a_comma_in_record_2.txt"),
