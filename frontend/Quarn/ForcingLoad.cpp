@@ -103,8 +103,12 @@ void TForm1::SpeedButton10Click() {
             since_events.restart();
         }
     };
-    callbacks.bad_record = [&](const quarn::TextReadError&) {
-        quarn::dialogs().warning(this, QStringLiteral(" FILE READING ERROR , OR DATA TYPE ERROR! "));
+    // Records that do not read are counted like the others; one warning after the loop
+    // names the first of them (a box per record could bury the user under thousands).
+    long long bad_records = 0;
+    QString first_bad;
+    callbacks.bad_record = [&](const quarn::TextReadError& e) {
+        if (bad_records++ == 0) first_bad = e.message();
     };
     long long records = 0;
     try {
@@ -112,6 +116,15 @@ void TForm1::SpeedButton10Click() {
     } catch (const quarn::TextReadError& e) {
         quarn::dialogs().warning(this, e.message());
         return;
+    }
+    if (bad_records > 0) {
+        QString text = QStringLiteral(" FILE READING ERROR , OR DATA TYPE ERROR! ") +
+                       QLatin1Char('\n') + first_bad;
+        if (bad_records > 1)
+            text += QStringLiteral("\n%1 records could not be read; they count as records "
+                                   "with 0 in place of the unreadable values.")
+                        .arg(bad_records);
+        quarn::dialogs().warning(this, text);
     }
     if (records == 0) {
         quarn::dialogs().warning(

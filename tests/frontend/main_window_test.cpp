@@ -97,7 +97,10 @@ private slots:
     }
 
     void firstStartWritesDefaultsAndOpensWide() {
+        // A comma locale must not leak into any number the window writes.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         auto w = openWindow();
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral("."));
         QCOMPARE(read_all(path("par.inf")), kDefaultParFile);
         QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("10000"));
         QCOMPARE(child<QLineEdit>(w.get(), "Edit19")->text(), QStringLiteral("1800"));
@@ -336,7 +339,9 @@ private slots:
         child<QRadioButton>(w.get(), "RadioButton5")->click();
         child<QLineEdit>(w.get(), "Edit7")->setText(path("comma.txt"));
         w->SpeedButton10Click();
-        QCOMPARE(shown().texts(), QStringList{" FILE READING ERROR , OR DATA TYPE ERROR! "});
+        QCOMPARE(shown().shown.size(), 1);
+        QVERIFY(shown().shown[0].text.startsWith(" FILE READING ERROR , OR DATA TYPE ERROR! \n"));
+        QVERIFY2(shown().shown[0].text.contains("comma.txt:2"), qPrintable(shown().shown[0].text));
         QCOMPARE(child<QLabel>(w.get(), "StaticText1")->text(), QStringLiteral("3"));
     }
 
