@@ -160,10 +160,44 @@ public:
     // without waiting, and shows its console lines in a console window.
     void startInConsole(const QString& program_path);
 
+    // RUN: checks the boxes, then deletes the old results, clears, writes "par.inf" and
+    // starts the model program.
+    void SpeedButton5Click();
+    // "Quarn exe ": starts the model program of the own folder, or warns that it is missing.
+    void SpeedButton4Click();
+    // "Clear": empties the summary charts, resets the gauge, greys the tables.
+    void SpeedButton6Click();
+    // DISPLAY: reads the three result files into the tables and summary charts.
+    void SpeedButton7Click();
+    // "TD": the temperature/depth pass of DISPLAY.
+    void SpeedButton8Click();
+    // "save" of the Temperature, Depth and Fluxes summary charts.
+    void Panel6Click();
+    void Panel7Click();
+    void Panel8Click();
+    // DISPLAY buttons of "Result  viewer": open a new TT, TD or TF window.
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    // "in details": opens the detail window of the chart page shown and draws it.
+    void DRAWClick();
+
+    int DisplayRowMark = 0;  // rows read by the last temperature/depth pass plus two
+
 private:
     // Builds the run/result controls into tab 1, the right-hand panes and tab 3, and
     // connects RUN and DISPLAY.
     void setupRunAndResults();
+    void buildResultViewer();
+    // Shows a newly opened detail window with the interval up to the number of time steps.
+    void showDetailWindow(QWidget* window);
+    // The passes of DISPLAY; false when DISPLAY must end there.
+    bool temperatureDepthPass();
+    bool fluxPass();
+    bool showFluxTicked() const;
+    // Widgets and state of run control and results (RunAndResultsUi.h); owned by the window.
+    struct ResultsUi;
+    ResultsUi* results_ = nullptr;
     // --- end run control, results, detail windows ---
 
     // --- converter tab: ConverterTab.cpp ---

@@ -1,0 +1,72 @@
+// The console window of a program started from the main window (the model or the checker):
+// its lines as they come, a progress bar from its "Quarn: time step = " lines, an Enter
+// button that answers its pauses, and at the end whether it finished or stopped, and why.
+#pragma once
+
+#include <QProcess>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace quarn {
+
+class ModelConsole : public QWidget {
+    Q_OBJECT
+public:
+    enum class Outcome { Running, Finished, Stopped };
+
+    // Starts `program` with no arguments in the current working folder. expected_steps > 0
+    // shows the progress against that many steps; finish_line, when not empty, is the line
+    // without which an end with exit status 0 still counts as stopped.
+    ModelConsole(const QString& program, int expected_steps, const QString& finish_line,
+                 QWidget* parent = nullptr);
+    // A program still running is left to run to its end: its channels are let go, not killed.
+    ~ModelConsole() override;
+
+    Outcome outcome() const { return outcome_; }
+    QString statusText() const;
+    QString outputText() const;
+    int progressValue() const;
+    int progressMaximum() const;
+    QString programPath() const { return program_; }
+
+    // Writes one line end to the program's input (answers a pause).
+    void pressEnter();
+    // Lets the running program go on alone: its input ends, its output is no longer shown.
+    void detach();
+
+signals:
+    void ended();
+
+protected:
+    // Closing the window hides it; the program's input is closed so that a pause nobody can
+    // answer any more does not hold the run.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void readOutput();
+    void takeLine(const QString& line);
+    void onFinished(int exit_code, QProcess::ExitStatus status);
+    void onError(QProcess::ProcessError error);
+    void end(Outcome outcome, const QString& why);
+
+    QString program_;
+    QString finish_line_;
+    QProcess* process_;
+    QPlainTextEdit* text_;
+    QProgressBar* progress_;
+    QPushButton* enter_;
+    QLabel* status_;
+    QByteArray pending_;  // output after the last line end
+    bool finish_seen_ = false;
+    bool last_line_is_progress_ = false;
+    Outcome outcome_ = Outcome::Running;
+};
+
+// The step number of a "Quarn: time step = " line, or -1 for any other line.
+int progress_step_of_line(const QString& line);
+
+}  // namespace quarn

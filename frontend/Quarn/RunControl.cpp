@@ -1,0 +1,110 @@
+// RUN: checks first, then removes the old results, clears, writes "par.inf" and starts the
+// model program in a console window of its own.
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+#include <climits>
+
+#include "frontend/Quarn/ModelConsole.h"
+#include "frontend/Quarn/RunAndResultsUi.h"
+#include "frontend/core/NumberText.h"
+#include "frontend/core/RunFolderFiles.h"
+#include "frontend/widgets/UserDialogs.h"
+
+namespace {
+
+// Empty, or one to three blanks: a step box the user has not filled in.
+bool looks_blank(const QString& text) {
+    return text.size() <= 3 && std::all_of(text.begin(), text.end(),
+                                            [](QChar c) { return c == QLatin1Char(' '); });
+}
+
+// The file-name part of a path: what follows the last path separator.
+QString file_name_part(const QString& path) {
+    const int at = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(at + 1);
+}
+
+const QString depth_warning =
+    QStringLiteral("The INITIAL MIXED-LAYER DEPTH must be between LAKE DEPTH  and  0.001 ");
+
+}  // namespace
+
+void TForm1::SpeedButton5Click() {
+    if (results_->busy) return;
+    auto box_text = [this](const char* name) {
+        if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name))) return edit->text();
+        if (auto* spin = findChild<QAbstractSpinBox*>(QString::fromLatin1(name)))
+            return spin->text();
+        return QString();
+    };
+
+    // Every check comes before anything is deleted or written, so that a refused RUN leaves
+    // the last results and "par.inf" as they were.
+    if (looks_blank(box_text("Edit2")) || looks_blank(box_text("Edit16")) ||
+        looks_blank(box_text("Edit19")))
+        quarn::dialogs().message(this, QStringLiteral("Not all the values are given!"));
+    if (auto* label = findChild<QLabel*>(QStringLiteral("Label38")))
+        label->setText(file_name_part(box_text("Edit7")));
+    Button5Click();
+    try {
+        const double ml_depth = quarn::StrToFloat(box_text("Edit11"));
+        if (ml_depth < 0.001) {
+            quarn::dialogs().warning(this, depth_warning);
+            return;
+        }
+        const double lake_depth = quarn::StrToFloat(box_text("SpinEdit2"));
+        auto* profile = findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+        if (ml_depth > lake_depth && profile && profile->currentIndex() == 1) {
+            quarn::dialogs().warning(this, depth_warning);
+            return;
+        }
+    } catch (const quarn::NumberTextError& e) {
+        quarn::dialogs().message(this, e.message());
+        return;
+    }
+    if (!checkParameterBoxes()) return;
+
+    for (const QString& name :
+         {quarn::flux_file_name(), quarn::temperature_file_name(), quarn::depth_file_name()})
+        QFile::remove(name);  // a file that cannot be deleted stays, and RUN goes on
+    SpeedButton6Click();
+    if (!SpeedButton1Click()) return;
+    SpeedButton4Click();
+    if (auto* counter = findChild<QLabel*>(QStringLiteral("StaticText3"))) counter->clear();
+}
+
+void TForm1::SpeedButton4Click() {
+    const QString path = ownFolder() + quarn::model_program_name();
+    if (QFileInfo::exists(path))
+        startInConsole(path);
+    else
+        quarn::dialogs().warning(this, QStringLiteral("File     ") + ownFolder() +
+                                           quarn::model_program_name() +
+                                           QStringLiteral("      Not Find !"));
+}
+
+void TForm1::startInConsole(const QString& program_path) {
+    // Consoles of programs that have ended make room for the new one.
+    for (const QPointer<quarn::ModelConsole>& old : results_->consoles)
+        if (old && old->outcome() != quarn::ModelConsole::Outcome::Running) old->deleteLater();
+    results_->consoles.removeIf([](const QPointer<quarn::ModelConsole>& c) {
+        return !c || c->outcome() != quarn::ModelConsole::Outcome::Running;
+    });
+
+    const bool model = QFileInfo(program_path).fileName() == quarn::model_program_name();
+    // The model prints "Quarn: time step = " up to the number of steps asked for.
+    const int steps = model ? static_cast<int>(std::clamp(
+                                  quarn::round_half_even(std::clamp(ParValues[0], 0.0, 1e12)),
+                                  std::int64_t{0}, std::int64_t{INT_MAX}))
+                            : 0;
+    auto* console = new quarn::ModelConsole(
+        program_path, steps, model ? QStringLiteral("Quarn finish") : QString(), this);
+    console->move(frameGeometry().topLeft() + QPoint(40, 40));
+    results_->consoles.append(console);
+    console->show();
+}

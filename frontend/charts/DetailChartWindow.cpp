@@ -1,0 +1,185 @@
+// Detail chart window: interval boxes, DRAW, save, close.
+#include "frontend/charts/DetailChartWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <climits>
+
+#include "frontend/charts/LineChart.h"
+#include "frontend/core/NumberText.h"
+#include "frontend/core/ResultPasses.h"
+#include "frontend/widgets/Gauge.h"
+#include "frontend/widgets/UserDialogs.h"
+
+namespace quarn {
+namespace {
+
+constexpr int side_panel_width = 104;
+
+QPushButton* panel_button(const QString& name, const QString& caption, const QString& style,
+                          QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(caption);
+    button->setStyleSheet(QStringLiteral("QPushButton { %1 border: 1px solid #808080; "
+                                         "padding: 2px; } QPushButton:pressed { "
+                                         "border: 2px inset #606060; }")
+                              .arg(style));
+    return button;
+}
+
+}  // namespace
+
+void save_chart_as_bitmap(QWidget* parent, LineChart* chart, const QString& bitmap_name) {
+    const QColor normal = chart->background();
+    chart->setBackground(Qt::white);
+    const QString path = dialogs().save_file(parent, QStringLiteral("Save the chart"),
+                                             bitmap_name + QStringLiteral(".bmp"),
+                                             QStringLiteral("Bitmaps (*.bmp);;All files (*)"));
+    if (!path.isEmpty() && !chart->save(path, LineChart::ImageFormat::Bmp))
+        dialogs().warning(parent, QStringLiteral("Cannot write the file \"%1\".").arg(path));
+    chart->setBackground(normal);
+}
+
+DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
+                                     const QList<QPointer<QCheckBox>>& boxes, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      kind_(kind),
+      boxes_(boxes) {
+    setWindowTitle(kind.caption);
+    setFixedSize(kind.client_size);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Chart2 = new LineChart(this);
+    Chart2->setObjectName(QStringLiteral("Chart2"));
+    Chart2->setAccessibleName(kind.caption);
+    Chart2->setGeometry(0, 0, width() - side_panel_width, height());
+    Chart2->setAxisTitles(QStringLiteral("Time step number    "), kind.left_axis_title);
+    for (const DetailSeries& s : kind.series) Chart2->addSeries(s.title, s.line, s.legend);
+
+    auto* side = new QWidget(this);
+    side->setGeometry(width() - side_panel_width, 0, side_panel_width, height());
+    const int x = 10;
+    const int w = side_panel_width - 20;
+    Label1 = new QLabel(QStringLiteral("Interval"), side);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(x, 12, w, 18);
+    Edit17 = new QLineEdit(QStringLiteral("0"), side);
+    Edit17->setObjectName(QStringLiteral("Edit17"));
+    Edit17->setAccessibleName(QStringLiteral("Interval from"));
+    Edit17->setGeometry(x, 34, w, 22);
+    Edit18 = new QLineEdit(QStringLiteral("10000"), side);
+    Edit18->setObjectName(QStringLiteral("Edit18"));
+    Edit18->setAccessibleName(QStringLiteral("Interval to"));
+    Edit18->setGeometry(x, 60, w, 22);
+    Panel4 = panel_button(QStringLiteral("Panel4"), QStringLiteral("DRAW"),
+                          QStringLiteral("background: #404080; color: white; font-weight: bold;"),
+                          side);
+    Panel4->setGeometry(x, 96, w, 30);
+    StaticText1 = new QLabel(side);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setAccessibleName(QStringLiteral("Points plotted"));
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setGeometry(x, 132, w, 18);
+    Gauge2 = new Gauge(Gauge::Kind::Pie, side);
+    Gauge2->setObjectName(QStringLiteral("Gauge2"));
+    Gauge2->setAccessibleName(QStringLiteral("Progress"));
+    Gauge2->setGeometry(x + (w - 60) / 2, 156, 60, 60);
+    Gauge2->setMaxValue(100);
+    save_panel_ = panel_button(kind.save_panel_name, QStringLiteral("save"),
+                               QStringLiteral("background: #87CEEB;"), side);
+    save_panel_->setGeometry(x, height() - 76, w, 26);
+    close_panel_ = panel_button(kind.close_panel_name, QStringLiteral("close"),
+                                QStringLiteral("background: #C0DCC0;"), side);
+    close_panel_->setGeometry(x, height() - 42, w, 26);
+
+    connect(Panel4, &QPushButton::clicked, this, &DetailChartWindow::Panel4Click);
+    connect(save_panel_, &QPushButton::clicked, this, &DetailChartWindow::Panel6Click);
+    connect(close_panel_, &QPushButton::clicked, this, &DetailChartWindow::Panel1Click);
+}
+
+bool DetailChartWindow::ticked(int series) const {
+    return series < boxes_.size() && boxes_[series] && boxes_[series]->isChecked();
+}
+
+void DetailChartWindow::Panel4Click() {
+    if (drawing_) return;
+    drawing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{drawing_};
+
+    const int n = Chart2->seriesCount();
+    for (int s = 0; s < n; ++s)
+        if (ticked(s)) Chart2->setSeriesActive(s, true);
+    Chart2->clearAllPoints();
+    Chart2->setLeftAxisAutomatic();
+    Chart2->replot();
+
+    ResultRows rows;
+    QString error;
+    if (!read_result_file(kind_.file_name, kind_.numbers_per_row, rows, error)) {
+        dialogs().warning(this, error);
+        return;
+    }
+    QCoreApplication::processEvents();
+    int upper = 0;
+    int lower = 0;
+    try {
+        upper = StrToInt(Edit18->text());
+        lower = StrToInt(Edit17->text());
+    } catch (const NumberTextError& e) {
+        dialogs().message(this, e.message());
+        return;
+    }
+    if (upper < lower) {
+        dialogs().message(this, QStringLiteral("invalid interval!"));
+        return;
+    }
+    // The count of steps in the interval, kept within the gauge's range.
+    const long long span = static_cast<long long>(upper) - lower + 1;
+    Gauge2->setMaxValue(static_cast<int>(std::min<long long>(span, INT_MAX)));
+
+    QList<int> columns;
+    QList<int> drawn;
+    for (int s = 0; s < n; ++s)
+        if (ticked(s)) {
+            columns.append(kind_.series[s].column - 1);
+            drawn.append(s);
+        }
+    const IntervalPoints points = collect_interval(rows, lower, upper, columns);
+    for (int k = 0; k < drawn.size(); ++k)
+        Chart2->appendPoints(drawn[k], points.steps, points.values[k]);
+    const int plotted = static_cast<int>(points.steps.size());
+    Gauge2->setProgress(plotted + 1);
+    StaticText1->setText(QString::number(plotted));
+
+    if (rows.has_failure()) {
+        // The rows before the bad one stay plotted; the drawing ends there.
+        Chart2->replot();
+        dialogs().warning(this, QStringLiteral("%1:%2: expected a number, found \"%3\"")
+                                    .arg(kind_.file_name)
+                                    .arg(rows.failure.line)
+                                    .arg(rows.failure.token));
+        return;
+    }
+    for (int s = 0; s < n; ++s)
+        if (!ticked(s)) Chart2->setSeriesActive(s, false);
+    Chart2->fitLeftAxis();
+    Chart2->replot();
+}
+
+void DetailChartWindow::Panel6Click() { save_chart_as_bitmap(this, Chart2, kind_.bitmap_name); }
+
+void DetailChartWindow::Panel1Click() { hide(); }
+
+}  // namespace quarn

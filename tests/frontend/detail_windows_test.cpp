@@ -1,0 +1,181 @@
+// The detail chart windows TT, TD and TF: opening, DRAW, the interval, save and close.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "frontend/Unit2/TT.h"
+#include "frontend/Unit3/TD.h"
+#include "frontend/Unit4/TF.h"
+#include "frontend/widgets/Gauge.h"
+#include "frontend/widgets/UserDialogs.h"
+#include "results_test_support.h"
+
+using namespace results_test;
+
+namespace {
+
+template <class Window>
+QList<Window*> windows_of(const TForm1& main) {
+    return main.findChildren<Window*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+}  // namespace
+
+class DetailWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void openingNeedsTheResultFile() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.BitBtn1Click();
+        window.BitBtn2Click();
+        window.BitBtn3Click();
+        QCOMPARE(dialogs.recorder.texts(),
+                 QStringList({"Press RUN button!", "File     Temperature.txt     NONEXISTENT !",
+                              "Press RUN button!", "File     Depth.txt     NONEXISTENT !",
+                              "Press RUN button!", "File     Flux.txt     NONEXISTENT !"}));
+        QCOMPARE(dialogs.recorder.shown[1].kind, quarn::RecordingDialogs::Shown::Warning);
+        QVERIFY(windows_of<TT>(window).isEmpty());
+    }
+
+    void drawPlotsTheTickedSeriesOfTheInterval() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.findChild<QLineEdit*>("Edit2")->setText(QStringLiteral("500"));
+        window.BitBtn1Click();
+        TT* tt = windows_of<TT>(window).value(0);
+        QVERIFY(tt && tt->isVisible());
+        QCOMPARE(tt->windowTitle(), QStringLiteral("Temperature"));
+        QCOMPARE(tt->lowerBound()->text(), QStringLiteral("0"));
+        QCOMPARE(tt->upperBound()->text(), QStringLiteral("500"));
+        QCOMPARE(tt->chart()->pointCount(0), 0);  // empty until DRAW
+
+        window.findChild<QCheckBox*>("CheckBox6")->setChecked(false);  // "Mean"
+        tt->Panel4Click();
+        QVERIFY(dialogs.recorder.texts().isEmpty());
+        QCOMPARE(tt->chart()->pointCount(0), 3);
+        QCOMPARE(tt->chart()->pointCount(1), 0);
+        QVERIFY(!tt->chart()->isSeriesActive(1));
+        QCOMPARE(tt->chart()->point(5, 2), QPointF(3, -0.35));
+        QCOMPARE(tt->findChild<QLabel*>("StaticText1")->text(), QStringLiteral("3"));
+        QCOMPARE(tt->chart()->leftAxisTitle(), QStringLiteral("T[C]"));
+        QCOMPARE(tt->chart()->bottomAxisTitle(), QStringLiteral("Time step number    "));
+        QVERIFY(!tt->chart()->leftAxisAutomatic());
+        render(*tt, QStringLiteral("detail_TT_after_draw.png"));
+
+        // The boxes are read at each DRAW.
+        window.findChild<QCheckBox*>("CheckBox6")->setChecked(true);
+        QVERIFY(!tt->chart()->isSeriesActive(1));
+        tt->Panel4Click();
+        QVERIFY(tt->chart()->isSeriesActive(1));
+        QCOMPARE(tt->chart()->pointCount(1), 3);
+    }
+
+    void intervalBounds_data() {
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("equal bounds") << "2" << "2" << 1 << QString();
+        QTest::newRow("beyond the last step") << "2" << "99999" << 2 << QString();
+        QTest::newRow("upper below lower") << "3" << "2" << 0 << "invalid interval!";
+        QTest::newRow("lower not whole") << "1.5" << "3" << 0 << "'1.5' is not a valid integer value";
+        QTest::newRow("upper empty") << "0" << "" << 0 << "'' is not a valid integer value";
+    }
+
+    void intervalBounds() {
+        QFETCH(QString, lower);
+        QFETCH(QString, upper);
+        QFETCH(int, points);
+        QFETCH(QString, message);
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.BitBtn2Click();
+        TD* td = windows_of<TD>(window).value(0);
+        QVERIFY(td);
+        td->Panel4Click();  // a first drawing that the next one must empty
+        td->lowerBound()->setText(lower);
+        td->upperBound()->setText(upper);
+        td->Panel4Click();
+        QCOMPARE(dialogs.recorder.texts(), message.isEmpty() ? QStringList() : QStringList({message}));
+        for (int s = 0; s < 4; ++s) QCOMPARE(td->chart()->pointCount(s), points);
+        if (lower == upper) QCOMPARE(td->findChild<quarn::Gauge*>("Gauge2")->maxValue(), 1);
+    }
+
+    void badTokenStopsDrawWithTheRowsBefore() {
+        RunFolder folder;
+        folder.copyResults();
+        QByteArray flux = folder.read("Flux.txt");
+        flux.replace("-55.000", "-55,000");
+        folder.write("Flux.txt", flux);
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.BitBtn3Click();
+        TF* tf = windows_of<TF>(window).value(0);
+        QVERIFY(tf);
+        tf->Panel4Click();
+        QCOMPARE(dialogs.recorder.texts().size(), 1);
+        QVERIFY(dialogs.recorder.texts()[0].contains("Flux.txt:3"));
+        QVERIFY(dialogs.recorder.texts()[0].contains("-55,000"));
+        QCOMPARE(tf->chart()->pointCount(0), 1);
+        // The file gone before DRAW: reported, nothing drawn.
+        dialogs.recorder.clear();
+        QFile::remove(folder.path("Flux.txt"));
+        tf->Panel4Click();
+        QCOMPARE(dialogs.recorder.texts().size(), 1);
+        QCOMPARE(tf->chart()->pointCount(0), 0);
+    }
+
+    void everyPressOpensAnotherWindowAndInDetailsDrawsOnlyTheNewOne() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.BitBtn3Click();
+        window.BitBtn3Click();
+        QCOMPARE(windows_of<TF>(window).size(), 2);
+        window.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(2);
+        window.DRAWClick();
+        const QList<TF*> all = windows_of<TF>(window);
+        QCOMPARE(all.size(), 3);
+        int drawn = 0;
+        for (TF* tf : all) drawn += tf->chart()->pointCount(0) > 0 ? 1 : 0;
+        QCOMPARE(drawn, 1);
+        TF* last = all.last();
+        QCOMPARE(last->chart()->seriesTitle(0), QStringLiteral("LWnet            "));
+        QCOMPARE(last->chart()->legendColour(4), last->chart()->lineColour(4));
+        render(*last, QStringLiteral("detail_TF_after_draw.png"));
+
+        window.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
+        window.DRAWClick();
+        TD* td = windows_of<TD>(window).value(0);
+        QVERIFY(td && td->chart()->pointCount(0) == 3);
+        render(*td, QStringLiteral("detail_TD_after_draw.png"));
+    }
+
+    void saveAndClose() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.BitBtn1Click();
+        TT* tt = windows_of<TT>(window).value(0);
+        tt->Panel4Click();
+        dialogs.recorder.save_answers = {folder.path("t.jpg")};
+        tt->Panel6Click();
+        QCOMPARE(dialogs.recorder.save_proposals, QStringList({"Graph_T.bmp"}));
+        QVERIFY(folder.read("t.jpg").startsWith("BM"));
+        tt->Panel1Click();
+        QVERIFY(!tt->isVisible());
+    }
+};
+
+QTEST_MAIN(DetailWindowsTest)
+#include "detail_windows_test.moc"

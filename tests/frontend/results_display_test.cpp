@@ -1,0 +1,216 @@
+// DISPLAY, Clear and the saving of summary charts on the main window.
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "frontend/Quarn/TForm1.h"
+#include "frontend/widgets/Gauge.h"
+#include "frontend/widgets/UserDialogs.h"
+#include "results_test_support.h"
+
+using namespace results_test;
+
+class ResultsDisplayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void displayFillsTablesAndCharts() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.SpeedButton7Click();
+        QVERIFY2(dialogs.recorder.texts().isEmpty(), qPrintable(dialogs.recorder.texts().join('|')));
+
+        quarn::ResultTableModel* t = table(window, "StringGrid3");
+        quarn::ResultTableModel* d = table(window, "StringGrid1");
+        quarn::ResultTableModel* f = table(window, "StringGrid2");
+        QVERIFY(t && d && f);
+        QCOMPARE(t->headers(), QStringList({"step", "Surface", "Mean", "Bottom", "Bot.sed.max.",
+                                            "MixedLayer", "Ice Tempr."}));
+        QCOMPARE(d->headers(), QStringList({"step", "Mixed layer", " Ice", " Snow", "Bot.sed.max."}));
+        QCOMPARE(f->headers(), QStringList({"step", "LWnet   ", "   Sensible", "    Latent",
+                                            "    Total", "SWnet   "}));
+        // Header plus three rows, whatever the number of time steps.
+        QCOMPARE(t->rowCount(), 3);
+        QCOMPARE(d->rowCount(), 3);
+        QCOMPARE(f->rowCount(), 3);
+        QCOMPARE(t->cellText(0, 4), QStringLiteral("4.98"));
+        QCOMPARE(t->cellText(2, 6), QStringLiteral("-0.35"));
+        QCOMPARE(d->cellText(0, 1), QStringLiteral("21"));
+        QCOMPARE(f->cellText(0, 4), QStringLiteral("-92.875"));
+        QCOMPARE(f->cellText(2, 5), QStringLiteral("310.25"));
+
+        quarn::LineChart* temperature = chart(window, "Chart2");
+        quarn::LineChart* fluxes = chart(window, "Chart1");
+        QCOMPARE(temperature->seriesTitle(1), QStringLiteral("Mean                      "));
+        QCOMPARE(temperature->legendColour(0), QColor(0x24, 0x92, 0xFF));
+        QCOMPARE(temperature->lineColour(0), QColor(0x80, 0x80, 0xFF));
+        for (int s = 0; s < 6; ++s) QCOMPARE(temperature->pointCount(s), 3);
+        QCOMPARE(temperature->point(5, 2), QPointF(3, -0.35));
+        QCOMPARE(chart(window, "Chart3")->point(0, 1), QPointF(2, 20.5));
+        // Axis fit over all temperature series: -0.35 .. 4.98, widened by 4 %.
+        const double span = 4.98 + 0.35;
+        QVERIFY(!temperature->leftAxisAutomatic());
+        QCOMPARE(temperature->leftAxisRange().first, -0.35 - 0.04 * span);
+        QCOMPARE(temperature->leftAxisRange().second, 4.98 + 0.04 * span);
+        // "SWnet" is not drawn while `sw` is unticked; its table column is filled all the same.
+        QVERIFY(!fluxes->isSeriesActive(4));
+        QCOMPARE(fluxes->pointCount(4), 0);
+        QCOMPARE(fluxes->pointCount(0), 3);
+
+        QCOMPARE(window.findChild<QLabel*>("StaticText3")->text(), QStringLiteral("3"));
+        QCOMPARE(window.DisplayRowMark, 5);
+        QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(), 10);
+
+        window.findChild<QCheckBox*>("sw")->setChecked(true);
+        window.SpeedButton7Click();
+        QVERIFY(fluxes->isSeriesActive(4));
+        QCOMPARE(fluxes->point(4, 2), QPointF(3, 310.25));
+        QCOMPARE(temperature->pointCount(0), 3);  // replaced, not added
+
+        window.findChild<QTabWidget*>("PageControl3")->setCurrentIndex(1);
+        render(window, QStringLiteral("main_window_after_display.png"));
+    }
+
+    void missingResultFileStopsDisplay() {
+        for (const char* missing : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+            RunFolder folder;
+            folder.copyResults();
+            QFile::remove(folder.path(QString::fromLatin1(missing)));
+            quarn::ScopedRecordingDialogs dialogs;
+            TForm1 window;
+            window.SpeedButton7Click();
+            QCOMPARE(dialogs.recorder.texts(),
+                     QStringList({"Press LOAD DATA button and Press RUN button!"}));
+            QCOMPARE(chart(window, "Chart2")->pointCount(0), 0);
+        }
+    }
+
+    void badRowsEndTheirPass_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("row2");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<int>("temperature_points");
+        QTest::addColumn<int>("depth_points");
+        QTest::addColumn<int>("flux_rows_filled");
+        QTest::newRow("temperature token") << "Temperature.txt" << QByteArray("2 4,5 1 1 1 1 1")
+                                           << " FILE - Temperature.txt -  READING ERROR ! " << 1
+                                           << 1 << 3;
+        QTest::newRow("temperature overflow") << "Temperature.txt" << QByteArray("2 1e400 1 1 1 1 1")
+                                              << " FILE - Temperature.txt - bad data ! " << 1 << 1
+                                              << 3;
+        QTest::newRow("depth token") << "Depth.txt" << QByteArray("2 ** 0 0 5")
+                                     << " FILE - Depth.txt -  READING ERROR ! " << 2 << 1 << 3;
+        QTest::newRow("flux token") << "Flux.txt" << QByteArray("2 1 1 x 1 1")
+                                    << " FILE - Flux.txt -  READING ERROR ! " << 3 << 3 << 1;
+        QTest::newRow("flux overflow") << "Flux.txt" << QByteArray("2 1 -1e999 1 1 1")
+                                       << " FILE - Flux.txt - bad data ! " << 3 << 3 << 2;
+    }
+
+    void badRowsEndTheirPass() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, row2);
+        QFETCH(QString, warning);
+        QFETCH(int, temperature_points);
+        QFETCH(int, depth_points);
+        QFETCH(int, flux_rows_filled);
+        RunFolder folder;
+        folder.copyResults();
+        QList<QByteArray> lines = folder.read(file).split('\n');
+        lines[2] = row2 + '\r';
+        folder.write(file, lines.join('\n'));
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.findChild<QLabel*>("StaticText3")->setText(QStringLiteral("old"));
+        window.SpeedButton7Click();
+        QCOMPARE(dialogs.recorder.texts(), QStringList({warning}));
+        QCOMPARE(dialogs.recorder.shown[0].kind, quarn::RecordingDialogs::Shown::Warning);
+        QCOMPARE(chart(window, "Chart2")->pointCount(0), temperature_points);
+        QCOMPARE(chart(window, "Chart3")->pointCount(0), depth_points);
+        quarn::ResultTableModel* f = table(window, "StringGrid2");
+        int filled = 0;
+        for (int r = 0; r < 3; ++r) filled += f->cellText(r, 0).isEmpty() ? 0 : 1;
+        QCOMPARE(filled, flux_rows_filled);
+        // A failure in the temperature/depth pass leaves the tables at N + 2 rows.
+        if (file != QStringLiteral("Flux.txt")) QCOMPARE(table(window, "StringGrid3")->rowCount(), 10001);
+    }
+
+    void escapeEndsBothPasses() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        QTest::keyPress(&window, Qt::Key_Escape);
+        window.SpeedButton7Click();
+        QTest::keyRelease(&window, Qt::Key_Escape);
+        QCOMPARE(chart(window, "Chart2")->pointCount(0), 0);
+        QCOMPARE(table(window, "StringGrid3")->rowCount(), 10001);
+        // The flux pass starts, writes its first row and ends.
+        quarn::ResultTableModel* f = table(window, "StringGrid2");
+        QCOMPARE(f->cellText(0, 0), QStringLiteral("1"));
+        QCOMPARE(f->cellText(1, 0), QString());
+        QCOMPARE(chart(window, "Chart1")->pointCount(0), 0);
+    }
+
+    void withoutShowFluxTheFluxTableShrinks() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.findChild<QCheckBox*>("CheckBox1")->setChecked(false);
+        window.SpeedButton7Click();
+        quarn::ResultTableModel* f = table(window, "StringGrid2");
+        QCOMPARE(f->columnCount(), 5);
+        QCOMPARE(f->rowCount(), 1);
+        QCOMPARE(f->cellText(0, 0), QString());
+        QCOMPARE(f->headerData(0, Qt::Horizontal).toString(), QString());
+        QCOMPARE(chart(window, "Chart1")->pointCount(0), 0);
+        QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(), window.DisplayRowMark);
+    }
+
+    void clearEmptiesChartsAndGreysTables() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.SpeedButton7Click();
+        auto* view = window.findChild<QTableView*>("StringGrid3");
+        const QColor black = view->palette().color(QPalette::Text);
+        window.SpeedButton6Click();
+        for (const char* name : {"Chart1", "Chart2", "Chart3"})
+            for (int s = 0; s < chart(window, name)->seriesCount(); ++s)
+                QCOMPARE(chart(window, name)->pointCount(s), 0);
+        QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(), 0);
+        QVERIFY(view->palette().color(QPalette::Text) != black);
+        // The old numbers stay in the table.
+        QCOMPARE(table(window, "StringGrid3")->cellText(0, 4), QStringLiteral("4.98"));
+    }
+
+    void savedSummaryChartIsABitmapWhateverTheExtension() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.SpeedButton7Click();
+        const QColor normal = chart(window, "Chart2")->background();
+        dialogs.recorder.save_answers = {folder.path("chart.png")};
+        window.Panel6Click();
+        QVERIFY(folder.read("chart.png").startsWith("BM"));
+        window.Panel7Click();  // cancelled: nothing written
+        window.Panel8Click();
+        QCOMPARE(dialogs.recorder.save_proposals,
+                 QStringList({"Graph_T.bmp", "Graph_D.bmp", "Graph_F.bmp"}));
+        QCOMPARE(chart(window, "Chart2")->background(), normal);
+        QCOMPARE(chart(window, "Chart3")->background(), normal);
+        QVERIFY(dialogs.recorder.texts().isEmpty());
+        // A file that cannot be written is reported.
+        dialogs.recorder.save_answers = {folder.path("no/such/folder/chart.bmp")};
+        window.Panel6Click();
+        QCOMPARE(dialogs.recorder.texts().size(), 1);
+        QVERIFY(dialogs.recorder.texts()[0].contains("chart.bmp"));
+    }
+};
+
+QTEST_MAIN(ResultsDisplayTest)
+#include "results_display_test.moc"

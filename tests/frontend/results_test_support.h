@@ -1,0 +1,76 @@
+// Shared set-up of the run-and-results window tests: a temporary run folder that is both the
+// working folder and the front end's own folder, and handles on the result widgets.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "frontend/Quarn/TForm1.h"
+#include "frontend/charts/LineChart.h"
+#include "frontend/core/ResultTableModel.h"
+
+namespace results_test {
+
+class RunFolder {
+public:
+    RunFolder() : previous_(QDir::currentPath()) {
+        QDir::setCurrent(dir_.path());
+        TForm1::setOwnFolder(dir_.path());
+    }
+    ~RunFolder() {
+        QDir::setCurrent(previous_);
+        TForm1::setOwnFolder(QString());
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& name) const {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // The three small result files of tests/data/results.
+    void copyResults() const {
+        for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+            QFile::remove(path(QString::fromLatin1(name)));
+            QVERIFY(QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/results/") + name,
+                                path(QString::fromLatin1(name))));
+        }
+    }
+    // A program of the build's run folder, copied here.
+    void copyProgram(const QString& name) const {
+        QVERIFY(QFile::copy(QStringLiteral(QUARN_RUN_DIR "/") + name, path(name)));
+    }
+
+private:
+    QString previous_;
+    QTemporaryDir dir_;
+};
+
+inline quarn::LineChart* chart(const QObject& window, const char* name) {
+    return window.findChild<quarn::LineChart*>(QString::fromLatin1(name));
+}
+
+inline quarn::ResultTableModel* table(const QObject& window, const char* name) {
+    auto* view = window.findChild<QTableView*>(QString::fromLatin1(name));
+    return view ? qobject_cast<quarn::ResultTableModel*>(view->model()) : nullptr;
+}
+
+// Renders a widget to a PNG under the test output folder for a look.
+inline void render(QWidget& widget, const QString& file_name) {
+    QImage image(widget.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget.render(&image);
+    QVERIFY(image.save(QStringLiteral(QUARN_TEST_OUTPUT_DIR "/") + file_name));
+}
+
+}  // namespace results_test

@@ -1,0 +1,265 @@
+// RUN: its checks before anything is deleted, the start of the model program in a console
+// window, the console itself, and a whole run with the real model program.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "frontend/Quarn/ModelConsole.h"
+#include "frontend/core/RunFolderFiles.h"
+#include "frontend/widgets/UserDialogs.h"
+#include "results_test_support.h"
+
+using namespace results_test;
+
+namespace {
+
+const QString depth_warning =
+    QStringLiteral("The INITIAL MIXED-LAYER DEPTH must be between LAKE DEPTH  and  0.001 ");
+
+void set_box(TForm1& window, const char* name, const QString& text) {
+    auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(name));
+    QVERIFY2(edit, name);
+    edit->setText(text);
+}
+
+void choose_profile(TForm1& window, int index) {
+    window.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentIndex(index);
+}
+
+// A shell script standing in for a program of the run folder.
+void write_script(const RunFolder& folder, const QString& name, const QByteArray& body) {
+    folder.write(name, "#!/bin/sh\n" + body);
+    QFile::setPermissions(folder.path(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+quarn::ModelConsole* last_console(const TForm1& window) {
+    const auto consoles = window.findChildren<quarn::ModelConsole*>();
+    return consoles.isEmpty() ? nullptr : consoles.last();
+}
+
+}  // namespace
+
+class RunControlTest : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedRunKeepsResultsAndParInf_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("profile");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("depth below 0.001") << "Edit11" << "0.0009" << 0 << QStringList{depth_warning};
+        QTest::newRow("deeper than the lake with Other")
+            << "Edit11" << "21.5" << 1 << QStringList{depth_warning};
+        QTest::newRow("depth not a number")
+            << "Edit11" << "abc" << 0 << QStringList{"'abc' is not a valid floating point value"};
+        QTest::newRow("a box writepar cannot convert")
+            << "Edit1" << "59,42" << 0 << QStringList{"'59,42' is not a valid floating point value"};
+        QTest::newRow("empty number of steps")
+            << "Edit2" << "" << 0
+            << QStringList{"Not all the values are given!", "'' is not a valid floating point value"};
+    }
+
+    void refusedRunKeepsResultsAndParInf() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(int, profile);
+        QFETCH(QStringList, messages);
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.SpeedButton7Click();
+        choose_profile(window, profile);
+        set_box(window, box.toLatin1().constData(), text);
+        const QByteArray par_before = folder.read("par.inf");
+        dialogs.recorder.clear();
+        window.SpeedButton5Click();
+        // Messages of the day counter may come first while Edit2 is empty.
+        QStringList shown = dialogs.recorder.texts();
+        QCOMPARE(shown.mid(shown.size() - messages.size()), messages);
+        for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"})
+            QVERIFY2(QFile::exists(folder.path(name)), name);
+        QCOMPARE(folder.read("par.inf"), par_before);
+        QCOMPARE(chart(window, "Chart2")->pointCount(0), 3);  // not cleared either
+        QVERIFY(window.findChildren<quarn::ModelConsole*>().isEmpty());
+    }
+
+    void acceptedRunWithoutModelWarnsAfterWritingParInf_data() {
+        QTest::addColumn<QString>("ml_depth");
+        QTest::addColumn<int>("profile");
+        QTest::newRow("0.001 accepted") << "0.001" << 1;
+        QTest::newRow("Other, depth of the lake") << "21" << 1;
+        QTest::newRow("Lake mixed, deeper than the lake") << "30" << 0;
+    }
+
+    void acceptedRunWithoutModelWarnsAfterWritingParInf() {
+        QFETCH(QString, ml_depth);
+        QFETCH(int, profile);
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.SpeedButton7Click();
+        window.findChild<QLabel*>("StaticText3")->setText(QStringLiteral("3"));
+        choose_profile(window, profile);
+        set_box(window, "Edit11", ml_depth);
+        set_box(window, "Edit2", QStringLiteral("48"));
+        dialogs.recorder.clear();
+        window.SpeedButton5Click();
+        QCOMPARE(dialogs.recorder.texts(),
+                 QStringList({QStringLiteral("File     ") + TForm1::ownFolder() +
+                              quarn::model_program_name() + QStringLiteral("      Not Find !")}));
+        for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"})
+            QVERIFY2(!QFile::exists(folder.path(name)), name);
+        QVERIFY(folder.read("par.inf").startsWith("47\r\n"));
+        QCOMPARE(chart(window, "Chart2")->pointCount(0), 0);
+        QCOMPARE(window.findChild<QLabel*>("StaticText3")->text(), QString());
+    }
+
+    void blankSecondsBoxWarnsAndTheRunGoesOn() {
+        RunFolder folder;
+        write_script(folder, quarn::model_program_name(), "echo ' Quarn finish'\n");
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        set_box(window, "Edit19", QString());
+        dialogs.recorder.clear();
+        window.SpeedButton5Click();
+        QVERIFY(dialogs.recorder.texts().contains("Not all the values are given!"));
+        QVERIFY(last_console(window));
+    }
+
+    void consoleShowsProgressAnswersPausesAndReportsTheEnd() {
+        RunFolder folder;
+        write_script(folder, quarn::model_program_name(),
+                     "echo ' Quarn: time step =            1'\n"
+                     "echo ' Quarn: time step =            2'\n"
+                     "echo ' press Enter'\n"
+                     "read answer\n"
+                     "echo ' Quarn: time step =            3'\n"
+                     "echo ' Quarn finish'\n");
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        set_box(window, "Edit2", QStringLiteral("3"));
+        QVERIFY(window.SpeedButton1Click());
+        window.SpeedButton4Click();
+        quarn::ModelConsole* console = last_console(window);
+        QVERIFY(console && console->isVisible());
+        QCOMPARE(console->progressMaximum(), 3);
+        QTRY_COMPARE(console->progressValue(), 2);
+        QTRY_VERIFY(console->outputText().contains("press Enter"));
+        QCOMPARE(console->outcome(), quarn::ModelConsole::Outcome::Running);
+        // The progress lines replace one another in the window.
+        QVERIFY(!console->outputText().contains("=            1"));
+        console->findChild<QPushButton*>("ConsoleEnter")->click();
+        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
+        QCOMPARE(console->progressValue(), 3);
+        QVERIFY(console->statusText().contains("Quarn finish"));
+        render(*console, QStringLiteral("model_console_finished.png"));
+    }
+
+    void consoleTellsWhyAProgramStopped_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no finish line") << QByteArray("echo ' reading error'\nread x\ntrue\n")
+                                        << "without \"Quarn finish\"";
+        QTest::newRow("exit status") << QByteArray("echo ' Quarn finish'\nexit 3\n")
+                                     << "exit status 3";
+        QTest::newRow("crash") << QByteArray("kill -SEGV $$\n") << "crashed";
+    }
+
+    void consoleTellsWhyAProgramStopped() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, why);
+        RunFolder folder;
+        write_script(folder, quarn::model_program_name(), body);
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.startInConsole(folder.path(quarn::model_program_name()));
+        quarn::ModelConsole* console = last_console(window);
+        // Closing the console ends the program's input, so a pause does not hold it.
+        QTRY_VERIFY(!console->outputText().isEmpty() || console->outcome() != quarn::ModelConsole::Outcome::Running);
+        console->close();
+        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Stopped);
+        QVERIFY2(console->statusText().contains(why), qPrintable(console->statusText()));
+    }
+
+    void checkerUsesTheConsoleToo() {
+        RunFolder folder;
+        write_script(folder, quarn::checker_program_name(), "echo ' all records read'\n");
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.startInConsole(folder.path(quarn::checker_program_name()));
+        quarn::ModelConsole* console = last_console(window);
+        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
+        QVERIFY(console->outputText().contains("all records read"));
+        QVERIFY(!console->findChild<QProgressBar*>("ConsoleProgress")->isVisible());
+    }
+
+    void closingTheFrontEndLeavesTheModelRunning() {
+        RunFolder folder;
+        // Waits for Enter, then works on: only its own end may stop it.
+        write_script(folder, quarn::model_program_name(),
+                     "read answer\nsleep 1\necho ' Quarn finish'\necho done > done.txt\n");
+        {
+            quarn::ScopedRecordingDialogs dialogs;
+            TForm1 window;
+            window.SpeedButton4Click();
+            QTRY_VERIFY(last_console(window));
+            QTest::qWait(200);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("done.txt")), 10000);
+    }
+
+    void wholeRunWithTheRealModel() {
+        RunFolder folder;
+        folder.copyProgram(quarn::model_program_name());
+        // Two days of half-hourly Type A forcing: step, cloud, air temperature, dew point, wind.
+        QByteArray forcing;
+        for (int i = 1; i <= 96; ++i)
+            forcing += QByteArray::number(i) + " 5 " + QByteArray::number(4.0 + ((i - 1) % 48) / 8.0) +
+                       " 1.5 " + QByteArray::number(3.0 + (i % 7) * 0.5) + "\r\n";
+        folder.write("forcing.txt", forcing);
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.findChild<QRadioButton*>("RadioButton5")->click();  // "Type A"
+        set_box(window, "Edit7", folder.path("forcing.txt"));
+        window.SpeedButton10Click();  // LOAD DATA
+        QCOMPARE(window.findChild<QLineEdit*>("Edit2")->text(), QStringLiteral("96"));
+        auto* run = window.findChild<QPushButton*>("SpeedButton5");
+        QVERIFY(run->isEnabled());
+        run->click();
+        quarn::ModelConsole* console = last_console(window);
+        QVERIFY(console);
+        QTRY_VERIFY_WITH_TIMEOUT(console->outcome() != quarn::ModelConsole::Outcome::Running, 30000);
+        QVERIFY2(console->outcome() == quarn::ModelConsole::Outcome::Finished,
+                 qPrintable(console->statusText() + "\n" + console->outputText()));
+        QCOMPARE(console->progressValue(), 96);
+        QVERIFY2(dialogs.recorder.texts().isEmpty(), qPrintable(dialogs.recorder.texts().join('|')));
+
+        window.findChild<QPushButton*>("SpeedButton7")->click();  // DISPLAY
+        QVERIFY2(dialogs.recorder.texts().isEmpty(), qPrintable(dialogs.recorder.texts().join('|')));
+        quarn::ResultTableModel* t = table(window, "StringGrid3");
+        QCOMPARE(t->rowCount(), 96);
+        QCOMPARE(table(window, "StringGrid2")->rowCount(), 96);
+        QCOMPARE(chart(window, "Chart2")->pointCount(0), 96);
+        QCOMPARE(chart(window, "Chart1")->pointCount(3), 96);
+        // The first data line of "Temperature.txt" is the lake-mixed start at the first air
+        // temperature; the cells hold the file's numbers.
+        const QList<QByteArray> lines = folder.read("Temperature.txt").split('\n');
+        const QList<QByteArray> first = lines[1].simplified().split(' ');
+        QCOMPARE(first[1], QByteArray("4.00"));
+        QCOMPARE(t->cellText(0, 1), QStringLiteral("4"));
+        const QList<QByteArray> last = lines[96].simplified().split(' ');
+        QCOMPARE(t->cellText(95, 0), QString::fromLatin1(last[0]));
+        QCOMPARE(t->cellText(95, 2).toDouble(), last[2].toDouble());
+        QCOMPARE(window.findChild<QLabel*>("StaticText3")->text(), QStringLiteral("96"));
+    }
+};
+
+QTEST_MAIN(RunControlTest)
+#include "run_control_test.moc"
