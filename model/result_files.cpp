@@ -91,22 +91,22 @@ void ResultFiles::write_state_lines(long long step_index, const LakeState& s) {
     constexpr int temperature_line = 15 + 6 * 10 + 2;
     char* p = temperature_.reserve(temperature_line);
     p = format_whole(p, k, 15);
-    p = format_decimal(p, s.surface_temp - 273.15, 10, 2);
-    p = format_decimal(p, s.mean_water_temp - 273.15, 10, 2);
-    p = format_decimal(p, s.bottom_temp - 273.15, 10, 2);
-    p = format_decimal(p, s.sediment_layer_temp - 273.15, 10, 2);
-    p = format_decimal(p, s.mixed_layer_temp - 273.15, 10, 2);
-    p = format_decimal(p, s.ice_surface_temp - 273.15, 10, 2);
+    p = format_decimal_fixed<2>(p, s.surface_temp - 273.15, 10);
+    p = format_decimal_fixed<2>(p, s.mean_water_temp - 273.15, 10);
+    p = format_decimal_fixed<2>(p, s.bottom_temp - 273.15, 10);
+    p = format_decimal_fixed<2>(p, s.sediment_layer_temp - 273.15, 10);
+    p = format_decimal_fixed<2>(p, s.mixed_layer_temp - 273.15, 10);
+    p = format_decimal_fixed<2>(p, s.ice_surface_temp - 273.15, 10);
     end_line(p);
     temperature_.commit(temperature_line);
 
     constexpr int depth_line = 10 + 4 * 10 + 2;
     p = depth_.reserve(depth_line);
     p = format_whole(p, k, 10);
-    p = format_decimal(p, s.mixed_layer_depth, 10, 2);
-    p = format_decimal(p, s.ice_thickness, 10, 2);
-    p = format_decimal(p, s.snow_thickness, 10, 2);
-    p = format_decimal(p, s.sediment_layer_depth, 10, 2);
+    p = format_decimal_fixed<2>(p, s.mixed_layer_depth, 10);
+    p = format_decimal_fixed<2>(p, s.ice_thickness, 10);
+    p = format_decimal_fixed<2>(p, s.snow_thickness, 10);
+    p = format_decimal_fixed<2>(p, s.sediment_layer_depth, 10);
     end_line(p);
     depth_.commit(depth_line);
 }
@@ -123,11 +123,11 @@ void ResultFiles::write_flux_line(long long step_index, double net_longwave,
     constexpr int flux_line = 15 + 5 * 18 + 2;
     char* p = flux_.reserve(flux_line);
     p = format_whole(p, k, 15);
-    p = format_decimal(p, net_longwave, 18, 3);
-    p = format_decimal(p, -sensible_heat_flux, 18, 3);
-    p = format_decimal(p, -latent_heat_flux, 18, 3);
-    p = format_decimal(p, surface_heat_flux, 18, 3);
-    p = format_decimal(p, solar_in, 18, 3);
+    p = format_decimal_fixed<3>(p, net_longwave, 18);
+    p = format_decimal_fixed<3>(p, -sensible_heat_flux, 18);
+    p = format_decimal_fixed<3>(p, -latent_heat_flux, 18);
+    p = format_decimal_fixed<3>(p, surface_heat_flux, 18);
+    p = format_decimal_fixed<3>(p, solar_in, 18);
     end_line(p);
     flux_.commit(flux_line);
 }
