@@ -1,0 +1,132 @@
+// DISPLAY and DRAW of a ten-year 30-minute run (175,200 steps): elapsed times, peak memory,
+// and the time of one redraw of a zoomed and panned summary chart. Prints its figures.
+//
+// Result files in the model's layout are written into a temporary folder first; the main
+// window runs offscreen there.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+
+#include "frontend/Quarn/TForm1.h"
+#include "frontend/Unit2/TT.h"
+#include "frontend/Unit3/TD.h"
+#include "frontend/Unit4/TF.h"
+#include "frontend/charts/LineChart.h"
+#include "frontend/widgets/UserDialogs.h"
+
+namespace {
+
+constexpr int steps = 175200;
+
+// Peak resident memory of this process, in MB.
+double peak_memory_mb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
+    return -1;
+}
+
+void write_results(const QDir& dir) {
+    QFile t(dir.filePath("Temperature.txt"));
+    QFile d(dir.filePath("Depth.txt"));
+    QFile f(dir.filePath("Flux.txt"));
+    t.open(QIODevice::WriteOnly);
+    d.open(QIODevice::WriteOnly);
+    f.open(QIODevice::WriteOnly);
+    char line[160];
+    std::snprintf(line, sizeof line, "%15s %10s%10s%10s  %10s%11s%11s\r\n", "step", "Surfmod",
+                  "Meanmod", "Botmod", "Botsedmax", "MixedLayer", "Ice Tempr");
+    t.write(line);
+    std::snprintf(line, sizeof line, "%10s %10s %8s%10s   %10s\r\n", "step", "Mixlayer", "Ice",
+                  " Snow", "Botsedmax");
+    d.write(line);
+    std::snprintf(line, sizeof line, "%15s%20s%17s%17s%18s%18s\r\n", "step", " LW Net ",
+                  "Sensible", "Latent", "Total", "SW Net");
+    f.write(line);
+    for (int i = 1; i <= steps; ++i) {
+        const double year = 2 * M_PI * i / 17520.0;
+        const double day = 2 * M_PI * i / 48.0;
+        const double surface = 10 - 10 * std::cos(year) + std::sin(day);
+        std::snprintf(line, sizeof line, "%15d%10.2f%10.2f%10.2f%10.2f%10.2f%10.2f\r\n", i,
+                      surface, surface * 0.8, 4 + 0.1 * surface, 5.0, surface, std::min(0.0, surface));
+        t.write(line);
+        std::snprintf(line, sizeof line, "%10d%10.2f%10.2f%10.2f%10.2f\r\n", i,
+                      5 + 4 * std::sin(year), std::max(0.0, -0.4 * std::cos(year)), 0.0, 5.0);
+        d.write(line);
+        const double sw = std::max(0.0, 400 * std::sin(day));
+        std::snprintf(line, sizeof line, "%15d%18.3f%18.3f%18.3f%18.3f%18.3f\r\n", i,
+                      -60 + 10 * std::sin(day), -10 * std::cos(year), -30.5 * std::sin(year),
+                      -100.0, sw);
+        f.write(line);
+    }
+}
+
+template <class Window>
+double draw_ms(TForm1& window, void (TForm1::*open)()) {
+    (window.*open)();
+    Window* w = window.findChildren<Window*>().last();
+    QElapsedTimer timer;
+    timer.start();
+    w->Panel4Click();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const int points = w->chart()->pointCount(0);
+    std::printf("DRAW %-11s %8.1f ms  (%d points per series)\n",
+                qPrintable(w->windowTitle()), ms, points);
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    TForm1::setOwnFolder(dir.path());
+    write_results(QDir(dir.path()));
+    quarn::ScopedRecordingDialogs dialogs;
+    std::printf("result files: %d steps, peak memory before the window %.0f MB\n", steps,
+                peak_memory_mb());
+
+    TForm1 window;
+    window.resize(937, 676);
+    window.show();
+    window.findChild<QLineEdit*>("Edit2")->setText(QString::number(steps));
+    window.SpeedButton1Click();
+
+    QElapsedTimer timer;
+    timer.start();
+    window.SpeedButton7Click();
+    app.processEvents();
+    const double display_ms = timer.nsecsElapsed() / 1e6;
+    std::printf("DISPLAY             %8.1f ms  (%d rows per table)\n", display_ms,
+                window.findChild<quarn::LineChart*>("Chart2")->pointCount(0));
+    std::printf("peak memory after DISPLAY %.0f MB\n", peak_memory_mb());
+
+    draw_ms<TT>(window, &TForm1::BitBtn1Click);
+    draw_ms<TD>(window, &TForm1::BitBtn2Click);
+    draw_ms<TF>(window, &TForm1::BitBtn3Click);
+    std::printf("peak memory after three DRAWs %.0f MB\n", peak_memory_mb());
+
+    // Redraw of the summary temperature chart with all its points (what every zoom or pan
+    // step costs), painted into an image.
+    if (auto* tabs = window.findChild<QTabWidget*>("PageControl3")) tabs->setCurrentIndex(1);
+    auto* chart = window.findChild<quarn::LineChart*>("Chart2");
+    app.processEvents();
+    timer.restart();
+    for (int i = 0; i < 10; ++i) {
+        chart->replot();
+        (void)chart->plotWidget()->grab();
+    }
+    std::printf("summary chart redraw (6 x %d points) %6.1f ms\n", steps, timer.nsecsElapsed() / 1e7);
+    if (!dialogs.recorder.texts().isEmpty())
+        std::printf("messages: %s\n", qPrintable(dialogs.recorder.texts().join(" | ")));
+    return 0;
+}
