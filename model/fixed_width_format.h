@@ -59,7 +59,8 @@ inline char* put_pair(char* p, unsigned v) {
 // Writes rounded / 10^decimals with `decimals` decimals right-aligned in the field. The
 // integer type is the narrowest that holds the value: divisions by constants are cheaper.
 template <int decimals, typename Unsigned>
-char* write_fixed(char* out, Unsigned rounded, bool negative, int width) {
+[[gnu::always_inline]] inline char* write_fixed(char* out, Unsigned rounded, bool negative,
+                                                int width) {
     std::uint64_t scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;  // folded to a constant
     Unsigned integer_part = static_cast<Unsigned>(rounded / scale);

@@ -88,7 +88,8 @@ struct DecimalParts {
 // Scans a token of the form [sign] digits [. digits] [E|D [sign] digits] in one pass.
 // Returns false when the token needs the general path: bad syntax, more than 19 significant
 // digits or a large exponent (the general path then decides).
-bool scan_plain_decimal(std::string_view t, DecimalParts& d) {
+// Inlined into the two parsers: this scan is the hot part of reading a forcing file.
+[[gnu::always_inline]] inline bool scan_plain_decimal(std::string_view t, DecimalParts& d) {
     const char* p = t.data();
     const char* const end = p + t.size();
     if (p < end && (*p == '+' || *p == '-')) d.negative = *p++ == '-';
@@ -135,7 +136,7 @@ NumberParse parse_real64(std::string_view token, double& value) {
     DecimalParts d;
     if (scan_plain_decimal(token, d) && d.significant <= 15 && d.exponent >= -22 &&
         d.exponent <= 22) {
-        const double m = static_cast<double>(d.digits);
+        const double m = static_cast<double>(static_cast<std::int64_t>(d.digits));
         const double v =
             d.exponent < 0 ? m / double_powers[-d.exponent] : m * double_powers[d.exponent];
         value = d.negative ? -v : v;
