@@ -1,19 +1,18 @@
 // Converter figures: loading and converting forcing files of realistic and of limit sizes,
 // with wall time and peak memory. Run from a Release build: converter_bench [folder]
 // (the files go into a temporary folder unless one is given).
-#include "frontend/core/ConverterConversion.h"
-#include "frontend/core/ConverterResultStep.h"
-#include "frontend/core/ConverterTables.h"
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
+
+#include "frontend/core/ConverterConversion.h"
+#include "frontend/core/ConverterResultStep.h"
+#include "frontend/core/ConverterTables.h"
 
 namespace {
 
@@ -80,10 +79,11 @@ void run_case(const char* title, const QString& folder, long long rows, int colu
     quarn::write_result_file(output, result);
     const double convert_seconds = seconds_since(start);
 
-    std::printf("%-44s %9lld rows in, %9lld rows out, %7.1f MB out: load %6.2f s, "
-                "convert+write %6.2f s, peak memory so far %6.1f MB\n",
-                title, load.rows_read, result.row_count() - 1,
-                QFileInfo(output).size() / 1e6, load_seconds, convert_seconds, peak_megabytes());
+    std::printf(
+        "%-44s %9lld rows in, %9lld rows out, %7.1f MB out: load %6.2f s, "
+        "convert+write %6.2f s, peak memory so far %6.1f MB\n",
+        title, load.rows_read, result.row_count() - 1, QFileInfo(output).size() / 1e6, load_seconds,
+        convert_seconds, peak_megabytes());
     QFile::remove(input);
     QFile::remove(output);
 }

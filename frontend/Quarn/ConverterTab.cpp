@@ -16,8 +16,7 @@
 
 namespace {
 
-QLabel* caption_label(QWidget* parent, const QString& text, int x, int y, int w = -1,
-                      int h = 17) {
+QLabel* caption_label(QWidget* parent, const QString& text, int x, int y, int w = -1, int h = 17) {
     auto* label = new QLabel(text, parent);
     label->setAccessibleName(text);
     if (w < 0) {
@@ -29,15 +28,14 @@ QLabel* caption_label(QWidget* parent, const QString& text, int x, int y, int w 
 }
 
 // An edit box; with `label_x` >= 0 its caption stands left of it, otherwise elsewhere.
-QLineEdit* edit_box(QWidget* parent, const char* name, const QString& caption,
-                    const QString& text, const QRect& box, int label_x = -1) {
+QLineEdit* edit_box(QWidget* parent, const char* name, const QString& caption, const QString& text,
+                    const QRect& box, int label_x = -1) {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setAccessibleName(caption);
     edit->setGeometry(box);
     if (label_x >= 0) {
-        caption_label(parent, caption, label_x, box.y() + 2, box.x() - label_x - 4)
-            ->setBuddy(edit);
+        caption_label(parent, caption, label_x, box.y() + 2, box.x() - label_x - 4)->setBuddy(edit);
     }
     return edit;
 }
@@ -71,8 +69,7 @@ QTableView* grid(QWidget* parent, const char* name, const QString& accessible,
     return view;
 }
 
-QLabel* count_label(QWidget* parent, const char* name, const QString& accessible, int x,
-                    int y) {
+QLabel* count_label(QWidget* parent, const char* name, const QString& accessible, int x, int y) {
     auto* label = new QLabel(QStringLiteral("---"), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAccessibleName(accessible);
@@ -95,18 +92,18 @@ void TForm1::setupConverterTab() {
 void TForm1::buildConverterInputs(QWidget* page) {
     caption_label(page, QStringLiteral("Input file name"), 8, 6);
     Edit14 = edit_box(page, "Edit14", QStringLiteral("Input file name"), QString(),
-                        QRect(8, 22, 326, 21));
+                      QRect(8, 22, 326, 21));
     auto* plus = push_button(page, "Button4", QStringLiteral("+"), QRect(336, 22, 21, 21));
     connect(plus, &QPushButton::clicked, this, [this] { Button4Click(); });
 
     caption_label(page, QStringLiteral("Output file name"), 8, 48);
     Edit15 = edit_box(page, "Edit15", QStringLiteral("Output file name"), QString(),
-                        QRect(8, 64, 349, 21));
+                      QRect(8, 64, 349, 21));
 
     const QString step_caption = QStringLiteral("INITIAL TIME STEP [sec]      ");
     caption_label(page, step_caption, 8, 92, 150);
     LabeledEdit2 = edit_box(page, "LabeledEdit2", step_caption, QStringLiteral("1800"),
-                              QRect(8, 108, 110, 21));
+                            QRect(8, 108, 110, 21));
     connect(LabeledEdit2, &QLineEdit::textChanged, this, [this] { LabeledEdit2Change(); });
 
     caption_label(page, QStringLiteral("ratio"), 160, 92);
@@ -116,7 +113,8 @@ void TForm1::buildConverterInputs(QWidget* page) {
     SpinEdit5->setRange(2, 1000000);
     SpinEdit5->setValue(2);
     SpinEdit5->setGeometry(160, 108, 72, 21);
-    connect(SpinEdit5, qOverload<int>(&QSpinBox::valueChanged), this, [this] { SpinEdit5Change(); });
+    connect(SpinEdit5, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this] { SpinEdit5Change(); });
 
     QFont sign_font = font();
     sign_font.setBold(true);
@@ -155,7 +153,8 @@ void TForm1::buildConverterInputs(QWidget* page) {
     SpinEdit1->setValue(7);
     SpinEdit1->setGeometry(297, 132, 60, 21);
     SpinEdit1->hide();
-    connect(SpinEdit1, qOverload<int>(&QSpinBox::valueChanged), this, [this] { SpinEdit1Change(); });
+    connect(SpinEdit1, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this] { SpinEdit1Change(); });
 }
 
 void TForm1::buildConverterCounts(QWidget* page) {
@@ -164,9 +163,9 @@ void TForm1::buildConverterCounts(QWidget* page) {
     result_step->setAccessibleName(step_group);
     result_step->setGeometry(8, 138, 172, 74);
     Edit17 = edit_box(result_step, "Edit17", QStringLiteral("[sec] "), QStringLiteral("---"),
-                        QRect(48, 20, 116, 21), 8);
+                      QRect(48, 20, 116, 21), 8);
     Edit18 = edit_box(result_step, "Edit18", QStringLiteral("[min] "), QStringLiteral("---"),
-                        QRect(48, 46, 116, 21), 8);
+                      QRect(48, 46, 116, 21), 8);
 
     const QString count_group = QStringLiteral("  NUMBER OF STEPS  ");
     auto* counts = new QGroupBox(count_group, page);
@@ -179,13 +178,13 @@ void TForm1::buildConverterCounts(QWidget* page) {
 
     QFont bold = font();
     bold.setBold(true);
-    SpeedButton15 = push_button(page, "SpeedButton15", QStringLiteral("LOAD DATA"),
-                                 QRect(8, 220, 110, 27));
+    SpeedButton15 =
+        push_button(page, "SpeedButton15", QStringLiteral("LOAD DATA"), QRect(8, 220, 110, 27));
     SpeedButton15->setFont(bold);
     SpeedButton15->setEnabled(false);
     connect(SpeedButton15, &QPushButton::clicked, this, [this] { SpeedButton15Click(); });
-    SpeedButton16 = push_button(page, "SpeedButton16", QStringLiteral("CONVERT"),
-                                 QRect(8, 252, 110, 27));
+    SpeedButton16 =
+        push_button(page, "SpeedButton16", QStringLiteral("CONVERT"), QRect(8, 252, 110, 27));
     SpeedButton16->setFont(bold);
     connect(SpeedButton16, &QPushButton::clicked, this, [this] { SpeedButton16Click(); });
     SpeedButton13 = push_button(page, "SpeedButton13", QStringLiteral("fg2"), QRect(0, 0, 1, 1));
@@ -205,8 +204,8 @@ void TForm1::buildConverterCounts(QWidget* page) {
                               QStringLiteral("loading progress"), QRect(124, 224, 150, 19));
     Converter->Gauge5 = gauge(quarn::Gauge::Kind::HorizontalBar, "Gauge5",
                               QStringLiteral("column progress"), QRect(124, 256, 150, 19));
-    Converter->Gauge6 = gauge(quarn::Gauge::Kind::Needle, "Gauge6",
-                              QStringLiteral("row progress"), QRect(282, 218, 75, 62));
+    Converter->Gauge6 = gauge(quarn::Gauge::Kind::Needle, "Gauge6", QStringLiteral("row progress"),
+                              QRect(282, 218, 75, 62));
 }
 
 void TForm1::buildConverterTables(QWidget* page) {

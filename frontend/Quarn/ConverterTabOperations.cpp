@@ -1,7 +1,4 @@
 // "Data  Converter" tab: result step, choosing the input, LOAD DATA, CONVERT and the output.
-#include <algorithm>
-#include <limits>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -12,6 +9,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <algorithm>
+#include <limits>
 
 #include "frontend/Quarn/ConverterParts.h"
 #include "frontend/core/ConverterConversion.h"
@@ -76,7 +75,7 @@ void TForm1::Button4Click() {
     if (!SpinEdit5Change()) return;
     if (PageControl3->currentIndex() == 2) {
         Converter->initial = quarn::InitialTable(5, 1);
-        Converter->result.reset();
+        Converter->result.reset(5);
         Converter->initial_model->refresh();
         Converter->result_model->refresh();
     }
@@ -164,8 +163,10 @@ void TForm1::SpeedButton16Click() {
         rows_gauge->setProgress(0);
     }
     Converter->result_model->refresh();
-    if (out.box == quarn::ConvertOutcome::Box::Message) quarn::dialogs().message(this, out.box_text);
-    if (out.box == quarn::ConvertOutcome::Box::Warning) quarn::dialogs().warning(this, out.box_text);
+    if (out.box == quarn::ConvertOutcome::Box::Message)
+        quarn::dialogs().message(this, out.box_text);
+    if (out.box == quarn::ConvertOutcome::Box::Warning)
+        quarn::dialogs().warning(this, out.box_text);
     if (!out.write_output) return;
     rows_gauge->setProgress(0);
     SpeedButton13Click();

@@ -1,12 +1,11 @@
 // The finer and coarser conversions and the output file.
 #include "frontend/core/ConverterConversion.h"
 
+#include <QSaveFile>
+#include <cmath>
+
 #include "frontend/core/ConverterResultStep.h"
 #include "frontend/core/NumberText.h"
-
-#include <QSaveFile>
-
-#include <cmath>
 
 namespace quarn {
 namespace {
@@ -35,18 +34,25 @@ ConvertOutcome convert_finer(const ConvertRequest& request, const InitialTable& 
     out.row_gauge_max = table_rows > 1 ? table_rows : (table_rows < 1 ? 0 : -1);
     const long long rows = table_rows - 1 < 0 ? 0 : table_rows - 1;
 
+    // The cells are computed when shown; here only the cells the interpolation reads are
+    // checked, in its order: the first step cell, then per column the row pairs i, i + 1.
     std::int64_t first_step = 0;
-    bool readable = true;
+    int stopped_column = -1;
+    long long stopped_block = 0;
     if (round_half_even(f) >= 1) {
         const auto first = text_to_integer(initial.cell_text(0, 1));
-        readable = first.has_value();
-        if (first) first_step = *first;
+        if (first) {
+            first_step = *first;
+        } else {
+            stopped_column = 0;
+        }
     }
-    if (readable && round_half_even(f - k) >= 1) {
-        for (int j = 1; j < c && readable; ++j) {
-            for (long long i = 1; i <= n; ++i) {
-                if (!initial.has_value(j, i)) {
-                    readable = false;
+    if (stopped_column < 0 && round_half_even(f - k) >= 1) {
+        for (int j = 1; j < c && stopped_column < 0; ++j) {
+            for (long long i = 1; i < n; ++i) {
+                if (!initial.has_value(j, i) || !initial.has_value(j, i + 1)) {
+                    stopped_column = j;
+                    stopped_block = i;
                     break;
                 }
             }
@@ -54,7 +60,9 @@ ConvertOutcome convert_finer(const ConvertRequest& request, const InitialTable& 
         }
     }
     result.set_finer(&initial, c, rows, k, s0, s1, first_step);
+    const bool readable = stopped_column < 0;
     if (!readable) {
+        result.set_finer_stopped_at(stopped_column, stopped_block);
         out.box = ConvertOutcome::Box::Warning;
         out.box_text = converter_text::kConvertError;
         return out;  // nothing is written

@@ -2,13 +2,12 @@
 // table, and the writing of the output file.
 #pragma once
 
-#include "frontend/core/ConverterTables.h"
-
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <stdexcept>
+
+#include "frontend/core/ConverterTables.h"
 
 namespace quarn {
 
@@ -32,10 +31,10 @@ struct ConvertOutcome {
     // A box to show; with `write_output` false the operation ends after it.
     Box box = Box::None;
     QString box_text;
-    bool write_output = false;                // go on and write the result table to the file
+    bool write_output = false;                 // go on and write the result table to the file
     std::optional<QString> result_count_text;  // new text of Label24, when set
-    int column_gauge_max = 0;                 // Gauge5 maximum (22 "/", 8 "*"); 0: unchanged
-    long long row_gauge_max = -1;             // Gauge6 maximum; -1: unchanged
+    int column_gauge_max = 0;                  // Gauge5 maximum (22 "/", 8 "*"); 0: unchanged
+    long long row_gauge_max = -1;              // Gauge6 maximum; -1: unchanged
 };
 
 // Progress: (value column being worked on, result row reached).

@@ -8,8 +8,7 @@ namespace quarn {
 namespace {
 
 int clamp_to_int(long long value) {
-    return static_cast<int>(
-        std::clamp<long long>(value, 0, std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<long long>(value, 0, std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -49,8 +48,7 @@ QVariant ConverterGridModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-QVariant ConverterGridModel::headerData(int section, Qt::Orientation orientation,
-                                        int role) const {
+QVariant ConverterGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal) return gridText(section, 0);
     return {};

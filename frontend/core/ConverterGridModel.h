@@ -3,9 +3,9 @@
 // row r - 1; grid column 0 (the step numbers) is model column 0.
 #pragma once
 
-#include "frontend/core/ConverterTables.h"
-
 #include <QAbstractTableModel>
+
+#include "frontend/core/ConverterTables.h"
 
 namespace quarn {
 

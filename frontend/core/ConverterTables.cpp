@@ -1,11 +1,11 @@
 // The converter's tables and the loading of the input file.
 #include "frontend/core/ConverterTables.h"
 
-#include "frontend/core/NumberText.h"
-#include "frontend/core/TextNumberReader.h"
-
 #include <cmath>
 #include <limits>
+
+#include "frontend/core/NumberText.h"
+#include "frontend/core/TextNumberReader.h"
 
 namespace quarn {
 namespace {
@@ -99,9 +99,11 @@ LoadResult load_initial_table(const QString& path, int columns, InitialTable& ta
 
 // ---- ResultTable ----
 
-void ResultTable::reset() {
+void ResultTable::reset(int columns) {
     mode_ = Mode::Empty;
-    columns_ = 10;
+    columns_ = columns;
+    stopped_column_ = -1;
+    stopped_block_ = 0;
     row_count_ = 2;
     initial_ = nullptr;
     means_.clear();
@@ -120,6 +122,11 @@ void ResultTable::set_finer(const InitialTable* initial, int columns, long long 
     s0_ = s0;
     s1_ = s1;
     first_step_ = first_step;
+}
+
+void ResultTable::set_finer_stopped_at(int column, long long block) {
+    stopped_column_ = column;
+    stopped_block_ = block;
 }
 
 void ResultTable::set_coarser(const InitialTable* initial, int columns, long long row_count) {
@@ -157,6 +164,11 @@ void ResultTable::append_cell_text(std::string& out, int column, long long row) 
         return;
     }
     // Finer view.
+    static const char kMarker[] = "000000";
+    if (stopped_column_ == 0) {
+        out += kMarker;
+        return;
+    }
     if (column == 0) {
         out += std::to_string(first_step_ + row - 1);
         return;
@@ -168,7 +180,13 @@ void ResultTable::append_cell_text(std::string& out, int column, long long row) 
         initial_->append_cell_text(out, column, source);
         return;
     }
-    if (!initial_->has_value(column, source) || !initial_->has_value(column, source + 1)) return;
+    const bool computed = stopped_column_ < 0 || column < stopped_column_ ||
+                          (column == stopped_column_ && source < stopped_block_);
+    if (!computed || !initial_->has_value(column, source) ||
+        !initial_->has_value(column, source + 1)) {
+        out += kMarker;
+        return;
+    }
     const double y0 = initial_->value(column, source);
     const double y1 = initial_->value(column, source + 1);
     append_fixed_text(out, y0 + (y1 - y0) / s0_ * s1_ * static_cast<double>(u), 7, 3);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,10 +44,10 @@ private:
 
 // Outcome of reading the input file into an InitialTable.
 struct LoadResult {
-    long long line_count = 0;   // N, from the line ends
-    long long rows_read = 0;    // rows the number reader produced
-    long long bad_rows = 0;     // rows that held a token that is not a number (left empty)
-    QString first_bad_row;      // where and what, e.g. "data.txt:3: expected a number, ..."
+    long long line_count = 0;  // N, from the line ends
+    long long rows_read = 0;   // rows the number reader produced
+    long long bad_rows = 0;    // rows that held a token that is not a number (left empty)
+    QString first_bad_row;     // where and what, e.g. "data.txt:3: expected a number, ..."
 };
 
 // Reads `path` into `table`: N := line count (CR, LF or CR LF end a line; a last line without
@@ -59,12 +58,13 @@ LoadResult load_initial_table(const QString& path, int columns, InitialTable& ta
                               const std::function<void(long long)>& progress = {},
                               const std::function<void(long long)>& counted = {});
 
-// The "Result" table. After a reset it is 10 columns by 2 rows of empty cells.
+// The "Result" table. After a reset it is `columns` columns (10 unless told) by 2 rows of
+// empty cells.
 class ResultTable {
 public:
     ResultTable() { reset(); }
 
-    void reset();
+    void reset(int columns = 10);
     int columns() const { return columns_; }
     // Rows including the header row 0 (the table's row count).
     long long row_count() const { return row_count_; }
@@ -76,8 +76,13 @@ public:
     // next reset). Rows 1 .. rows: row r holds initial row (r - 1) / k + 1 when (r - 1) is a
     // multiple of k, otherwise y0 + (y1 - y0) / s0 * s1 * u between that row and the next.
     // Step numbers run first_step, first_step + 1, ...
-    void set_finer(const InitialTable* initial, int columns, long long rows, int ratio,
-                   double s0, double s1, std::int64_t first_step);
+    void set_finer(const InitialTable* initial, int columns, long long rows, int ratio, double s0,
+                   double s1, std::int64_t first_step);
+    // A finer conversion that stopped at an unreadable cell: interpolated cells of column
+    // `column` from block `block` on (block i lies between input rows i and i + 1), and of
+    // every later column, still show the marker "000000". With `column` 0 (the first step
+    // cell could not be read) every cell shows it.
+    void set_finer_stopped_at(int column, long long block);
 
     // Coarser steps: computed cells of a table of `columns` columns and `row_count` rows.
     void set_coarser(const InitialTable* initial, int columns, long long row_count);
@@ -98,6 +103,8 @@ private:
     double s0_ = 1;
     double s1_ = 1;
     std::int64_t first_step_ = 0;
+    int stopped_column_ = -1;  // -1: complete
+    long long stopped_block_ = 0;
     // Coarser store: means per value column, and the rows whose step cell was set
     std::vector<std::vector<double>> means_;
     long long step_rows_ = 0;

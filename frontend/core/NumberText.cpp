@@ -76,8 +76,7 @@ void append_plain(std::string& out, const std::string& digits, int exponent, int
     out.push_back('.');
     for (int i = 0; i < decimals; ++i) {
         const int index = integer_digits + i;  // index into digits of 10^-(i+1)
-        out.push_back(index >= 0 && index < static_cast<int>(digits.size()) ? digits[index]
-                                                                             : '0');
+        out.push_back(index >= 0 && index < static_cast<int>(digits.size()) ? digits[index] : '0');
     }
 }
 
@@ -205,8 +204,8 @@ std::optional<double> parse_number_token(std::string_view token) {
     }
     if (i != n) return std::nullopt;
     double value = 0;
-    auto result = std::from_chars(token.data() + start, token.data() + n, value,
-                                  std::chars_format::general);
+    auto result =
+        std::from_chars(token.data() + start, token.data() + n, value, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != token.data() + n) return std::nullopt;
     return value;
 }

@@ -1,11 +1,10 @@
 // Block-buffered free-form number reader and line counter.
 #include "frontend/core/TextNumberReader.h"
 
-#include "frontend/core/NumberText.h"
-
 #include <QFileInfo>
-
 #include <string_view>
+
+#include "frontend/core/NumberText.h"
 
 namespace quarn {
 namespace {
@@ -141,8 +140,8 @@ void TextNumberReader::SkipLine() {
     }
     if (failure_pending_) {
         failure_pending_ = false;
-        const QString found = QString::fromLatin1(failure_token_.data(),
-                                                  static_cast<int>(failure_token_.size()));
+        const QString found =
+            QString::fromLatin1(failure_token_.data(), static_cast<int>(failure_token_.size()));
         throw TextReadError(TextReadError::Kind::NotANumber, name_, failure_line_, found,
                             QStringLiteral("%1:%2: expected a number, found \"%3\"")
                                 .arg(display_name(name_))

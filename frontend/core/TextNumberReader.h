@@ -16,7 +16,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-
 #include <memory>
 #include <stdexcept>
 #include <string>

@@ -148,7 +148,8 @@ void ConverterTabTest::loadsAndConvertsBothWays() {
 
 void ConverterTabTest::messagesBeforeLoading() {
     click("SpeedButton16");
-    QCOMPARE(dialogs_->recorder.texts(), QStringList{QStringLiteral(" press   \"LOAD DATA\"   key! ")});
+    QCOMPARE(dialogs_->recorder.texts(),
+             QStringList{QStringLiteral(" press   \"LOAD DATA\"   key! ")});
     dialogs_->recorder.clear();
 
     click("SpeedButton15");
@@ -166,8 +167,9 @@ void ConverterTabTest::messagesBeforeLoading() {
     // An empty initial step: once by the result step, once by CONVERT itself.
     child<QLineEdit>("LabeledEdit2")->clear();
     click("SpeedButton16");
-    QCOMPARE(dialogs_->recorder.texts(), (QStringList{QStringLiteral(" enter INITIAL TIME STEP "),
-                                                      QStringLiteral(" enter INITIAL TIME STEP ")}));
+    QCOMPARE(dialogs_->recorder.texts(),
+             (QStringList{QStringLiteral(" enter INITIAL TIME STEP "),
+                          QStringLiteral(" enter INITIAL TIME STEP ")}));
     dialogs_->recorder.clear();
 
     // An initial step that is no number, while the seconds box shows "---".

@@ -1,12 +1,13 @@
 // Loading the converter's input, the finer and coarser conversions, and the output file.
 #include "frontend/core/ConverterConversion.h"
-#include "frontend/core/ConverterResultStep.h"
-#include "frontend/core/TextNumberReader.h"
+
+#include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include "frontend/core/ConverterResultStep.h"
+#include "frontend/core/TextNumberReader.h"
 
 using namespace quarn;
 
@@ -101,7 +102,8 @@ TEST(ConverterConvert, FinerStepsInterpolateBetweenRows) {
     EXPECT_EQ(run.outcome.box, ConvertOutcome::Box::None);
     EXPECT_EQ(run.outcome.result_count_text, QStringLiteral("3"));
     ASSERT_EQ(run.result.row_count(), 4);
-    EXPECT_EQ(joined(row_cells(run.result, 2)), joined({"2", "6.000", "-1.800", "-3.600", "4.000"}));
+    EXPECT_EQ(joined(row_cells(run.result, 2)),
+              joined({"2", "6.000", "-1.800", "-3.600", "4.000"}));
     const QByteArray expected = joined({"1", "5.000", "-2.300", "-4.100", "3.500"}) + "\r\n" +
                                 joined({"2", "6.000", "-1.800", "-3.600", "4.000"}) + "\r\n" +
                                 joined({"3", "7.000", "-1.300", "-3.100", "4.500"});
@@ -129,7 +131,8 @@ TEST(ConverterConvert, CoarserStepsAverageBlocksSharingTheirEndRows) {
     ASSERT_EQ(run.result.row_count(), 3);
     EXPECT_EQ(joined(row_cells(run.result, 1)), joined({"1", "0.000", "2.000", "0.000", "0.000"}));
     EXPECT_EQ(joined(row_cells(run.result, 2)), joined({"2", "0.000", "4.000", "0.000", "0.000"}));
-    EXPECT_EQ(run.file, joined(row_cells(run.result, 1)) + "\r\n" + joined(row_cells(run.result, 2)));
+    EXPECT_EQ(run.file,
+              joined(row_cells(run.result, 1)) + "\r\n" + joined(row_cells(run.result, 2)));
     EXPECT_EQ(run.outcome.column_gauge_max, 8);
 }
 
@@ -168,8 +171,8 @@ TEST(ConverterConvert, SevenColumnRowsLoadedAsFiveDropTheLastColumns) {
         convert_file(run, fixture("type_b_three_rows.txt"), 5, finer, 2);
         EXPECT_EQ(run.outcome.box, ConvertOutcome::Box::None);
         EXPECT_EQ(run.result.columns(), 5);
-        EXPECT_EQ(run.result.cell_text(4, 1), finer ? QStringLiteral("-2.000")
-                                                    : QStringLiteral("-3.000"));
+        EXPECT_EQ(run.result.cell_text(4, 1),
+                  finer ? QStringLiteral("-2.000") : QStringLiteral("-3.000"));
     }
 }
 
@@ -189,12 +192,32 @@ TEST(ConverterConvert, UnreadableCellsGiveTheConvertError) {
             ConversionRun run;
             convert_file(run, fixture(c.file), c.columns, finer, 2);
             EXPECT_EQ(run.outcome.box, ConvertOutcome::Box::Warning) << c.file << finer;
-            EXPECT_EQ(run.outcome.box_text,
-                      QStringLiteral(
-                          " CONVERT ERROR , SET CORRECT NUMBER OF COLUMN AND RELOAD FILE! "));
+            EXPECT_EQ(
+                run.outcome.box_text,
+                QStringLiteral(" CONVERT ERROR , SET CORRECT NUMBER OF COLUMN AND RELOAD FILE! "));
             EXPECT_EQ(run.written, !finer) << c.file;
         }
     }
+}
+
+TEST(ConverterConvert, FinerErrorLeavesTheMarkersOfCellsNotComputed) {
+    ConversionRun run;
+    convert_file(run, fixture("empty_line_inside.txt"), 5, true, 2);
+    ASSERT_EQ(run.result.row_count(), 8);
+    EXPECT_EQ(run.result.cell_text(1, 2), QStringLiteral("6.000"));   // rows 1 and 2 were read
+    EXPECT_EQ(run.result.cell_text(1, 6), QStringLiteral("000000"));  // row 4 is empty
+    EXPECT_EQ(run.result.cell_text(2, 2), QStringLiteral("000000"));  // later column: not reached
+    EXPECT_EQ(run.result.cell_text(2, 3), QStringLiteral("-1.300"));  // copied input rows stay
+    EXPECT_EQ(run.result.cell_text(1, 7), QString());                 // the empty row, copied
+    EXPECT_EQ(run.result.cell_text(0, 7), QStringLiteral("7"));
+}
+
+TEST(ConverterConvert, FinerWithAnUnreadableFirstStepComputesNothing) {
+    ConversionRun run;
+    convert_file(run, fixture("comma_separated.txt"), 5, true, 2);
+    EXPECT_EQ(run.outcome.box, ConvertOutcome::Box::Warning);
+    EXPECT_EQ(run.result.cell_text(0, 1), QStringLiteral("000000"));
+    EXPECT_EQ(run.result.cell_text(3, 4), QStringLiteral("000000"));
 }
 
 TEST(ConverterConvert, CoarserErrorWritesWhatWasComputed) {

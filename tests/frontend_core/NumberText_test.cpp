@@ -1,10 +1,9 @@
 // Number <-> text rules: the writers, the box conversions and their messages, rounding.
 #include "frontend/core/NumberText.h"
 
-#include <QLocale>
-
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <clocale>
 
 using namespace quarn;
@@ -32,10 +31,10 @@ const WriterCase kGeneralCases[] = {
     {1800.0 / 7, 12, 0, "257.142857143"},
     {257.142857143 / 60, 12, 2, "4.28571428572"},
     {15, 12, 2, "15"},
-    {1e15, 15, 0, "1E15"},                    // 10^precision leaves plain notation
+    {1e15, 15, 0, "1E15"},  // 10^precision leaves plain notation
     {999999999999999.0, 15, 0, "999999999999999"},
     {1e15, 15, 3, "1E015"},
-    {123456.0, 4, 2, "1.235E05"},              // rounded to 4 digits, no exponent sign
+    {123456.0, 4, 2, "1.235E05"},  // rounded to 4 digits, no exponent sign
     {-0.000012345, 3, 1, "-1.23E-5"},
     {2.5e-7, 7, 9, "2.5E-7"},                  // more than 4 exponent digits count as 0
     {1.0 / 3, 1, 0, "0.33"},                   // precision held to at least 2
@@ -55,7 +54,7 @@ const WriterCase kFixedCases[] = {
     {0.0006, 7, 3, "0.001"},
     {0.0004, 7, 3, "0.000"},
     {99.99996, 7, 3, "100.000"},
-    {12346, 4, 0, "1.235E4"},    // more integer digits than the precision
+    {12346, 4, 0, "1.235E4"},  // more integer digits than the precision
     {12345678, 7, 3, "1.234568E007"},
     {1.5, 12, 0, "2"},
     {2.5, 12, 0, "2"},  // exact tie: even
@@ -97,12 +96,11 @@ TEST(NumberText, BoxTextConversions) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {"1800", 1800},   {"  -2.5 ", -2.5}, {"+3", 3},        {"1e3", 1000},
-        {"2.5E-2", 0.025}, {".5", 0.5},      {"5.", 5},        {"\t7\r\n", 7},
-        {"1,5", {}},      {"", {}},          {"   ", {}},       {"---", {}},
-        {"1 000", {}},    {"1.2.3", {}},     {"e5", {}},       {"1e", {}},
-        {"inf", {}},      {"nan", {}},       {"0x10", {}},     {"1e999", {}},
-        {"12a", {}},      {"\xc2\xb5", {}},
+        {"1800", 1800}, {"  -2.5 ", -2.5}, {"+3", 3},      {"1e3", 1000}, {"2.5E-2", 0.025},
+        {".5", 0.5},    {"5.", 5},         {"\t7\r\n", 7}, {"1,5", {}},   {"", {}},
+        {"   ", {}},    {"---", {}},       {"1 000", {}},  {"1.2.3", {}}, {"e5", {}},
+        {"1e", {}},     {"inf", {}},       {"nan", {}},    {"0x10", {}},  {"1e999", {}},
+        {"12a", {}},    {"\xc2\xb5", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text_to_float(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
@@ -115,9 +113,17 @@ TEST(NumberText, IntegerConversions) {
         std::optional<std::int32_t> expected;
     };
     const Case cases[] = {
-        {"17520", 17520}, {" -4 ", -4},       {"+9", 9},          {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN},           {"2147483648", {}}, {"1.0", {}},
-        {"1e3", {}},      {"", {}},           {"-", {}},          {"99999999999999999999", {}},
+        {"17520", 17520},
+        {" -4 ", -4},
+        {"+9", 9},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", {}},
+        {"1.0", {}},
+        {"1e3", {}},
+        {"", {}},
+        {"-", {}},
+        {"99999999999999999999", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text_to_integer(QString::fromLatin1(c.text)), c.expected) << c.text;
@@ -144,10 +150,11 @@ TEST(NumberText, FailuresCarryTheExactMessageWithTheTextAsGiven) {
 
 TEST(NumberText, RoundHalfEven) {
     const std::pair<double, std::int64_t> cases[] = {
-        {0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},      {-0.5, 0},  {-1.5, -2},
-        {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3},    {7, 7},     {1e12 + 0.5, 1000000000000},
+        {0.5, 0},   {1.5, 2},    {2.5, 2},    {3.5, 4},   {-0.5, 0}, {-1.5, -2},
+        {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7, 7},    {1e12 + 0.5, 1000000000000},
     };
-    for (const auto& [value, expected] : cases) EXPECT_EQ(round_half_even(value), expected) << value;
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(round_half_even(value), expected) << value;
 }
 
 TEST(NumberText, PointSeparatorUnderACommaLocale) {

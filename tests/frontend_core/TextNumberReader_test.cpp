@@ -1,12 +1,11 @@
 // Free-form number reader: tokens, line ends, Ctrl-Z, deferred failures, block reading.
 #include "frontend/core/TextNumberReader.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace quarn;
@@ -56,7 +55,11 @@ TEST(TextNumberReader, RowsFromText) {
         {"tabs and other controls separate", "1\t2\x01\n", 2, {{1, 2}}},
         {"exponents and signs", "-1.5e2 +2E-1 .5\n", 3, {{-150, 0.2, 0.5}}},
         {"lone CR ends no line", "1 2\r3 4\r\n5 6\n", 2, {{1, 2}, {5, 6}}},
-        {"Ctrl-Z ends the file", "1 2\n\x1a" "3 4\n", 2, {{1, 2}}},
+        {"Ctrl-Z ends the file",
+         "1 2\n\x1a"
+         "3 4\n",
+         2,
+         {{1, 2}}},
         {"Ctrl-Z inside a row", "1\x1a 2\n", 2, {{1, 0}}},
         {"empty file", "", 2, {}},
     };
@@ -158,9 +161,20 @@ TEST(TextNumberReader, RowsAndLinesAcrossBlockBoundaries) {
 
 TEST(TextNumberReader, LineCount) {
     const std::pair<QByteArray, long long> cases[] = {
-        {"", 0},          {"a", 1},           {"a\n", 1},       {"a\r\n", 1},
-        {"a\r", 1},       {"a\rb", 2},        {"a\n\nb", 3},    {"\n", 1},
-        {"a\r\n\r\n", 2}, {"a\nb\x1a\nc\n", 2}, {"\x1a" "abc", 0}, {"a\n\rb", 3},
+        {"", 0},
+        {"a", 1},
+        {"a\n", 1},
+        {"a\r\n", 1},
+        {"a\r", 1},
+        {"a\rb", 2},
+        {"a\n\nb", 3},
+        {"\n", 1},
+        {"a\r\n\r\n", 2},
+        {"a\nb\x1a\nc\n", 2},
+        {"\x1a"
+         "abc",
+         0},
+        {"a\n\rb", 3},
     };
     for (const auto& [text, lines] : cases) {
         EXPECT_EQ(count_text_lines_in(text), lines) << text.toStdString();
