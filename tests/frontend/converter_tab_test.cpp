@@ -144,6 +144,19 @@ void ConverterTabTest::loadsAndConvertsBothWays() {
     QTableView* result = child<QTableView>("StringGrid5");
     QCOMPARE(result->model()->rowCount(), 5);
     QCOMPARE(result->model()->index(3, 1).data().toString(), QStringLiteral("8.000"));
+
+    // Leaving and coming back recomputes the result step and keeps the count.
+    child<QTabWidget>("PageControl3")->setCurrentIndex(1);
+    child<QTabWidget>("PageControl3")->setCurrentIndex(2);
+    QCOMPARE(child<QLabel>("Label24")->text(), QStringLiteral("5"));
+    QCOMPARE(child<QLineEdit>("Edit17")->text(), QStringLiteral("900"));
+
+    // Choosing another input empties both tables and asks for LOAD DATA again.
+    click("Button4");
+    QCOMPARE(initial->model()->rowCount(), 1);
+    QCOMPARE(initial->model()->index(0, 1).data().toString(), QString());
+    QCOMPARE(result->model()->columnCount(), 5);
+    QVERIFY(!child<QPushButton>("SpeedButton16")->isEnabled());
 }
 
 void ConverterTabTest::messagesBeforeLoading() {
