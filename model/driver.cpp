@@ -53,6 +53,12 @@ int run_model(Console& console, const std::string& folder) {
         folder.empty() ? parameter_file_name : folder + "/" + parameter_file_name;
     const LakeParameters params = read_parameter_file(par_path);
     ForcingFile forcing = open_forcing_file(params, console);
+    if (is_result_file(params.forcing_file_name, folder)) {
+        // Writing the results would overwrite the forcing while it is being read.
+        throw InputError({params.forcing_file_name, 0},
+                         "the forcing file is one of the result files (Temperature.txt, "
+                         "Depth.txt, Flux.txt), which the run rewrites; choose another file");
+    }
     ResultFiles results(folder);
 
     FirstForcing first;

@@ -12,8 +12,9 @@ namespace quarn {
 // files there. Progress and messages go to `console`.
 // Returns 0 when the run finished ("Quarn finish" shown) and 1 when it stopped at a forcing
 // record that could not be read (the reading-error lines shown and the pause answered).
-// Throws InputError for a bad or missing "par.inf", a missing forcing file or a result file
-// that cannot be written; no result file exists yet in the first two cases.
+// Throws InputError for a bad or missing "par.inf", a missing forcing file, a forcing file
+// that is one of the result files, or a result file that cannot be written; no result file
+// has been touched yet in the first three cases.
 int run_model(Console& console, const std::string& folder = "");
 
 }  // namespace quarn

@@ -1,6 +1,8 @@
 // Layouts of the three result files.
 #include "model/result_files.h"
 
+#include <sys/stat.h>
+
 #include "model/fixed_width_format.h"
 #include "model/forcing_file.h"
 
@@ -136,6 +138,19 @@ void ResultFiles::close() {
     temperature_.close();
     depth_.close();
     flux_.close();
+}
+
+bool is_result_file(const std::string& path, const std::string& folder) {
+    struct stat file;
+    if (::stat(path.c_str(), &file) != 0) return false;
+    for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+        struct stat result;
+        if (::stat(in_folder(folder, name).c_str(), &result) == 0 && result.st_dev == file.st_dev &&
+            result.st_ino == file.st_ino) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void close_run_files(ForcingFile& forcing, ResultFiles& results) {

@@ -36,6 +36,10 @@ private:
     bool flux_header_written_ = false;
 };
 
+// True when `path` names an existing file that is one of the three result files in `folder`
+// (the same file, whatever the spelling of its name).
+bool is_result_file(const std::string& path, const std::string& folder = "");
+
 // Closes the forcing file and then the three result files.
 void close_run_files(ForcingFile& forcing, ResultFiles& results);
 

@@ -8,6 +8,7 @@
 #include "model/forcing_file.h"
 #include "model/input_error.h"
 #include "model/parameter_file.h"
+#include "model/result_files.h"
 
 namespace quarn {
 namespace {
@@ -75,6 +76,13 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
     report.notes.push_back("Forcing file: " + name + (type_b ? " (Type B)" : " (Type A)") +
                            ", time step " + number(params.time_step) + " s");
     report.records_needed = params.step_count >= 0 ? static_cast<long>(params.step_count) + 1 : 1;
+
+    const std::size_t slash = par_path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : par_path.substr(0, slash);
+    if (is_result_file(name, folder)) {
+        error(name + ": the forcing file is one of the result files, which a run rewrites");
+        return report;
+    }
 
     std::unique_ptr<ForcingFile> file;
     try {

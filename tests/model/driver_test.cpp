@@ -140,6 +140,25 @@ TEST(Driver, FatalErrorsLeaveNoResultFiles) {
     EXPECT_FALSE(test::file_exists(folder.file("Temperature.txt")));
 }
 
+TEST(Driver, AForcingFileThatIsAResultFileIsRefusedUntouched) {
+    ScratchFolder folder;
+    const std::string forcing = "1 0 -40 5 4 4.5 3\r\n2 0 -40 5 4 4.5 3\r\n";
+    test::write_file(folder.file("Flux.txt"), forcing);
+    std::vector<std::string> lines = test::default_par_lines();
+    lines[0] = "1";
+    lines[19] = folder.path() + "/./Flux.txt";
+    test::write_file(folder.file("par.inf"), test::par_text(lines));
+    RecordingConsole console;
+    try {
+        run_model(console, folder.path());
+        ADD_FAILURE() << "ran on its own result file";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("the forcing file is one of the result files"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(read_file(folder.file("Flux.txt")), forcing);
+}
+
 TEST(Driver, TypeARunOverSeveralDaysStaysFinite) {
     std::string forcing;
     for (int i = 1; i <= 480; ++i) {

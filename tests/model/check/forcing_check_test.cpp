@@ -97,6 +97,17 @@ TEST(ForcingCheck, Findings) {
     }
 }
 
+TEST(ForcingCheck, AForcingFileThatIsAResultFileIsAnError) {
+    ScratchFolder folder;
+    test::write_file(folder.file("Depth.txt"), good_type_a);
+    test::write_file(folder.file("par.inf"),
+                     test::par_text(test::default_par_lines(folder.file("Depth.txt"), 2)));
+    const ForcingCheckReport report = check_forcing(folder.file("par.inf"));
+    EXPECT_STREQ(report.verdict(), "ERRORS");
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_NE(report.findings[0].text.find("is one of the result files"), std::string::npos);
+}
+
 TEST(ForcingCheck, MissingParameterFileIsAnError) {
     ScratchFolder folder;
     const ForcingCheckReport report = check_forcing(folder.file("par.inf"));
