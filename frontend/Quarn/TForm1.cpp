@@ -139,7 +139,9 @@ void TForm1::startUp() {
     Button5Click();
     ElapsedHours = ElapsedMinutes = ElapsedSeconds = 0;
     StaticText2->setText(quarn::ElapsedClock{}.text());
-    QGuiApplication::setApplicationDisplayName(QString());
+    // The task-bar text is the window caption alone: an empty display name would fall back
+    // to the program's file name, which some desktops append to the caption.
+    QGuiApplication::setApplicationDisplayName(windowTitle());
     Edit2Change();
     Edit16Change();
     if (CheckBox3 && CheckBox3->isChecked()) {
