@@ -114,6 +114,8 @@ TEST(FreeFormRecords, BadRecordsNameFileLineFieldAndText) {
          ":3: air temperature: expected a number, found \"x5\""},
         {"file ends inside a record", "1 2 3\r\n2 4\r\n",
          ":2: air temperature: expected a number, found the end of the file"},
+        {"control characters shown readably", std::string("1 2 \x01\0x\r\n", 9),
+         ":1: air temperature: expected a number, found \"\\x01\\x00x\""},
         {"float overflow", "1 1e39 3\r\n", ":1: cloud cover: expected a number within range"},
     };
     for (const Case& c : cases) {
