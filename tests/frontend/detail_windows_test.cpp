@@ -153,8 +153,9 @@ private slots:
         QCOMPARE(last->chart()->legendColour(4), last->chart()->lineColour(4));
         render(*last, QStringLiteral("detail_TF_after_draw.png"));
 
+        // The "in details" item of the chart menu.
         window.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
-        window.DRAWClick();
+        window.findChild<QAction*>("DRAW")->trigger();
         TD* td = windows_of<TD>(window).value(0);
         QVERIFY(td && td->chart()->pointCount(0) == 3);
         render(*td, QStringLiteral("detail_TD_after_draw.png"));

@@ -1,6 +1,7 @@
 // DISPLAY, Clear and the saving of summary charts on the main window.
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -71,6 +72,18 @@ private slots:
 
         window.findChild<QTabWidget*>("PageControl3")->setCurrentIndex(1);
         render(window, QStringLiteral("main_window_after_display.png"));
+    }
+
+    void clickOnTheRowCounterRunsDisplay() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        QTest::mouseClick(window.findChild<QLabel*>("StaticText3"), Qt::LeftButton);
+        QCOMPARE(chart(window, "Chart2")->pointCount(0), 3);
+        window.SpeedButton6Click();
+        window.findChild<QPushButton*>("SpeedButton7")->click();
+        QCOMPARE(chart(window, "Chart2")->pointCount(0), 3);
     }
 
     void missingResultFileStopsDisplay() {
