@@ -366,6 +366,30 @@ private slots:
         QCOMPARE(par_lines(dir_->path())[19], path("f.txt"));
     }
 
+    void checkDataStartsTheCheckerInTheWorkingFolder() {
+        QVERIFY(QFile::copy(QStringLiteral(QUARN_RUN_DIR "/check"), path("check")));
+        QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_b_three_records.txt"),
+                    path("forcing.txt"));
+        auto w = openWindow();
+        child<QLineEdit>(w.get(), "Edit7")->setText(path("forcing.txt"));
+        child<QLineEdit>(w.get(), "Edit2")->setText("3");
+        write_all(path("st.inf"), "stale\r\n");
+        w->SpeedButton12Click();
+        QVERIFY2(shown().texts().isEmpty(), qPrintable(shown().texts().join('|')));
+        QVERIFY(!read_all(path("st.inf")).startsWith("stale"));
+        // The checker judges the file the window has just named in "par.inf".
+        QTRY_VERIFY_WITH_TIMEOUT(read_all(path("st.inf")).startsWith("OK"), 20000);
+    }
+
+    void unwritableFolderReportsTheFailure() {
+        TForm1::setOwnFolder(dir_->path() + QStringLiteral("/no/such/folder"));
+        auto w = openWindow();
+        QCOMPARE(shown().shown.size(), 1);
+        QCOMPARE(shown().shown[0].kind, RecordingDialogs::Shown::Warning);
+        QVERIFY2(shown().shown[0].text.startsWith("Cannot write "), qPrintable(shown().shown[0].text));
+        QVERIFY(shown().shown[0].text.contains("par.inf"));
+    }
+
     void openFileDialogSetsTheName() {
         auto w = openWindow();
         shown().open_answers = {QStringLiteral("/data/lakes/forcing B.txt")};
