@@ -47,15 +47,15 @@ void write_results(const QDir& dir) {
     std::snprintf(line, sizeof line, "%10s %10s %8s%10s   %10s\r\n", "step", "Mixlayer", "Ice",
                   " Snow", "Botsedmax");
     d.write(line);
-    std::snprintf(line, sizeof line, "%15s%20s%17s%17s%18s%18s\r\n", "step", " LW Net ",
-                  "Sensible", "Latent", "Total", "SW Net");
+    std::snprintf(line, sizeof line, "%15s%20s%17s%17s%18s%18s\r\n", "step", " LW Net ", "Sensible",
+                  "Latent", "Total", "SW Net");
     f.write(line);
     for (int i = 1; i <= steps; ++i) {
         const double year = 2 * M_PI * i / 17520.0;
         const double day = 2 * M_PI * i / 48.0;
         const double surface = 10 - 10 * std::cos(year) + std::sin(day);
-        std::snprintf(line, sizeof line, "%15d%10.2f%10.2f%10.2f%10.2f%10.2f%10.2f\r\n", i,
-                      surface, surface * 0.8, 4 + 0.1 * surface, 5.0, surface, std::min(0.0, surface));
+        std::snprintf(line, sizeof line, "%15d%10.2f%10.2f%10.2f%10.2f%10.2f%10.2f\r\n", i, surface,
+                      surface * 0.8, 4 + 0.1 * surface, 5.0, surface, std::min(0.0, surface));
         t.write(line);
         std::snprintf(line, sizeof line, "%10d%10.2f%10.2f%10.2f%10.2f\r\n", i,
                       5 + 4 * std::sin(year), std::max(0.0, -0.4 * std::cos(year)), 0.0, 5.0);
@@ -77,8 +77,8 @@ double draw_ms(TForm1& window, void (TForm1::*open)()) {
     w->Panel4Click();
     const double ms = timer.nsecsElapsed() / 1e6;
     const int points = w->chart()->pointCount(0);
-    std::printf("DRAW %-11s %8.1f ms  (%d points per series)\n",
-                qPrintable(w->windowTitle()), ms, points);
+    std::printf("DRAW %-11s %8.1f ms  (%d points per series)\n", qPrintable(w->windowTitle()), ms,
+                points);
     return ms;
 }
 
@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
         chart->replot();
         (void)chart->plotWidget()->grab();
     }
-    std::printf("summary chart redraw (6 x %d points) %6.1f ms\n", steps, timer.nsecsElapsed() / 1e7);
+    std::printf("summary chart redraw (6 x %d points) %6.1f ms\n", steps,
+                timer.nsecsElapsed() / 1e7);
     if (!dialogs.recorder.texts().isEmpty())
         std::printf("messages: %s\n", qPrintable(dialogs.recorder.texts().join(" | ")));
     return 0;

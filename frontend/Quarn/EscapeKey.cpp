@@ -21,17 +21,17 @@ bool EscapeKeyWatch::poll() {
 
 bool EscapeKeyWatch::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            down_ = event->type() == QEvent::KeyPress;
-        break;
-    case QEvent::ApplicationDeactivate:
-        // A release while another application has the keyboard never reaches us.
-        down_ = false;
-        break;
-    default:
-        break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+                down_ = event->type() == QEvent::KeyPress;
+            break;
+        case QEvent::ApplicationDeactivate:
+            // A release while another application has the keyboard never reaches us.
+            down_ = false;
+            break;
+        default:
+            break;
     }
     return false;
 }

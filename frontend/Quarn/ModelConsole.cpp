@@ -29,8 +29,8 @@ int progress_step_of_line(const QString& line) {
     return ok ? step : -1;
 }
 
-ModelConsole::ModelConsole(const QString& program, int expected_steps,
-                           const QString& finish_line, QWidget* parent)
+ModelConsole::ModelConsole(const QString& program, int expected_steps, const QString& finish_line,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window),
       program_(program),
       finish_line_(finish_line),
@@ -165,10 +165,10 @@ void ModelConsole::onFinished(int exit_code, QProcess::ExitStatus status) {
             QStringLiteral("Stopped: the program ended without \"%1\" (see its last lines).")
                 .arg(finish_line_));
     } else {
-        end(Outcome::Finished, finish_line_.isEmpty()
-                                   ? QStringLiteral("Finished (exit status 0).")
-                                   : QStringLiteral("Finished: \"%1\", exit status 0.")
-                                         .arg(finish_line_));
+        end(Outcome::Finished,
+            finish_line_.isEmpty()
+                ? QStringLiteral("Finished (exit status 0).")
+                : QStringLiteral("Finished: \"%1\", exit status 0.").arg(finish_line_));
     }
 }
 

@@ -64,14 +64,15 @@ void TForm1::buildResultViewer() {
     ResultsUi& ui = *results_;
     QPushButton* button = nullptr;
     // Listed in series order; the boxes stand top to bottom as the tab shows them.
-    ui.temperature_boxes = series_group(page, QStringLiteral("Temperature"), QRect(10, 10, 360, 168),
-                                        {{"CheckBox5", "Surface"},
-                                         {"CheckBox7", "Bottom sediment maximum"},
-                                         {"CheckBox6", "Mean"},
-                                         {"CheckBox9", "Bottom"},
-                                         {"CheckBox4", "Mixed layer"},
-                                         {"CheckBox8", "Ice "}},
-                                        "BitBtn1", button);
+    ui.temperature_boxes =
+        series_group(page, QStringLiteral("Temperature"), QRect(10, 10, 360, 168),
+                     {{"CheckBox5", "Surface"},
+                      {"CheckBox7", "Bottom sediment maximum"},
+                      {"CheckBox6", "Mean"},
+                      {"CheckBox9", "Bottom"},
+                      {"CheckBox4", "Mixed layer"},
+                      {"CheckBox8", "Ice "}},
+                     "BitBtn1", button);
     // Series order: Surface, Mean, Bottom, Bot. sed. max., MixedLayer, Ice Tempr.
     ui.temperature_boxes = {ui.temperature_boxes[0], ui.temperature_boxes[2],
                             ui.temperature_boxes[3], ui.temperature_boxes[1],
@@ -124,23 +125,23 @@ void TForm1::DRAWClick() {
     quarn::DetailChartWindow* before = nullptr;
     quarn::DetailChartWindow* after = nullptr;
     switch (PageControl1->currentIndex()) {
-    case 0:
-        before = results_->current_tt;
-        BitBtn1Click();
-        after = results_->current_tt;
-        break;
-    case 1:
-        before = results_->current_td;
-        BitBtn2Click();
-        after = results_->current_td;
-        break;
-    case 2:
-        before = results_->current_tf;
-        BitBtn3Click();
-        after = results_->current_tf;
-        break;
-    default:
-        return;
+        case 0:
+            before = results_->current_tt;
+            BitBtn1Click();
+            after = results_->current_tt;
+            break;
+        case 1:
+            before = results_->current_td;
+            BitBtn2Click();
+            after = results_->current_td;
+            break;
+        case 2:
+            before = results_->current_tf;
+            BitBtn3Click();
+            after = results_->current_tf;
+            break;
+        default:
+            return;
     }
     if (after && after != before) after->Panel4Click();
 }

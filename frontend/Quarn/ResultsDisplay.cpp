@@ -22,7 +22,7 @@ constexpr int rows_per_slice = 8192;
 const QStringList temperature_headers = {"step",         "Surface",    "Mean",      "Bottom",
                                          "Bot.sed.max.", "MixedLayer", "Ice Tempr."};
 const QStringList depth_headers = {"step", "Mixed layer", " Ice", " Snow", "Bot.sed.max."};
-const QStringList flux_headers = {"step",      "LWnet   ",  "   Sensible",
+const QStringList flux_headers = {"step",       "LWnet   ",  "   Sensible",
                                   "    Latent", "    Total", "SWnet   "};
 
 // Adds the points of rows [from, to) of a file to the series of a chart.
@@ -54,8 +54,8 @@ void TForm1::SpeedButton7Click() {
     for (const QString& name :
          {quarn::flux_file_name(), quarn::depth_file_name(), quarn::temperature_file_name()}) {
         if (!QFile::exists(name)) {
-            quarn::dialogs().message(this,
-                                     QStringLiteral("Press LOAD DATA button and Press RUN button!"));
+            quarn::dialogs().message(
+                this, QStringLiteral("Press LOAD DATA button and Press RUN button!"));
             return;
         }
     }
@@ -79,7 +79,8 @@ void TForm1::SpeedButton7Click() {
         return;
     }
     if (show_flux) {
-        ui.Gauge2->setProgress(static_cast<int>(std::min(2LL * DisplayRowMark, (long long)INT_MAX)));
+        ui.Gauge2->setProgress(
+            static_cast<int>(std::min(2LL * DisplayRowMark, (long long)INT_MAX)));
     } else {
         ui.Gauge2->setProgress(DisplayRowMark);
         // Without fluxes the Fluxes table shrinks to an empty grid of one row.

@@ -13,12 +13,9 @@
 namespace quarn {
 
 const SummarySeries temperature_summary_series[6] = {
-    {"Surface", 2, 0x8080FF, 0x2492FF},
-    {"Mean                      ", 3, 0x808080, 0x808080},
-    {"Bottom", 4, 0xFF8000, 0xFB7D00},
-    {"Bot. sed. max.", 5, 0x008000, 0x009F00},
-    {"MixedLayer", 6, 0x000000, 0x000000},
-    {"Ice Tempr", 7, 0xFF80FF, 0xFF80FF},
+    {"Surface", 2, 0x8080FF, 0x2492FF},    {"Mean                      ", 3, 0x808080, 0x808080},
+    {"Bottom", 4, 0xFF8000, 0xFB7D00},     {"Bot. sed. max.", 5, 0x008000, 0x009F00},
+    {"MixedLayer", 6, 0x000000, 0x000000}, {"Ice Tempr", 7, 0xFF80FF, 0xFF80FF},
 };
 const SummarySeries depth_summary_series[4] = {
     {"Mixed layer ", 2, 0x0080FF, 0x0080FF},
@@ -27,10 +24,8 @@ const SummarySeries depth_summary_series[4] = {
     {"Bottom. sed. max.", 5, 0x808080, 0x808080},
 };
 const SummarySeries flux_summary_series[5] = {
-    {"LWnet    ", 2, 0x008000, 0x008000},
-    {"Sensible              ", 3, 0xFF8080, 0xFF0000},
-    {"Latent", 4, 0x8080FF, 0x0080FF},
-    {"Total", 5, 0x808080, 0x808080},
+    {"LWnet    ", 2, 0x008000, 0x008000}, {"Sensible              ", 3, 0xFF8080, 0xFF0000},
+    {"Latent", 4, 0x8080FF, 0x0080FF},    {"Total", 5, 0x808080, 0x808080},
     {"SWnet    ", 6, 0x000000, 0x000000},
 };
 
@@ -77,8 +72,9 @@ QPushButton* save_panel(QWidget* chart, const char* name) {
     auto* panel = new QPushButton(QStringLiteral("save"), chart);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setAccessibleName(QStringLiteral("save"));
-    panel->setStyleSheet(QStringLiteral("QPushButton { background: #87CEEB; font-size: 10px; "
-                                        "border: 1px solid #808080; }"));
+    panel->setStyleSheet(
+        QStringLiteral("QPushButton { background: #87CEEB; font-size: 10px; "
+                       "border: 1px solid #808080; }"));
     panel->setGeometry(chart->width() - 40, 2, 36, 16);
     return panel;
 }
@@ -110,15 +106,16 @@ void TForm1::setupRunAndResults() {
     for (int i = 0; i < 3; ++i) {
         QWidget* page = PageControl1->widget(i);
         page->setAccessibleName(PageControl1->tabText(i));
-        page->resize(PageControl1->size() - QSize(PageControl1->tabBar()->sizeHint().width() + 4, 6));
+        page->resize(PageControl1->size() -
+                     QSize(PageControl1->tabBar()->sizeHint().width() + 4, 6));
     }
     ui.Chart2 = summary_chart(PageControl1->widget(0), "Chart2", QStringLiteral("T[C]"),
                               quarn::temperature_summary_series);
     ui.Chart3 = summary_chart(PageControl1->widget(1), "Chart3", QStringLiteral("D[m]"),
                               quarn::depth_summary_series);
-    ui.Chart1 = summary_chart(PageControl1->widget(2), "Chart1",
-                              QStringLiteral("Q   [ W / m^2 , N / m^2 ]"),
-                              quarn::flux_summary_series);
+    ui.Chart1 =
+        summary_chart(PageControl1->widget(2), "Chart1",
+                      QStringLiteral("Q   [ W / m^2 , N / m^2 ]"), quarn::flux_summary_series);
     ui.Gauge2 = new quarn::Gauge(quarn::Gauge::Kind::Pie, ui.Chart2);
     ui.Gauge2->setObjectName(QStringLiteral("Gauge2"));
     ui.Gauge2->setAccessibleName(QStringLiteral("Display progress"));
@@ -144,8 +141,8 @@ void TForm1::setupRunAndResults() {
 
     // Result tables: Temperature, Depth, Fluxes pages of PageControl2.
     for (int i = 0; i < 3; ++i)
-        PageControl2->widget(i)->resize(
-            PageControl2->size() - QSize(PageControl2->tabBar()->sizeHint().width() + 4, 6));
+        PageControl2->widget(i)->resize(PageControl2->size() -
+                                        QSize(PageControl2->tabBar()->sizeHint().width() + 4, 6));
     ui.temperature_table = new quarn::ResultTableModel(7, 2, results_);
     ui.depth_table = new quarn::ResultTableModel(5, 2, results_);
     ui.flux_table = new quarn::ResultTableModel(6, 3, results_);
@@ -153,8 +150,8 @@ void TForm1::setupRunAndResults() {
         model->setGridSize(model->columnCount(), 2);
     ui.StringGrid3 = result_table(PageControl2->widget(0), "StringGrid3",
                                   QStringLiteral("Temperature"), ui.temperature_table);
-    ui.StringGrid1 =
-        result_table(PageControl2->widget(1), "StringGrid1", QStringLiteral("Depth"), ui.depth_table);
+    ui.StringGrid1 = result_table(PageControl2->widget(1), "StringGrid1", QStringLiteral("Depth"),
+                                  ui.depth_table);
     ui.StringGrid2 =
         result_table(PageControl2->widget(2), "StringGrid2", QStringLiteral("Flux"), ui.flux_table);
     ui.sw = new QCheckBox(PageControl2->widget(2));

@@ -19,13 +19,14 @@ namespace {
 
 // Empty, or one to three blanks: a step box the user has not filled in.
 bool looks_blank(const QString& text) {
-    return text.size() <= 3 && std::all_of(text.begin(), text.end(),
-                                            [](QChar c) { return c == QLatin1Char(' '); });
+    return text.size() <= 3 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); });
 }
 
 // The file-name part of a path: what follows the last path separator.
 QString file_name_part(const QString& path) {
-    const int at = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int at =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(at + 1);
 }
 

@@ -12,7 +12,8 @@ quarn::DetailWindowKind TF::windowKind() {
     kind.save_panel_name = QStringLiteral("Panel2");
     kind.close_panel_name = QStringLiteral("Panel3");
     kind.series = {
-        {QStringLiteral("LWnet            "), 2, QColor(0x00, 0x80, 0x00), QColor(0x00, 0xA6, 0x00)},
+        {QStringLiteral("LWnet            "), 2, QColor(0x00, 0x80, 0x00),
+         QColor(0x00, 0xA6, 0x00)},
         {QStringLiteral(" Sensible"), 3, QColor(0xFD, 0x5B, 0x5B), QColor(0xFF, 0x00, 0x00)},
         {QStringLiteral(" Latent"), 4, QColor(0x80, 0x80, 0xFF), QColor(0x00, 0x80, 0xFF)},
         {QStringLiteral("Total"), 5, QColor(0x80, 0x80, 0x80), QColor(0x80, 0x80, 0x80)},

@@ -80,9 +80,9 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     Edit18->setObjectName(QStringLiteral("Edit18"));
     Edit18->setAccessibleName(QStringLiteral("Interval to"));
     Edit18->setGeometry(x, 60, w, 22);
-    Panel4 = panel_button(QStringLiteral("Panel4"), QStringLiteral("DRAW"),
-                          QStringLiteral("background: #404080; color: white; font-weight: bold;"),
-                          side);
+    Panel4 =
+        panel_button(QStringLiteral("Panel4"), QStringLiteral("DRAW"),
+                     QStringLiteral("background: #404080; color: white; font-weight: bold;"), side);
     Panel4->setGeometry(x, 96, w, 30);
     StaticText1 = new QLabel(side);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));

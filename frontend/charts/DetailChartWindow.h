@@ -65,8 +65,8 @@ private:
     QList<QPointer<QCheckBox>> boxes_;
     LineChart* Chart2;
     QLabel* Label1;
-    QLineEdit* Edit17;  // lower bound
-    QLineEdit* Edit18;  // upper bound
+    QLineEdit* Edit17;    // lower bound
+    QLineEdit* Edit18;    // upper bound
     QPushButton* Panel4;  // DRAW
     QLabel* StaticText1;  // points plotted
     Gauge* Gauge2;

@@ -2,12 +2,13 @@
 // zoom, pan, read-out and saving.
 #include "frontend/charts/LineChart.h"
 
+#include <qcustomplot.h>
+
 #include <QLabel>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <qcustomplot.h>
 
 #include "frontend/core/NumberText.h"
 
@@ -98,8 +99,9 @@ QColor LineChart::legendColour(int s) const { return series_[s].legend; }
 void LineChart::appendPoints(int s, const QList<double>& x, const QList<double>& y) {
     if (x.isEmpty()) return;
     QCPGraph* graph = series_[s].graph;
-    const bool sorted = std::is_sorted(x.begin(), x.end()) &&
-                        (graph->data()->isEmpty() || (graph->data()->constEnd() - 1)->key <= x.front());
+    const bool sorted =
+        std::is_sorted(x.begin(), x.end()) &&
+        (graph->data()->isEmpty() || (graph->data()->constEnd() - 1)->key <= x.front());
     graph->addData(x, y, sorted);
 }
 
@@ -183,8 +185,8 @@ void LineChart::applyAutomaticRanges() {
         bool found = false;
         const QCPRange r = s.graph->getKeyRange(found);
         if (!found) continue;
-        keys = have_keys ? QCPRange(std::min(keys.lower, r.lower), std::max(keys.upper, r.upper))
-                         : r;
+        keys =
+            have_keys ? QCPRange(std::min(keys.lower, r.lower), std::max(keys.upper, r.upper)) : r;
         have_keys = true;
     }
     if (have_keys) {
@@ -216,9 +218,12 @@ void LineChart::replot() {
 bool LineChart::save(const QString& path, ImageFormat format) {
     read_out_->hide();
     switch (format) {
-    case ImageFormat::Bmp: return plot_->saveBmp(path);
-    case ImageFormat::Png: return plot_->savePng(path);
-    case ImageFormat::Pdf: return plot_->savePdf(path);
+        case ImageFormat::Bmp:
+            return plot_->saveBmp(path);
+        case ImageFormat::Png:
+            return plot_->savePng(path);
+        case ImageFormat::Pdf:
+            return plot_->savePdf(path);
     }
     return false;
 }
@@ -246,7 +251,9 @@ QString LineChart::readOutAt(const QPoint& position) const {
     return text;
 }
 
-QString LineChart::readOutText() const { return read_out_->isVisible() ? read_out_->text() : QString(); }
+QString LineChart::readOutText() const {
+    return read_out_->isVisible() ? read_out_->text() : QString();
+}
 
 QWidget* LineChart::plotWidget() const { return plot_; }
 

@@ -34,8 +34,7 @@ public:
     // Takes the run of bytes above code 32, at most 64 of them.
     void take_token(const char*& begin, const char*& end) {
         begin = p_;
-        while (p_ != end_ && static_cast<unsigned char>(*p_) > 32 &&
-               p_ - begin < max_token_length)
+        while (p_ != end_ && static_cast<unsigned char>(*p_) > 32 && p_ - begin < max_token_length)
             ++p_;
         end = p_;
     }
@@ -140,8 +139,7 @@ ResultRows parse_result_text(const QByteArray& text, int numbers_per_row) {
     return rows;
 }
 
-bool read_result_file(const QString& path, int numbers_per_row, ResultRows& rows,
-                      QString& error) {
+bool read_result_file(const QString& path, int numbers_per_row, ResultRows& rows, QString& error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("Cannot open file \"%1\": %2").arg(path, file.errorString());

@@ -31,8 +31,7 @@ struct ResultRows {
     // Number of column (0-based) of a row; 0 for a row beyond the rows read, as the reader
     // gives 0 for every number missing at the end of the file.
     double value(int row, int column) const {
-        return row < row_count ? values[static_cast<size_t>(row) * numbers_per_row + column]
-                               : 0.0;
+        return row < row_count ? values[static_cast<size_t>(row) * numbers_per_row + column] : 0.0;
     }
 };
 
@@ -41,8 +40,7 @@ ResultRows parse_result_text(const QByteArray& text, int numbers_per_row);
 
 // Reads the rows of a result file. Returns false, with a message naming the file, when the
 // file cannot be opened.
-bool read_result_file(const QString& path, int numbers_per_row, ResultRows& rows,
-                      QString& error);
+bool read_result_file(const QString& path, int numbers_per_row, ResultRows& rows, QString& error);
 
 // Reads one decimal number token: optional sign, digits, optional "." with fraction digits,
 // optional exponent of E or e with optional sign; at least one digit before the exponent.

@@ -34,8 +34,7 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
     return cellText(index.row(), index.column());
 }
 
-QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation,
-                                      int role) const {
+QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return QVariant();
     if (orientation == Qt::Vertical) return section + 1;
     return section < headers_.size() ? headers_[section] : QString();

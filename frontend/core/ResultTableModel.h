@@ -45,7 +45,7 @@ private:
     int columns_;
     int grid_rows_ = 1;
     QStringList headers_;
-    std::vector<double> values_;       // data rows * capacity_, row-major
+    std::vector<double> values_;         // data rows * capacity_, row-major
     std::vector<unsigned char> filled_;  // per data row: 1 when it holds numbers
 };
 

@@ -81,11 +81,16 @@ private slots:
         QTest::addColumn<QString>("upper");
         QTest::addColumn<int>("points");
         QTest::addColumn<QString>("message");
-        QTest::newRow("equal bounds") << "2" << "2" << 1 << QString();
-        QTest::newRow("beyond the last step") << "2" << "99999" << 2 << QString();
-        QTest::newRow("upper below lower") << "3" << "2" << 0 << "invalid interval!";
-        QTest::newRow("lower not whole") << "1.5" << "3" << 0 << "'1.5' is not a valid integer value";
-        QTest::newRow("upper empty") << "0" << "" << 0 << "'' is not a valid integer value";
+        QTest::newRow("equal bounds") << "2"
+                                      << "2" << 1 << QString();
+        QTest::newRow("beyond the last step") << "2"
+                                              << "99999" << 2 << QString();
+        QTest::newRow("upper below lower") << "3"
+                                           << "2" << 0 << "invalid interval!";
+        QTest::newRow("lower not whole") << "1.5"
+                                         << "3" << 0 << "'1.5' is not a valid integer value";
+        QTest::newRow("upper empty") << "0"
+                                     << "" << 0 << "'' is not a valid integer value";
     }
 
     void intervalBounds() {
@@ -104,7 +109,8 @@ private slots:
         td->lowerBound()->setText(lower);
         td->upperBound()->setText(upper);
         td->Panel4Click();
-        QCOMPARE(dialogs.recorder.texts(), message.isEmpty() ? QStringList() : QStringList({message}));
+        QCOMPARE(dialogs.recorder.texts(),
+                 message.isEmpty() ? QStringList() : QStringList({message}));
         for (int s = 0; s < 4; ++s) QCOMPARE(td->chart()->pointCount(s), points);
         if (lower == upper) QCOMPARE(td->findChild<quarn::Gauge*>("Gauge2")->maxValue(), 1);
     }

@@ -24,7 +24,8 @@ private slots:
         LineChart chart;
         chart.resize(400, 300);
         // Line and legend colours that appear nowhere else.
-        chart.addSeries(QStringLiteral("Ice   "), QColor(0xFF, 0x80, 0x80), QColor(0x12, 0x34, 0x56));
+        chart.addSeries(QStringLiteral("Ice   "), QColor(0xFF, 0x80, 0x80),
+                        QColor(0x12, 0x34, 0x56));
         chart.addSeries(QStringLiteral("SWnet"), QColor(0x65, 0x43, 0x21), QColor());
         chart.appendPoints(0, {1, 2, 3}, {1, 2, 3});
         chart.replot();

@@ -21,7 +21,8 @@ private slots:
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         window.SpeedButton7Click();
-        QVERIFY2(dialogs.recorder.texts().isEmpty(), qPrintable(dialogs.recorder.texts().join('|')));
+        QVERIFY2(dialogs.recorder.texts().isEmpty(),
+                 qPrintable(dialogs.recorder.texts().join('|')));
 
         quarn::ResultTableModel* t = table(window, "StringGrid3");
         quarn::ResultTableModel* d = table(window, "StringGrid1");
@@ -29,7 +30,8 @@ private slots:
         QVERIFY(t && d && f);
         QCOMPARE(t->headers(), QStringList({"step", "Surface", "Mean", "Bottom", "Bot.sed.max.",
                                             "MixedLayer", "Ice Tempr."}));
-        QCOMPARE(d->headers(), QStringList({"step", "Mixed layer", " Ice", " Snow", "Bot.sed.max."}));
+        QCOMPARE(d->headers(),
+                 QStringList({"step", "Mixed layer", " Ice", " Snow", "Bot.sed.max."}));
         QCOMPARE(f->headers(), QStringList({"step", "LWnet   ", "   Sensible", "    Latent",
                                             "    Total", "SWnet   "}));
         // Header plus three rows, whatever the number of time steps.
@@ -107,12 +109,12 @@ private slots:
         QTest::addColumn<int>("temperature_points");
         QTest::addColumn<int>("depth_points");
         QTest::addColumn<int>("flux_rows_filled");
-        QTest::newRow("temperature token") << "Temperature.txt" << QByteArray("2 4,5 1 1 1 1 1")
-                                           << " FILE - Temperature.txt -  READING ERROR ! " << 1
-                                           << 1 << 3;
-        QTest::newRow("temperature overflow") << "Temperature.txt" << QByteArray("2 1e400 1 1 1 1 1")
-                                              << " FILE - Temperature.txt - bad data ! " << 1 << 1
-                                              << 3;
+        QTest::newRow("temperature token")
+            << "Temperature.txt" << QByteArray("2 4,5 1 1 1 1 1")
+            << " FILE - Temperature.txt -  READING ERROR ! " << 1 << 1 << 3;
+        QTest::newRow("temperature overflow")
+            << "Temperature.txt" << QByteArray("2 1e400 1 1 1 1 1")
+            << " FILE - Temperature.txt - bad data ! " << 1 << 1 << 3;
         QTest::newRow("depth token") << "Depth.txt" << QByteArray("2 ** 0 0 5")
                                      << " FILE - Depth.txt -  READING ERROR ! " << 2 << 1 << 3;
         QTest::newRow("flux token") << "Flux.txt" << QByteArray("2 1 1 x 1 1")
@@ -146,7 +148,8 @@ private slots:
         for (int r = 0; r < 3; ++r) filled += f->cellText(r, 0).isEmpty() ? 0 : 1;
         QCOMPARE(filled, flux_rows_filled);
         // A failure in the temperature/depth pass leaves the tables at N + 2 rows.
-        if (file != QStringLiteral("Flux.txt")) QCOMPARE(table(window, "StringGrid3")->rowCount(), 10001);
+        if (file != QStringLiteral("Flux.txt"))
+            QCOMPARE(table(window, "StringGrid3")->rowCount(), 10001);
     }
 
     void escapeEndsBothPasses() {

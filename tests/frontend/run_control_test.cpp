@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -34,7 +34,8 @@ void choose_profile(TForm1& window, int index) {
 // A shell script standing in for a program of the run folder.
 void write_script(const RunFolder& folder, const QString& name, const QByteArray& body) {
     folder.write(name, "#!/bin/sh\n" + body);
-    QFile::setPermissions(folder.path(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(folder.path(name),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 quarn::ModelConsole* last_console(const TForm1& window) {
@@ -52,16 +53,22 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("profile");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("depth below 0.001") << "Edit11" << "0.0009" << 0 << QStringList{depth_warning};
+        QTest::newRow("depth below 0.001") << "Edit11"
+                                           << "0.0009" << 0 << QStringList{depth_warning};
         QTest::newRow("deeper than the lake with Other")
-            << "Edit11" << "21.5" << 1 << QStringList{depth_warning};
+            << "Edit11"
+            << "21.5" << 1 << QStringList{depth_warning};
         QTest::newRow("depth not a number")
-            << "Edit11" << "abc" << 0 << QStringList{"'abc' is not a valid floating point value"};
+            << "Edit11"
+            << "abc" << 0 << QStringList{"'abc' is not a valid floating point value"};
         QTest::newRow("a box writepar cannot convert")
-            << "Edit1" << "59,42" << 0 << QStringList{"'59,42' is not a valid floating point value"};
+            << "Edit1"
+            << "59,42" << 0 << QStringList{"'59,42' is not a valid floating point value"};
         QTest::newRow("empty number of steps")
-            << "Edit2" << "" << 0
-            << QStringList{"Not all the values are given!", "'' is not a valid floating point value"};
+            << "Edit2"
+            << "" << 0
+            << QStringList{"Not all the values are given!",
+                           "'' is not a valid floating point value"};
     }
 
     void refusedRunKeepsResultsAndParInf() {
@@ -165,10 +172,10 @@ private slots:
     void consoleTellsWhyAProgramStopped_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("why");
-        QTest::newRow("no finish line") << QByteArray("echo ' reading error'\nread x\ntrue\n")
-                                        << "without \"Quarn finish\"";
-        QTest::newRow("exit status") << QByteArray("echo ' Quarn finish'\nexit 3\n")
-                                     << "exit status 3";
+        QTest::newRow("no finish line")
+            << QByteArray("echo ' reading error'\nread x\ntrue\n") << "without \"Quarn finish\"";
+        QTest::newRow("exit status")
+            << QByteArray("echo ' Quarn finish'\nexit 3\n") << "exit status 3";
         QTest::newRow("crash") << QByteArray("kill -SEGV $$\n") << "crashed";
     }
 
@@ -182,7 +189,8 @@ private slots:
         window.startInConsole(folder.path(quarn::model_program_name()));
         quarn::ModelConsole* console = last_console(window);
         // Closing the console ends the program's input, so a pause does not hold it.
-        QTRY_VERIFY(!console->outputText().isEmpty() || console->outcome() != quarn::ModelConsole::Outcome::Running);
+        QTRY_VERIFY(!console->outputText().isEmpty() ||
+                    console->outcome() != quarn::ModelConsole::Outcome::Running);
         console->close();
         QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Stopped);
         QVERIFY2(console->statusText().contains(why), qPrintable(console->statusText()));
@@ -221,8 +229,9 @@ private slots:
         // Two days of half-hourly Type A forcing: step, cloud, air temperature, dew point, wind.
         QByteArray forcing;
         for (int i = 1; i <= 96; ++i)
-            forcing += QByteArray::number(i) + " 5 " + QByteArray::number(4.0 + ((i - 1) % 48) / 8.0) +
-                       " 1.5 " + QByteArray::number(3.0 + (i % 7) * 0.5) + "\r\n";
+            forcing += QByteArray::number(i) + " 5 " +
+                       QByteArray::number(4.0 + ((i - 1) % 48) / 8.0) + " 1.5 " +
+                       QByteArray::number(3.0 + (i % 7) * 0.5) + "\r\n";
         folder.write("forcing.txt", forcing);
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
@@ -235,14 +244,17 @@ private slots:
         run->click();
         quarn::ModelConsole* console = last_console(window);
         QVERIFY(console);
-        QTRY_VERIFY_WITH_TIMEOUT(console->outcome() != quarn::ModelConsole::Outcome::Running, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(console->outcome() != quarn::ModelConsole::Outcome::Running,
+                                 30000);
         QVERIFY2(console->outcome() == quarn::ModelConsole::Outcome::Finished,
                  qPrintable(console->statusText() + "\n" + console->outputText()));
         QCOMPARE(console->progressValue(), 96);
-        QVERIFY2(dialogs.recorder.texts().isEmpty(), qPrintable(dialogs.recorder.texts().join('|')));
+        QVERIFY2(dialogs.recorder.texts().isEmpty(),
+                 qPrintable(dialogs.recorder.texts().join('|')));
 
         window.findChild<QPushButton*>("SpeedButton7")->click();  // DISPLAY
-        QVERIFY2(dialogs.recorder.texts().isEmpty(), qPrintable(dialogs.recorder.texts().join('|')));
+        QVERIFY2(dialogs.recorder.texts().isEmpty(),
+                 qPrintable(dialogs.recorder.texts().join('|')));
         quarn::ResultTableModel* t = table(window, "StringGrid3");
         QCOMPARE(t->rowCount(), 96);
         QCOMPARE(table(window, "StringGrid2")->rowCount(), 96);

@@ -40,18 +40,28 @@ TEST(ResultFileReader, RowLayoutRules) {
         {"header only", "step a b\r\n", 0, {}},
         {"empty file", "", 0, {}},
         {"short line takes numbers from the next", "h\r\n1 2\r\n3\r\n", 1, {1, 2, 3}},
-        {"extra numbers on a line are passed over", "h\r\n1 2 3 4\r\n5 6 7\r\n", 2,
+        {"extra numbers on a line are passed over",
+         "h\r\n1 2 3 4\r\n5 6 7\r\n",
+         2,
          {1, 2, 3, 5, 6, 7}},
         {"numbers missing at the end read as 0", "h\r\n1 2\r\n", 1, {1, 2, 0}},
-        {"lone CR does not end a line", "h\r\n1 2 3\r4 5 6\r\n7 8 9\r\n", 2,
-         {1, 2, 3, 7, 8, 9}},
+        {"lone CR does not end a line", "h\r\n1 2 3\r4 5 6\r\n7 8 9\r\n", 2, {1, 2, 3, 7, 8, 9}},
         {"LF alone ends a line", "h\n1 2 3\n4 5 6\n", 2, {1, 2, 3, 4, 5, 6}},
-        {"tabs and control characters separate", "h\r\n1\t2\x01" "3\r\n", 1, {1, 2, 3}},
-        {"code 26 ends the text", "h\r\n1 2 3\r\n\x1a" "4 5 6\r\n", 1, {1, 2, 3}},
+        {"tabs and control characters separate",
+         "h\r\n1\t2\x01"
+         "3\r\n",
+         1,
+         {1, 2, 3}},
+        {"code 26 ends the text",
+         "h\r\n1 2 3\r\n\x1a"
+         "4 5 6\r\n",
+         1,
+         {1, 2, 3}},
         {"no final line end", "h\r\n1 2 3", 1, {1, 2, 3}},
-        {"trailing blank line is a row of zeros", "h\r\n1 2 3\r\n \r\n", 2,
-         {1, 2, 3, 0, 0, 0}},
-        {"signs, exponents, points", "h\r\n+1 -2.5e+1 .5\r\n7. 1E3 -0\r\n", 2,
+        {"trailing blank line is a row of zeros", "h\r\n1 2 3\r\n \r\n", 2, {1, 2, 3, 0, 0, 0}},
+        {"signs, exponents, points",
+         "h\r\n+1 -2.5e+1 .5\r\n7. 1E3 -0\r\n",
+         2,
          {1, -25, 0.5, 7, 1000, 0}},
     };
     for (const Case& c : cases) {
@@ -120,8 +130,8 @@ TEST(ResultFileReader, MissingFileIsReportedWithItsName) {
 TEST(ResultFileReader, ReadsAFixtureWrittenLikeTheModel) {
     ResultRows rows;
     QString error;
-    ASSERT_TRUE(read_result_file(QStringLiteral(QUARN_TEST_DATA_DIR "/results/Temperature.txt"),
-                                 7, rows, error))
+    ASSERT_TRUE(read_result_file(QStringLiteral(QUARN_TEST_DATA_DIR "/results/Temperature.txt"), 7,
+                                 rows, error))
         << error.toStdString();
     ASSERT_EQ(rows.row_count, 3);
     EXPECT_DOUBLE_EQ(rows.value(0, 1), 4.5);

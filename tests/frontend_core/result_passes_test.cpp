@@ -24,14 +24,14 @@ TEST(ResultPasses, TemperatureDepthStops) {
     };
     const Case cases[] = {
         {"all rows good", good_temperature, good_depth, 3, PassStop::None},
-        {"temperature token bad in row 2", "h\r\n1 1 1 1 1 1 1\r\n2 x 2 2 2 2 2\r\n", good_depth,
-         1, PassStop::TemperatureReadingError},
+        {"temperature token bad in row 2", "h\r\n1 1 1 1 1 1 1\r\n2 x 2 2 2 2 2\r\n", good_depth, 1,
+         PassStop::TemperatureReadingError},
         {"temperature value beyond a double", "h\r\n1 1 1 1 1 1 1e400\r\n", good_depth, 0,
          PassStop::TemperatureBadData},
         {"depth token bad in row 3", good_temperature,
          "h\r\n1 5 0 0 5\r\n2 5 0 0 5\r\n3 5 ** 0 5\r\n", 2, PassStop::DepthReadingError},
-        {"depth value beyond a double", good_temperature, "h\r\n1 5 0 0 5\r\n2 -1e999 0 0 5\r\n",
-         1, PassStop::DepthBadData},
+        {"depth value beyond a double", good_temperature, "h\r\n1 5 0 0 5\r\n2 -1e999 0 0 5\r\n", 1,
+         PassStop::DepthBadData},
         // A short depth file reads as zeros beyond its end: no stop.
         {"depth file shorter", good_temperature, "h\r\n1 5 0 0 5\r\n", 3, PassStop::None},
         // The temperature error comes first when both files are bad in the same row.
@@ -77,8 +77,8 @@ TEST(ResultPasses, IntervalSelectsStepsInclusively) {
         QList<double> steps;
     };
     const Case cases[] = {
-        {5, 5, {5}},          // equal bounds: one row
-        {2, 6, {2, 5}},       // both bounds inclusive
+        {5, 5, {5}},     // equal bounds: one row
+        {2, 6, {2, 5}},  // both bounds inclusive
         {0, 10000, {1, 2, 5, 7}},
         {8, 10000, {}},
     };

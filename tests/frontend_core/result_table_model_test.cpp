@@ -10,7 +10,8 @@ TEST(ResultTableModel, FormatsCellsOnDemand) {
     ResultTableModel flux(6, 3);
     temperature.setGridSize(7, 3);
     flux.setGridSize(6, 3);
-    const ResultRows t = parse_result_text("h\r\n17520 4.5 0.00001 -12.25 1234567.8 0 12345678\r\n", 7);
+    const ResultRows t =
+        parse_result_text("h\r\n17520 4.5 0.00001 -12.25 1234567.8 0 12345678\r\n", 7);
     const ResultRows f = parse_result_text("h\r\n3 0.00001 -60.5 2 0 1e-7\r\n", 6);
     temperature.writeRows(t, 0, 1);
     flux.writeRows(f, 0, 1);
