@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,8 +51,7 @@ int main(int argc, char** argv) {
     quarn::ForcingPreviewModel preview;
     QElapsedTimer timer;
     timer.start();
-    const long long loaded =
-        quarn::load_forcing_file(path, quarn::kTypeBColumns, preview.buffer());
+    const long long loaded = quarn::load_forcing_file(path, quarn::kTypeBColumns, preview.buffer());
     preview.setGridRows(loaded + 1);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     // Format every cell of the last screenful, as the grid would draw them.
@@ -66,7 +64,8 @@ int main(int argc, char** argv) {
     std::printf("records loaded          %lld (file %.1f MB)\n", loaded, file_mb);
     std::printf("load time               %.3f s (%.2f M records/s)\n", seconds,
                 double(loaded) / seconds / 1e6);
-    std::printf("buffer                  %.1f MB\n", double(preview.buffer().capacity_bytes()) / 1e6);
+    std::printf("buffer                  %.1f MB\n",
+                double(preview.buffer().capacity_bytes()) / 1e6);
     std::printf("peak RSS growth         %.1f MB\n", double(peak_rss_kib() - rss_before) / 1024.0);
     std::printf("one screen of cells     %.1f us (%zu chars)\n", draw_us, chars);
     return loaded == records ? 0 : 1;

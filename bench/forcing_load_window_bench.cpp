@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,7 +22,8 @@ long rss_kib(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(int(std::strlen(key))).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ').first().toLong();
     return -1;
 }
 

@@ -1,6 +1,4 @@
 // Forcing tab operations: the open-file dialog, Check Data and LOAD DATA.
-#include "frontend/Quarn/TForm1.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,10 +7,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QThread>
-
 #include <climits>
 #include <optional>
 
+#include "frontend/Quarn/TForm1.h"
 #include "frontend/core/ForcingLoader.h"
 #include "frontend/core/ForcingPreviewModel.h"
 #include "frontend/core/RunFolderFiles.h"
@@ -32,8 +30,8 @@ const QString kEnterFileName = QStringLiteral(" Enter Meteorological data file n
 
 void TForm1::OPENFILEClick() {
     // The dialog never changes the working folder: the model's files live there.
-    const QString chosen = quarn::dialogs().open_file(this, QStringLiteral("Open"), QString(),
-                                                      QString());
+    const QString chosen =
+        quarn::dialogs().open_file(this, QStringLiteral("Open"), QString(), QString());
     if (chosen.isEmpty()) return;
     Edit7->setText(chosen);
     if (Label38) Label38->setText(quarn::file_name_part(chosen));
@@ -58,8 +56,8 @@ void TForm1::SpeedButton12Click() {
         startInConsole(checker);
     else
         quarn::dialogs().warning(this, QStringLiteral("File     ") + ownFolder() +
-                                           quarn::checker_program_name() +
-                                           QStringLiteral(" ") + QStringLiteral("     Not Find !"));
+                                           quarn::checker_program_name() + QStringLiteral(" ") +
+                                           QStringLiteral("     Not Find !"));
 }
 
 void TForm1::SpeedButton10Click() {
@@ -112,7 +110,8 @@ void TForm1::SpeedButton10Click() {
     };
     long long records = 0;
     try {
-        records = quarn::load_forcing_records(*reader, columns, ForcingPreview->buffer(), callbacks);
+        records =
+            quarn::load_forcing_records(*reader, columns, ForcingPreview->buffer(), callbacks);
     } catch (const quarn::TextReadError& e) {
         quarn::dialogs().warning(this, e.message());
         return;
@@ -121,15 +120,16 @@ void TForm1::SpeedButton10Click() {
         QString text = QStringLiteral(" FILE READING ERROR , OR DATA TYPE ERROR! ") +
                        QLatin1Char('\n') + first_bad;
         if (bad_records > 1)
-            text += QStringLiteral("\n%1 records could not be read; they count as records "
-                                   "with 0 in place of the unreadable values.")
+            text += QStringLiteral(
+                        "\n%1 records could not be read; they count as records "
+                        "with 0 in place of the unreadable values.")
                         .arg(bad_records);
         quarn::dialogs().warning(this, text);
     }
     if (records == 0) {
-        quarn::dialogs().warning(
-            this, QStringLiteral("File     ") + Edit7->text() +
-                      QStringLiteral("     holds no data record (it is empty)."));
+        quarn::dialogs().warning(this,
+                                 QStringLiteral("File     ") + Edit7->text() +
+                                     QStringLiteral("     holds no data record (it is empty)."));
         ForcingPreview->setColumns(columns);
         return;
     }

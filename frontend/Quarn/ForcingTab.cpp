@@ -1,7 +1,5 @@
 // Forcing tab "Input  Data  Type": type choice, file name, the description of both layouts,
 // the measurement heights and the preview grid.
-#include "frontend/Quarn/TForm1.h"
-
 #include <QColor>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,6 +12,7 @@
 #include <QTableView>
 
 #include "frontend/Quarn/FormBuilders.h"
+#include "frontend/Quarn/TForm1.h"
 #include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/core/ForcingLoader.h"
 #include "frontend/core/ForcingPreviewModel.h"
@@ -127,8 +126,8 @@ void TForm1::buildForcingTab() {
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setGeometry(8, 240, 372, 326);
 
-    Edit5 = form::edit(page, "Edit5", QStringLiteral("Temp. meas. height [m]"),
-                       QStringLiteral("2"), QRect(150, 576, 48, 21), 8);
+    Edit5 = form::edit(page, "Edit5", QStringLiteral("Temp. meas. height [m]"), QStringLiteral("2"),
+                       QRect(150, 576, 48, 21), 8);
     Edit4 = form::edit(page, "Edit4", QStringLiteral("Vane height [m]"), QStringLiteral("10"),
                        QRect(318, 576, 48, 21), 210);
 
@@ -168,10 +167,8 @@ void TForm1::buildForcingTab() {
 }
 
 void TForm1::setGridTextColor(const QColor& color) {
-    const QString rgb = QStringLiteral("rgb(%1, %2, %3)")
-                            .arg(color.red())
-                            .arg(color.green())
-                            .arg(color.blue());
+    const QString rgb =
+        QStringLiteral("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
     const QString back = QStringLiteral("rgb(193, 198, 198)");
     StringGrid6->setStyleSheet(
         QStringLiteral("QTableView { background: %1; color: %2; }"
@@ -184,10 +181,9 @@ bool TForm1::typeBChosen() const { return RadioButton3->isChecked(); }
 
 void TForm1::Button5Click() {
     if (!Label33) return;
-    Label33->setText(typeBChosen()
-                         ? QStringLiteral("Type - B")
-                         : QStringLiteral("Type - A, Julian Day = ") +
-                               QString::number(SpinEdit6->value()));
+    Label33->setText(typeBChosen() ? QStringLiteral("Type - B")
+                                   : QStringLiteral("Type - A, Julian Day = ") +
+                                         QString::number(SpinEdit6->value()));
 }
 
 void TForm1::setRunEnabled(bool on) {

@@ -1,7 +1,5 @@
 // writepar, readpar, the initial-state switch, the minutes/seconds exchange and the day
 // counter of the parameter panel.
-#include "frontend/Quarn/TForm1.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -10,6 +8,7 @@
 #include <QRadioButton>
 #include <QSaveFile>
 
+#include "frontend/Quarn/TForm1.h"
 #include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
@@ -125,10 +124,9 @@ bool TForm1::SpeedButton2Click() {
         int line;
         QLineEdit* box;
     };
-    const SlotBox boxes[] = {{1, Edit2},  {2, Edit3},   {3, Edit1},   {4, Edit4},
-                             {5, Edit5},  {9, Edit8},   {10, Edit10}, {11, Edit9},
-                             {12, Edit16}, {15, Edit6}, {16, Edit11}, {17, Edit12},
-                             {18, Edit13}};
+    const SlotBox boxes[] = {{1, Edit2},   {2, Edit3},   {3, Edit1},  {4, Edit4},   {5, Edit5},
+                             {9, Edit8},   {10, Edit10}, {11, Edit9}, {12, Edit16}, {15, Edit6},
+                             {16, Edit11}, {17, Edit12}, {18, Edit13}};
     for (const SlotBox& sb : boxes) {
         put_text(sb.box, quarn::slot_box_text(r.values, sb.line));
         if (sb.line == 5) {  // lines 6..8: the spin boxes

@@ -1,7 +1,5 @@
 // Lake parameter panel on tab "Quarn  Model ": step boxes, day counter, lake parameters,
 // initial state; also the RUN/DISPLAY places and the hidden boxes.
-#include "frontend/Quarn/TForm1.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -12,10 +10,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
-
 #include <functional>
 
 #include "frontend/Quarn/FormBuilders.h"
+#include "frontend/Quarn/TForm1.h"
 #include "frontend/Quarn/TextSpinBox.h"
 
 namespace {
@@ -159,10 +157,10 @@ void TForm1::buildLakeGroup(QWidget* page) {
     SpinEdit4 = spin(left, "SpinEdit4", QStringLiteral("Bot. sed. [m]"), 1, 20, 5, 30);
     SpinEdit3 = spin(left, "SpinEdit3", QStringLiteral("Fetch [m]"), 100, 5000, 5000, 56);
     form::label(left, QStringLiteral("Transparency"), 4, 86, 140);
-    ComboBox1 = combo(left, "ComboBox1", QStringLiteral("Transparency"),
-                      {QStringLiteral("reference"), QStringLiteral("transparent"),
-                       QStringLiteral("opacue")},
-                      QRect(4, 102, 140, 22));
+    ComboBox1 = combo(
+        left, "ComboBox1", QStringLiteral("Transparency"),
+        {QStringLiteral("reference"), QStringLiteral("transparent"), QStringLiteral("opacue")},
+        QRect(4, 102, 140, 22));
     auto* albedo = new QGroupBox(QStringLiteral("Albedo"), left);
     albedo->setAccessibleName(QStringLiteral("Albedo"));
     albedo->setGeometry(0, 134, 148, 100);
@@ -189,9 +187,9 @@ void TForm1::buildLakeGroup(QWidget* page) {
     state_pages->addTab(ice, QStringLiteral("Ice"));
 
     form::label(water, QStringLiteral("Initial temp. profile"), 4, 4, 170);
-    ComboBox2 = combo(water, "ComboBox2", QStringLiteral("Initial temp. profile"),
-                      {QStringLiteral("Lake mixed"), QStringLiteral("Other")},
-                      QRect(4, 20, 120, 22));
+    ComboBox2 =
+        combo(water, "ComboBox2", QStringLiteral("Initial temp. profile"),
+              {QStringLiteral("Lake mixed"), QStringLiteral("Other")}, QRect(4, 20, 120, 22));
     const QRect box(142, 0, 44, 21);
     Edit6 = form::edit(water, "Edit6", QStringLiteral("Initial bottom temp. [C]"),
                        QStringLiteral("4"), box.translated(0, 50), 4);
@@ -208,8 +206,8 @@ void TForm1::buildLakeGroup(QWidget* page) {
     Edit12->hide();
     Edit22 = form::edit(ice, "Edit22", QStringLiteral("Initial ice depth [m]"),
                         QStringLiteral("0.0"), box.translated(0, 8), 4);
-    Edit23 = form::edit(ice, "Edit23", QStringLiteral("Init ice temp.  [C]"),
-                        QStringLiteral("0.5"), box.translated(0, 34), 4);
+    Edit23 = form::edit(ice, "Edit23", QStringLiteral("Init ice temp.  [C]"), QStringLiteral("0.5"),
+                        box.translated(0, 34), 4);
 
     connect(ComboBox2, &QComboBox::editTextChanged, this, [this] { Button2Click(); });
     connect(ComboBox2, &QComboBox::activated, this, [this] { Button2Click(); });

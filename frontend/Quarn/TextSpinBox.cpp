@@ -2,7 +2,6 @@
 #include "frontend/Quarn/TextSpinBox.h"
 
 #include <QLineEdit>
-
 #include <algorithm>
 #include <cmath>
 

@@ -16,8 +16,8 @@ QLabel* picture(QWidget* parent, const QString& resource, const QRect& place) {
     auto* label = new QLabel(parent);
     label->setGeometry(place);
     label->setAlignment(Qt::AlignCenter);
-    label->setPixmap(QPixmap(resource).scaled(place.size(), Qt::KeepAspectRatio,
-                                              Qt::SmoothTransformation));
+    label->setPixmap(
+        QPixmap(resource).scaled(place.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     return label;
 }
 

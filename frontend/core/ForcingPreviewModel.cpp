@@ -38,17 +38,16 @@ QString ForcingPreviewModel::cellText(long long grid_row, int column) const {
 QVariant ForcingPreviewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return cellText(index.row() + 1LL, index.column());
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignLeft | Qt::AlignTop);
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return cellText(index.row() + 1LL, index.column());
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignLeft | Qt::AlignTop);
+        default:
+            return {};
     }
 }
 
-QVariant ForcingPreviewModel::headerData(int section, Qt::Orientation orientation,
-                                         int role) const {
+QVariant ForcingPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal) return {};
     if (role == Qt::DisplayRole)
         return header_set_ ? QStringLiteral("      (%1)").arg(section + 1) : QString();
@@ -78,6 +77,5 @@ void ForcingPreviewModel::setHeaderCells() {
     header_set_ = true;
     emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
 }
-
 
 }  // namespace quarn

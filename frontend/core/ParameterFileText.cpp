@@ -1,9 +1,9 @@
 // Composition and reading of the "par.inf" text.
 #include "frontend/core/ParameterFileText.h"
 
-#include "frontend/core/NumberText.h"
-
 #include <algorithm>
+
+#include "frontend/core/NumberText.h"
 
 namespace quarn {
 namespace {
@@ -17,10 +17,10 @@ constexpr int slot(int line) { return line - 1; }
 
 ParSlots collect_par_slots(const ParameterBoxes& b) {
     ParSlots s{};
-    const QString* numeric_boxes[] = {&b.steps,          &b.edit3,         &b.latitude,
-                                      &b.vane_height,    &b.temp_height,   &b.depth,
-                                      &b.sediment_depth, &b.fetch,         &b.albedo_water,
-                                      &b.albedo_ice,     &b.albedo_snow,   &b.step_minutes};
+    const QString* numeric_boxes[] = {&b.steps,          &b.edit3,       &b.latitude,
+                                      &b.vane_height,    &b.temp_height, &b.depth,
+                                      &b.sediment_depth, &b.fetch,       &b.albedo_water,
+                                      &b.albedo_ice,     &b.albedo_snow, &b.step_minutes};
     for (int line = 1; line <= 12; ++line) s[slot(line)] = StrToFloat(*numeric_boxes[line - 1]);
     s[slot(15)] = StrToFloat(b.bottom_temp_c) + kKelvinOffset;
     s[slot(16)] = StrToFloat(b.ml_depth);

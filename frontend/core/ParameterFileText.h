@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <optional>
 
@@ -20,33 +19,33 @@ constexpr double kKelvinOffset = 273.15;
 
 // The panel as writepar sees it: box texts as typed, item indices, check marks.
 struct ParameterBoxes {
-    QString steps = QStringLiteral("10000");         // Edit2, line 1 (file holds one less)
-    QString edit3 = QStringLiteral("2");             // Edit3 (hidden), line 2
-    QString latitude = QStringLiteral("59.42");      // Edit1, line 3, degrees north
-    QString vane_height = QStringLiteral("10");      // Edit4, line 4, m
-    QString temp_height = QStringLiteral("2");       // Edit5, line 5, m
-    QString depth = QStringLiteral("21");            // SpinEdit2, line 6, m
-    QString sediment_depth = QStringLiteral("5");    // SpinEdit4, line 7, m
-    QString fetch = QStringLiteral("5000");          // SpinEdit3, line 8, m
-    QString albedo_water = QStringLiteral("0.07");   // Edit8, line 9
-    QString albedo_ice = QStringLiteral("0.60");     // Edit10, line 10
-    QString albedo_snow = QStringLiteral("0.60");    // Edit9, line 11
-    QString step_minutes = QStringLiteral("30");     // Edit16, line 12
-    int transparency_index = 0;                      // ComboBox1, line 13 (-1: typed text)
-    int profile_index = 0;                           // ComboBox2, line 14 (-1: typed text)
-    QString bottom_temp_c = QStringLiteral("4");     // Edit6, line 15 (written in kelvin)
-    QString ml_depth = QStringLiteral("18");         // Edit11, line 16, m
-    QString edit12 = QStringLiteral("5");            // Edit12 (hidden), line 17
-    QString shape_factor = QStringLiteral("0.5");    // Edit13, line 18
-    bool bottom_sediments = true;                    // CheckBox2, line 19
-    QString forcing_file;                            // Edit7, line 20, as typed
-    bool show_flux = true;                           // CheckBox1, line 22
-    bool type_b = true;                              // RadioButton3, line 23
-    int julian_day = 1;                              // SpinEdit6, line 24
-    bool logo = false;                               // CheckBox3, line 25
-    QString ml_temp = QStringLiteral("0.5");         // Edit20, line 26, as typed
-    QString ice_depth = QStringLiteral("0.0");       // Edit22, line 27, as typed
-    QString ice_temp = QStringLiteral("0.5");        // Edit23, line 28, as typed
+    QString steps = QStringLiteral("10000");        // Edit2, line 1 (file holds one less)
+    QString edit3 = QStringLiteral("2");            // Edit3 (hidden), line 2
+    QString latitude = QStringLiteral("59.42");     // Edit1, line 3, degrees north
+    QString vane_height = QStringLiteral("10");     // Edit4, line 4, m
+    QString temp_height = QStringLiteral("2");      // Edit5, line 5, m
+    QString depth = QStringLiteral("21");           // SpinEdit2, line 6, m
+    QString sediment_depth = QStringLiteral("5");   // SpinEdit4, line 7, m
+    QString fetch = QStringLiteral("5000");         // SpinEdit3, line 8, m
+    QString albedo_water = QStringLiteral("0.07");  // Edit8, line 9
+    QString albedo_ice = QStringLiteral("0.60");    // Edit10, line 10
+    QString albedo_snow = QStringLiteral("0.60");   // Edit9, line 11
+    QString step_minutes = QStringLiteral("30");    // Edit16, line 12
+    int transparency_index = 0;                     // ComboBox1, line 13 (-1: typed text)
+    int profile_index = 0;                          // ComboBox2, line 14 (-1: typed text)
+    QString bottom_temp_c = QStringLiteral("4");    // Edit6, line 15 (written in kelvin)
+    QString ml_depth = QStringLiteral("18");        // Edit11, line 16, m
+    QString edit12 = QStringLiteral("5");           // Edit12 (hidden), line 17
+    QString shape_factor = QStringLiteral("0.5");   // Edit13, line 18
+    bool bottom_sediments = true;                   // CheckBox2, line 19
+    QString forcing_file;                           // Edit7, line 20, as typed
+    bool show_flux = true;                          // CheckBox1, line 22
+    bool type_b = true;                             // RadioButton3, line 23
+    int julian_day = 1;                             // SpinEdit6, line 24
+    bool logo = false;                              // CheckBox3, line 25
+    QString ml_temp = QStringLiteral("0.5");        // Edit20, line 26, as typed
+    QString ice_depth = QStringLiteral("0.0");      // Edit22, line 27, as typed
+    QString ice_temp = QStringLiteral("0.5");       // Edit23, line 28, as typed
 };
 
 // Converts the boxes of lines 1..12 and 15..18 (in that order) and fills the values: slot 1
@@ -69,14 +68,14 @@ enum class ParReadStop {
 // "par.inf" as read back, in the order readpar applies it.
 struct ParFileReading {
     ParReadStop stop = ParReadStop::None;
-    QString error;          // the conversion message when stop != None
-    ParSlots values{};       // slot 1 is line 1 plus 1
-    QString forcing_file;   // line 20
-    int show_flux = 0;      // line 22
-    QString type_line;      // line 23 as it stands ("1": Type B, "2": Type A)
-    int julian_day = 1;     // line 24, clamped to 1..365
+    QString error;                         // the conversion message when stop != None
+    ParSlots values{};                     // slot 1 is line 1 plus 1
+    QString forcing_file;                  // line 20
+    int show_flux = 0;                     // line 22
+    QString type_line;                     // line 23 as it stands ("1": Type B, "2": Type A)
+    int julian_day = 1;                    // line 24, clamped to 1..365
     QString ml_temp, ice_depth, ice_temp;  // lines 26..28
-    bool logo = false;      // line 25 is exactly "1"
+    bool logo = false;                     // line 25 is exactly "1"
 };
 
 // Splits the file into its lines (CR LF or LF ends); missing lines up to 28 read as empty.

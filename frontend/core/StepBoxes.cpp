@@ -39,7 +39,8 @@ std::optional<QString> minutes_text_from_seconds(const QString& seconds) {
 }
 
 QString file_name_part(const QString& path) {
-    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const int cut =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     return path.mid(cut + 1);
 }
 

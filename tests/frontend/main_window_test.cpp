@@ -1,7 +1,5 @@
 // Main window wiring: start-up, layout switch, "par.inf" round trip, step boxes, forcing
 // tab, closing. Each test works in its own temporary folder with recorded dialogs.
-#include <QtTest>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -11,7 +9,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
-
+#include <QtTest>
 #include <memory>
 
 #include "frontend/Quarn/TForm1.h"
@@ -134,12 +132,12 @@ private slots:
 
     void readparRestoresTheBoxes() {
         QStringList lines = QString::fromUtf8(kDefaultParFile).split(QStringLiteral("\r\n"));
-        lines[0] = "17519";           // 17520 steps
-        lines[14] = "272.15";         // -1 C
-        lines[12] = "-1";             // typed transparency
-        lines[13] = "1";              // "Other"
+        lines[0] = "17519";    // 17520 steps
+        lines[14] = "272.15";  // -1 C
+        lines[12] = "-1";      // typed transparency
+        lines[13] = "1";       // "Other"
         lines[19] = " /data/my lake.txt";
-        lines[22] = "2";              // Type A
+        lines[22] = "2";  // Type A
         lines[23] = "120";
         lines[27] = "abc";
         write_all(path("par.inf"), lines.join("\r\n").toUtf8());
@@ -224,7 +222,8 @@ private slots:
         auto w = openWindow();
         child<QLineEdit>(w.get(), "Edit8")->setText("0,07");
         QVERIFY(!w->SpeedButton1Click());
-        QCOMPARE(shown().texts().last(), QStringLiteral("'0,07' is not a valid floating point value"));
+        QCOMPARE(shown().texts().last(),
+                 QStringLiteral("'0,07' is not a valid floating point value"));
         QCOMPARE(read_all(path("par.inf")), kDefaultParFile);
         // The close box leaves the window open.
         w->show();
@@ -334,8 +333,9 @@ private slots:
         child<QRadioButton>(w.get(), "RadioButton3")->click();
         // A bad record: the warning, and the loop goes on.
         shown().clear();
-        QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_a_comma_in_record_2.txt"),
-                    path("comma.txt"));
+        QFile::copy(
+            QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_a_comma_in_record_2.txt"),
+            path("comma.txt"));
         child<QRadioButton>(w.get(), "RadioButton5")->click();
         child<QLineEdit>(w.get(), "Edit7")->setText(path("comma.txt"));
         w->SpeedButton10Click();
@@ -386,7 +386,8 @@ private slots:
         auto w = openWindow();
         QCOMPARE(shown().shown.size(), 1);
         QCOMPARE(shown().shown[0].kind, RecordingDialogs::Shown::Warning);
-        QVERIFY2(shown().shown[0].text.startsWith("Cannot write "), qPrintable(shown().shown[0].text));
+        QVERIFY2(shown().shown[0].text.startsWith("Cannot write "),
+                 qPrintable(shown().shown[0].text));
         QVERIFY(shown().shown[0].text.contains("par.inf"));
     }
 
@@ -394,12 +395,14 @@ private slots:
         auto w = openWindow();
         shown().open_answers = {QStringLiteral("/data/lakes/forcing B.txt")};
         QMetaObject::invokeMethod(child<QPushButton>(w.get(), "OPENFILE"), "click");
-        QCOMPARE(child<QLineEdit>(w.get(), "Edit7")->text(), QStringLiteral("/data/lakes/forcing B.txt"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit7")->text(),
+                 QStringLiteral("/data/lakes/forcing B.txt"));
         QCOMPARE(child<QLabel>(w.get(), "Label38")->text(), QStringLiteral("forcing B.txt"));
         QCOMPARE(QDir::currentPath(), QDir(dir_->path()).canonicalPath());
         // Cancel changes nothing.
         w->OPENFILEClick();
-        QCOMPARE(child<QLineEdit>(w.get(), "Edit7")->text(), QStringLiteral("/data/lakes/forcing B.txt"));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit7")->text(),
+                 QStringLiteral("/data/lakes/forcing B.txt"));
     }
 
     void clockHelpNoteAndClose() {
@@ -414,7 +417,8 @@ private slots:
         QMetaObject::invokeMethod(child<QPushButton>(w.get(), "SpeedButton11"), "click");
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(catcher.opened.size(), 1);
-        QCOMPARE(catcher.opened[0].toLocalFile(), TForm1::ownFolder() + QStringLiteral("read.me.txt"));
+        QCOMPARE(catcher.opened[0].toLocalFile(),
+                 TForm1::ownFolder() + QStringLiteral("read.me.txt"));
         QVERIFY(shown().texts().isEmpty());
 
         w->N1Click();

@@ -1,10 +1,9 @@
 // LOAD DATA's reading of forcing files and the preview cells drawn from the buffer.
-#include "frontend/core/ForcingLoader.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "frontend/core/ForcingLoader.h"
 #include "frontend/core/ForcingPreviewModel.h"
 
 using namespace quarn;
@@ -66,8 +65,8 @@ TEST(ForcingLoader, ValuesInFileOrderAsFloats) {
     for (int i = 21; i < 28; ++i) EXPECT_EQ(v[i], 0.0f) << "record of zeros, value " << i;
 
     load_forcing_file(fixture("type_b_three_records.txt"), kTypeAColumns, buffer);
-    EXPECT_EQ(values(buffer), (std::vector<float>{1, 0, 0, 10.5f, 9, 2, 100, 50, 11, 9.5f, 3,
-                                                  200, 100, 12.35f, 10}));
+    EXPECT_EQ(values(buffer), (std::vector<float>{1, 0, 0, 10.5f, 9, 2, 100, 50, 11, 9.5f, 3, 200,
+                                                  100, 12.35f, 10}));
 }
 
 TEST(ForcingLoader, LooseRules) {
@@ -78,9 +77,14 @@ TEST(ForcingLoader, LooseRules) {
         std::vector<float> first;  // leading values of the buffer
     };
     const Case cases[] = {
-        {"record across lines", "1 2\r\n3\r\n\r\n4 5 extra ignored\r\n6 7 8 9 10\r\n", 2,
+        {"record across lines",
+         "1 2\r\n3\r\n\r\n4 5 extra ignored\r\n6 7 8 9 10\r\n",
+         2,
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
-        {"Ctrl-Z ends the file", QByteArray("1 2 3 4 5\r\n\x1a" "6 7 8 9 10\r\n"), 1,
+        {"Ctrl-Z ends the file",
+         QByteArray("1 2 3 4 5\r\n\x1a"
+                    "6 7 8 9 10\r\n"),
+         1,
          {1, 2, 3, 4, 5}},
         {"file ends inside a record", "1 2 3", 1, {1, 2, 3, 0, 0}},
         {"only blanks: one record of zeros", "  \r\n", 1, {0, 0, 0, 0, 0}},
@@ -98,7 +102,8 @@ TEST(ForcingLoader, LooseRules) {
 }
 
 TEST(ForcingLoader, EmptyFilesHoldNoRecord) {
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("\x1a" "1 2 3 4 5\n")}) {
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\x1a"
+                                                             "1 2 3 4 5\n")}) {
         ForcingBuffer buffer;
         EXPECT_EQ(load_bytes(bytes, kTypeAColumns, buffer), 0);
         EXPECT_TRUE(buffer.empty());
@@ -153,7 +158,8 @@ TEST(ForcingPreview, CellTexts) {
 TEST(ForcingPreview, CellsComeFromTheBufferByRecordWidth) {
     ForcingPreviewModel model;
     model.setColumns(kTypeAColumns);
-    for (float v : {1.f, 5.f, 10.f, 8.f, 2.f, 2.f, 6.f, 11.25f, 8.5f, 2.5f}) model.buffer().append(v);
+    for (float v : {1.f, 5.f, 10.f, 8.f, 2.f, 2.f, 6.f, 11.25f, 8.5f, 2.5f})
+        model.buffer().append(v);
     model.setGridRows(3);
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.columnCount(), 5);

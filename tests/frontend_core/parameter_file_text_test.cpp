@@ -1,9 +1,8 @@
 // "par.inf" as the front end writes and reads it.
-#include "frontend/core/ParameterFileText.h"
-
 #include <gtest/gtest.h>
 
 #include "frontend/core/NumberText.h"
+#include "frontend/core/ParameterFileText.h"
 
 using namespace quarn;
 
@@ -61,8 +60,7 @@ TEST(ParameterFileText, LinesFollowTheirBoxes) {
         {"no flux", [](ParameterBoxes& b) { b.show_flux = false; }, 22, "0"},
         {"file name as typed", [](ParameterBoxes& b) { b.forcing_file = " /d/f b.txt "; }, 20,
          " /d/f b.txt "},
-        {"tiny value in exponent form", [](ParameterBoxes& b) { b.edit3 = "0.00001"; }, 2,
-         "1E-5"},
+        {"tiny value in exponent form", [](ParameterBoxes& b) { b.edit3 = "0.00001"; }, 2, "1E-5"},
         {"leading blanks accepted", [](ParameterBoxes& b) { b.latitude = "  61.5 "; }, 3, "61.5"},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,8 @@
 // Day counter, minutes/seconds exchange, file-name part and the elapsed clock.
-#include "frontend/core/StepBoxes.h"
-
 #include <gtest/gtest.h>
 
 #include "frontend/core/NumberText.h"
+#include "frontend/core/StepBoxes.h"
 
 using namespace quarn;
 
@@ -14,9 +13,9 @@ TEST(StepBoxes, DayCounterExamples) {
         const char* days;
     };
     const Case cases[] = {
-        {"10000", "1800", "208.3"},  {"10000", "30", "3.5"},   {"17520", "1800", "365.0"},
-        {"59270", "1800", "1235.0"},  // 1234.79 days round to 4 digits
-        {"1", "1800", "0.0"},         {"480000", "1800", "1E4"},
+        {"10000", "1800", "208.3"}, {"10000", "30", "3.5"},
+        {"17520", "1800", "365.0"}, {"59270", "1800", "1235.0"},  // 1234.79 days round to 4 digits
+        {"1", "1800", "0.0"},       {"480000", "1800", "1E4"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(day_counter_text(QString::fromLatin1(c.steps), QStringLiteral("30"),
