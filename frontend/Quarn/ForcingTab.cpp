@@ -86,7 +86,8 @@ void TForm1::buildForcingTab() {
     QFont load_font = bold;
     load_font.setPixelSize(15);
     SpeedButton10->setFont(load_font);
-    SpeedButton10->setStyleSheet(QStringLiteral("QPushButton { color: blue; }"));
+    SpeedButton10->setStyleSheet(
+        QStringLiteral("QPushButton { color: blue; } QPushButton:disabled { color: gray; }"));
     SpeedButton10->setEnabled(false);
     Gauge3 = new quarn::Gauge(quarn::Gauge::Kind::HorizontalBar, type_group);
     Gauge3->setObjectName(QStringLiteral("Gauge3"));
