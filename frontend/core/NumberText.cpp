@@ -43,6 +43,9 @@ Decimal round_to_significant(double value, int significant) {
     return d;
 }
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                   1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
 bool all_zero(const std::string& digits) {
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
 }
@@ -143,6 +146,21 @@ void append_fixed_text(std::string& out, double value, int precision, int decima
         append_plain(out, "0", 0, decimals);
         return;
     }
+    auto append_rounded_to_decimals = [&] {
+        char buffer[400];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                    std::chars_format::fixed, decimals);
+        const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+        const bool zero = text.find_first_not_of("0.") == std::string_view::npos;
+        if (std::signbit(value) && !zero) out.push_back('-');
+        out += text;
+    };
+    // Below 10^(precision - decimals) the last decimal lies within the precision: rounding
+    // to the decimals is all there is to do (the common case of table cells).
+    if (precision > decimals && std::fabs(value) < kPowersOfTen[precision - decimals]) {
+        append_rounded_to_decimals();
+        return;
+    }
     Decimal d = round_to_significant(value, precision);
     if (d.exponent + 1 > precision) {
         append_general_text(out, value, precision, decimals);
@@ -151,13 +169,7 @@ void append_fixed_text(std::string& out, double value, int precision, int decima
     // Significant digits down to 10^-decimals; when that is fewer than `precision`, the
     // decimals bind and the value is rounded to them directly.
     if (d.exponent + 1 + decimals < precision) {
-        char buffer[400];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                    std::chars_format::fixed, decimals);
-        const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-        const bool zero = text.find_first_not_of("0.") == std::string_view::npos;
-        if (d.negative && !zero) out.push_back('-');
-        out += text;
+        append_rounded_to_decimals();
         return;
     }
     if (all_zero(d.digits)) {
