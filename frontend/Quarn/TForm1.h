@@ -61,6 +61,7 @@ private:
     // --- end frame ---
 
     // --- parameter panel and "par.inf": ParameterPanel.cpp ---
+    // (the panel's controls in ParameterPanel.cpp, its operations in ParameterFile.cpp)
 public:
     // writepar: boxes -> "par.inf". False (after its message) when a box does not convert.
     bool SpeedButton1Click();
@@ -118,6 +119,7 @@ private:
     // --- end parameter panel ---
 
     // --- forcing tab: ForcingTab.cpp ---
+    // (the tab's controls in ForcingTab.cpp; open-file, Check Data, LOAD DATA in ForcingLoad.cpp)
 public:
     // Refreshes the forcing-type label on tab 1.
     void Button5Click();
