@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frontend/Quarn/ModelConsole.h"
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/Unit2/TT.h"
 #include "frontend/Unit3/TD.h"
@@ -127,6 +128,19 @@ int main(int argc, char** argv) {
     }
     std::printf("summary chart redraw (6 x %d points) %6.1f ms\n", steps,
                 timer.nsecsElapsed() / 1e7);
+    // The console window following a program that prints 175,200 progress lines at once.
+    QFile script(dir.filePath("1qn"));
+    script.open(QIODevice::WriteOnly);
+    script.write("#!/bin/sh\nseq -f ' Quarn: time step = %12.0f' 1 175200\necho ' Quarn finish'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    timer.restart();
+    window.startInConsole(dir.filePath("1qn"));
+    auto* console = window.findChildren<quarn::ModelConsole*>().last();
+    while (console->outcome() == quarn::ModelConsole::Outcome::Running)
+        app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    std::printf("console over %d progress lines  %6.1f ms  (%s)\n", steps,
+                timer.nsecsElapsed() / 1e6, qPrintable(console->statusText()));
     if (!dialogs.recorder.texts().isEmpty())
         std::printf("messages: %s\n", qPrintable(dialogs.recorder.texts().join(" | ")));
     return 0;

@@ -128,25 +128,37 @@ void ModelConsole::readOutput() {
         start = nl + 1;
     }
     pending_.remove(0, start);
+    showProgressLine();
 }
 
 void ModelConsole::takeLine(const QString& line) {
     if (!finish_line_.isEmpty() && line.trimmed() == finish_line_) finish_seen_ = true;
     const int step = progress_step_of_line(line);
     if (step >= 0) {
-        progress_->setValue(std::min(step, progress_->maximum()));
-        // Progress lines replace one another, so the window keeps up with a fast run.
-        if (last_line_is_progress_) {
-            QTextCursor cursor(text_->document()->lastBlock());
-            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-            cursor.insertText(line);
-            return;
-        }
-        last_line_is_progress_ = true;
-    } else {
-        last_line_is_progress_ = false;
+        // Of a run of progress lines only the last is shown, so the window keeps up with a
+        // fast run.
+        progress_line_ = line;
+        progress_step_ = step;
+        return;
     }
+    showProgressLine();
+    last_line_is_progress_ = false;
     text_->appendPlainText(line);
+}
+
+void ModelConsole::showProgressLine() {
+    if (progress_line_.isEmpty()) return;
+    progress_->setValue(std::min(progress_step_, progress_->maximum()));
+    if (last_line_is_progress_) {
+        // The newest progress line takes the place of the one before.
+        QTextCursor cursor(text_->document()->lastBlock());
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(progress_line_);
+    } else {
+        text_->appendPlainText(progress_line_);
+    }
+    last_line_is_progress_ = true;
+    progress_line_.clear();
 }
 
 void ModelConsole::onFinished(int exit_code, QProcess::ExitStatus status) {
@@ -155,6 +167,7 @@ void ModelConsole::onFinished(int exit_code, QProcess::ExitStatus status) {
         takeLine(QString::fromLocal8Bit(pending_));
         pending_.clear();
     }
+    showProgressLine();
     if (status == QProcess::CrashExit) {
         end(Outcome::Stopped, QStringLiteral("Stopped: the program crashed."));
     } else if (exit_code != 0) {

@@ -49,6 +49,7 @@ protected:
 private:
     void readOutput();
     void takeLine(const QString& line);
+    void showProgressLine();
     void onFinished(int exit_code, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
     void end(Outcome outcome, const QString& why);
@@ -63,6 +64,8 @@ private:
     QByteArray pending_;  // output after the last line end
     bool finish_seen_ = false;
     bool last_line_is_progress_ = false;
+    QString progress_line_;  // newest progress line not shown yet
+    int progress_step_ = 0;
     Outcome outcome_ = Outcome::Running;
 };
 
