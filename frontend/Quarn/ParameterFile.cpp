@@ -97,6 +97,12 @@ bool TForm1::SpeedButton1Click() {
     return true;
 }
 
+// The conversion message, then where the text stands in the file.
+void TForm1::showParLineError(const QString& message, int line) {
+    quarn::dialogs().message(
+        this, message + QStringLiteral("\n(%1, line %2)").arg(ParFileName).arg(line));
+}
+
 bool TForm1::SpeedButton2Click() {
     if (!QFile::exists(ParFileName) && !SpeedButton1Click()) return false;
     QFile file(ParFileName);
@@ -108,13 +114,13 @@ bool TForm1::SpeedButton2Click() {
     const quarn::ParFileReading r = quarn::read_par_lines(quarn::par_file_lines(file.readAll()));
     file.close();
     if (r.stop == quarn::ParReadStop::Numbers) {
-        quarn::dialogs().message(this, r.error);
+        showParLineError(r.error, r.error_line);
         return false;
     }
     put_text(Edit7, r.forcing_file);
     Label38->setText(quarn::file_name_part(r.forcing_file));
     if (r.stop == quarn::ParReadStop::AfterFileName) {
-        quarn::dialogs().message(this, r.error);
+        showParLineError(r.error, r.error_line);
         return false;
     }
     std::copy(r.values.begin(), r.values.end(), ParValues);
@@ -143,7 +149,7 @@ bool TForm1::SpeedButton2Click() {
     else if (r.type_line == QLatin1String("2"))
         RadioButton5->setChecked(true);
     if (r.stop == quarn::ParReadStop::JulianDay) {
-        quarn::dialogs().message(this, r.error);
+        showParLineError(r.error, r.error_line);
         return false;
     }
     SpinEdit6->setText(QString::number(r.julian_day));

@@ -89,6 +89,8 @@ private:
     // Converts the boxes of lines 1..18 into ParValues; shows the message and returns false
     // on the first box that does not convert.
     bool collectParValues();
+    // readpar's message for a line of "par.inf" that does not convert.
+    void showParLineError(const QString& message, int line);
     class QLineEdit* Edit1 = nullptr;
     class QLineEdit* Edit2 = nullptr;
     class QLineEdit* Edit3 = nullptr;

@@ -60,7 +60,11 @@ QStringList par_file_lines(const QByteArray& text) {
 
 ParFileReading read_par_lines(const QStringList& lines) {
     ParFileReading r;
-    auto line_text = [&](int line) { return line <= lines.size() ? lines[line - 1] : QString(); };
+    // The line being converted, for the message when it fails.
+    auto line_text = [&](int line) {
+        r.error_line = line;
+        return line <= lines.size() ? lines[line - 1] : QString();
+    };
     try {
         for (int line = 1; line <= 19; ++line) {
             if (line == 13 || line == 14) continue;
@@ -91,10 +95,12 @@ ParFileReading read_par_lines(const QStringList& lines) {
         r.error = e.message();
         return r;
     }
+    r.error_line = 0;
     r.ml_temp = line_text(26);
     r.ice_depth = line_text(27);
     r.ice_temp = line_text(28);
     r.logo = line_text(25) == QLatin1String("1");
+    r.error_line = 0;
     return r;
 }
 

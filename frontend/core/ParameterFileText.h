@@ -69,6 +69,7 @@ enum class ParReadStop {
 struct ParFileReading {
     ParReadStop stop = ParReadStop::None;
     QString error;                         // the conversion message when stop != None
+    int error_line = 0;                    // the 1-based line that did not convert
     ParSlots values{};                     // slot 1 is line 1 plus 1
     QString forcing_file;                  // line 20
     int show_flux = 0;                     // line 22

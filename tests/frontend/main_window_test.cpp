@@ -212,7 +212,8 @@ private slots:
         lines[4] = "2m";
         write_all(path("par.inf"), lines.join("\r\n").toUtf8());
         auto w = openWindow();
-        QCOMPARE(shown().texts(), QStringList{"'2m' is not a valid floating point value"});
+        QCOMPARE(shown().texts(), QStringList{"'2m' is not a valid floating point value\n(" +
+                                              TForm1::ownFolder() + "par.inf, line 5)"});
         // Nothing was applied and the file keeps its content.
         QCOMPARE(child<QLineEdit>(w.get(), "Edit5")->text(), QStringLiteral("2"));
         QCOMPARE(par_lines(dir_->path())[4], QStringLiteral("2m"));

@@ -135,6 +135,7 @@ TEST(ParameterFileText, ReadingStopsWhereALineFails) {
         const ParFileReading r = read_par_lines(lines);
         EXPECT_EQ(r.stop, c.stop) << c.line;
         EXPECT_EQ(r.error, QString::fromUtf8(c.message)) << c.line;
+        EXPECT_EQ(r.error_line, c.line);
     }
 }
 
