@@ -152,6 +152,35 @@ private slots:
             QCOMPARE(table(window, "StringGrid3")->rowCount(), 10001);
     }
 
+    void headerOnlyAndShortFiles() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        // A shorter depth file: its missing rows read as zeros, drawn at step 0.
+        QList<QByteArray> depth = folder.read("Depth.txt").split('\n');
+        folder.write("Depth.txt", depth.mid(0, 3).join('\n') + '\n');
+        window.SpeedButton7Click();
+        QVERIFY(dialogs.recorder.texts().isEmpty());
+        quarn::ResultTableModel* d = table(window, "StringGrid1");
+        QCOMPARE(d->rowCount(), 3);
+        QCOMPARE(d->cellText(2, 0), QStringLiteral("0"));
+        QCOMPARE(d->cellText(2, 1), QStringLiteral("0"));
+        quarn::LineChart* depth_chart = chart(window, "Chart3");
+        QCOMPARE(depth_chart->pointCount(0), 3);
+        QCOMPARE(depth_chart->point(0, 0), QPointF(0, 0));
+
+        // Header lines only: header rows, empty charts, the row counter as it was.
+        for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"})
+            folder.write(QString::fromLatin1(name), folder.read(name).split('\n')[0] + '\n');
+        window.SpeedButton7Click();
+        QVERIFY(dialogs.recorder.texts().isEmpty());
+        QCOMPARE(table(window, "StringGrid3")->rowCount(), 0);
+        QCOMPARE(table(window, "StringGrid2")->rowCount(), 0);
+        QCOMPARE(chart(window, "Chart2")->pointCount(0), 0);
+        QCOMPARE(window.findChild<QLabel*>("StaticText3")->text(), QStringLiteral("3"));
+    }
+
     void escapeEndsBothPasses() {
         RunFolder folder;
         folder.copyResults();
