@@ -39,6 +39,8 @@ private slots:
                               "Press RUN button!", "File     Flux.txt     NONEXISTENT !"}));
         QCOMPARE(dialogs.recorder.shown[1].kind, quarn::RecordingDialogs::Shown::Warning);
         QVERIFY(windows_of<TT>(window).isEmpty());
+        window.findChild<QTabWidget*>("PageControl3")->setCurrentIndex(3);
+        render(window, QStringLiteral("main_window_result_viewer.png"));
     }
 
     void drawPlotsTheTickedSeriesOfTheInterval() {
