@@ -1,5 +1,6 @@
 // Main window wiring: start-up, layout switch, "par.inf" round trip, step boxes, forcing
 // tab, closing. Each test works in its own temporary folder with recorded dialogs.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -408,6 +410,10 @@ private slots:
 
     void clockHelpNoteAndClose() {
         auto w = openWindow();
+        auto* blink = w->findChild<QTimer*>("Timer1");
+        auto* clock = w->findChild<QTimer*>("Timer2");
+        QVERIFY(blink && blink->isActive() && blink->interval() == 700);
+        QVERIFY(clock && clock->isActive() && clock->interval() == 1000);
         for (int i = 0; i < 59; ++i) w->Timer2Timer();
         QCOMPARE(child<QLabel>(w.get(), "StaticText2")->text(), QStringLiteral("00:00:59"));
         w->Timer2Timer();
@@ -422,7 +428,10 @@ private slots:
                  TForm1::ownFolder() + QStringLiteral("read.me.txt"));
         QVERIFY(shown().texts().isEmpty());
 
-        w->N1Click();
+        QAction* note = w->findChild<QAction*>("N1");
+        QVERIFY(note);
+        QCOMPARE(note->text(), QStringLiteral(" ?"));
+        note->trigger();
         QCOMPARE(shown().texts(),
                  QStringList{"This is the Number of forecast days, estimated from the time step "});
 
