@@ -13,22 +13,10 @@
 #include "frontend/Quarn/RunAndResultsUi.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/RunFolderFiles.h"
+#include "frontend/core/StepBoxes.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
-
-// Empty, or one to three blanks: a step box the user has not filled in.
-bool looks_blank(const QString& text) {
-    return text.size() <= 3 &&
-           std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char(' '); });
-}
-
-// The file-name part of a path: what follows the last path separator.
-QString file_name_part(const QString& path) {
-    const int at =
-        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-    return path.mid(at + 1);
-}
 
 const QString depth_warning =
     QStringLiteral("The INITIAL MIXED-LAYER DEPTH must be between LAKE DEPTH  and  0.001 ");
@@ -46,11 +34,12 @@ void TForm1::SpeedButton5Click() {
 
     // Every check comes before anything is deleted or written, so that a refused RUN leaves
     // the last results and "par.inf" as they were.
-    if (looks_blank(box_text("Edit2")) || looks_blank(box_text("Edit16")) ||
-        looks_blank(box_text("Edit19")))
+    if (quarn::step_text_missing(box_text("Edit2")) ||
+        quarn::step_text_missing(box_text("Edit16")) ||
+        quarn::step_text_missing(box_text("Edit19")))
         quarn::dialogs().message(this, QStringLiteral("Not all the values are given!"));
     if (auto* label = findChild<QLabel*>(QStringLiteral("Label38")))
-        label->setText(file_name_part(box_text("Edit7")));
+        label->setText(quarn::file_name_part(box_text("Edit7")));
     Button5Click();
     try {
         const double ml_depth = quarn::StrToFloat(box_text("Edit11"));
