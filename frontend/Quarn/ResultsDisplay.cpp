@@ -99,14 +99,15 @@ bool TForm1::temperatureDepthPass() {
     ResultsUi& ui = *results_;
     ui.Chart2->setLeftAxisAutomatic();
     ui.Chart3->setLeftAxisAutomatic();
+    // The numbers are read whole first; the tables and charts keep their own copies.
+    quarn::ResultRows t;
+    quarn::ResultRows d;
     QString error;
-    if (!quarn::read_result_file(quarn::temperature_file_name(), 7, ui.temperature_rows, error) ||
-        !quarn::read_result_file(quarn::depth_file_name(), 5, ui.depth_rows, error)) {
+    if (!quarn::read_result_file(quarn::temperature_file_name(), 7, t, error) ||
+        !quarn::read_result_file(quarn::depth_file_name(), 5, d, error)) {
         quarn::dialogs().warning(this, error);
         return false;
     }
-    const quarn::ResultRows& t = ui.temperature_rows;
-    const quarn::ResultRows& d = ui.depth_rows;
 
     // The tables are sized by the number of steps last written to or read from "par.inf".
     const double steps = std::clamp(ParValues[0], -1.0, double(INT_MAX / 2 - 2));

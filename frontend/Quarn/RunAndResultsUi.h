@@ -52,9 +52,6 @@ struct TForm1::ResultsUi : public QObject {
     quarn::EscapeKeyWatch* escape = nullptr;
     QList<QPointer<quarn::ModelConsole>> consoles;
 
-    // Rows read by DISPLAY, kept for the flux pass.
-    quarn::ResultRows temperature_rows;
-    quarn::ResultRows depth_rows;
     bool busy = false;  // DISPLAY running: further clicks wait for its end
 };
 
