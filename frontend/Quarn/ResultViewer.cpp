@@ -14,7 +14,7 @@
 
 namespace {
 
-struct BoxSpec {
+struct SeriesBox {
     const char* name;
     const char* caption;
 };
@@ -22,16 +22,16 @@ struct BoxSpec {
 // A group of series boxes, top to bottom, with its DISPLAY button; returns the boxes in
 // the order given.
 QList<QPointer<QCheckBox>> series_group(QWidget* page, const QString& title, const QRect& where,
-                                        std::initializer_list<BoxSpec> boxes,
+                                        std::initializer_list<SeriesBox> boxes,
                                         const char* button_name, QPushButton*& button) {
     auto* group = new QGroupBox(title, page);
     group->setAccessibleName(title);
     group->setGeometry(where);
     QList<QPointer<QCheckBox>> out;
     int y = 24;
-    for (const BoxSpec& spec : boxes) {
-        auto* box = new QCheckBox(QString::fromLatin1(spec.caption), group);
-        box->setObjectName(QString::fromLatin1(spec.name));
+    for (const SeriesBox& series : boxes) {
+        auto* box = new QCheckBox(QString::fromLatin1(series.caption), group);
+        box->setObjectName(QString::fromLatin1(series.name));
         box->setAccessibleName(box->text());
         box->setChecked(true);
         box->setGeometry(14, y, 200, 20);
