@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 namespace quarn {
 namespace {
@@ -52,6 +54,36 @@ int month_index(float day_number) {
         day += 1;
     }
     return std::min(static_cast<int>(std::trunc(day / 31)), 11);
+}
+
+// The remainder of the clock time after whole days, as fmod gives it. The remainder is exact
+// either way; for whole seconds the integer division finds it far faster.
+double seconds_of_day(double seconds_since_start) {
+    constexpr double whole_limit = 9007199254740992.0;  // 2^53: all integers below are exact
+    if (seconds_since_start >= 0 && seconds_since_start < whole_limit) {
+        const auto whole = static_cast<std::int64_t>(seconds_since_start);
+        if (static_cast<double>(whole) == seconds_since_start) {
+            return static_cast<double>(whole % 86400);
+        }
+    }
+    return std::fmod(seconds_since_start, 86400.0);
+}
+
+// cos of the hour angle at a clock time of the day. A run's records fall on the same few
+// clock times every day, so each cosine is taken once and then found in the cache.
+double hour_angle_cosine(RadiationClock::HourCache& cache, double time_of_day, double time_step) {
+    const double place = time_of_day / time_step;
+    const std::size_t slot = place >= 0 && place < 1e15
+                                 ? static_cast<std::size_t>(static_cast<std::uint64_t>(place) %
+                                                            RadiationClock::HourCache::slots)
+                                 : 0;
+    if (cache.filled[slot] && cache.time_of_day[slot] == time_of_day) return cache.cosine[slot];
+    const double hour_angle = 2 * 3.14159265358979323846 * (time_of_day / 86400 - 0.5);
+    const double cosine = std::cos(hour_angle);
+    cache.filled[slot] = true;
+    cache.time_of_day[slot] = time_of_day;
+    cache.cosine[slot] = cosine;
+    return cosine;
 }
 
 }  // namespace
@@ -119,12 +151,14 @@ DerivedRadiation derive_radiation_forcing(RadiationClock& clock, const LakeParam
     const float table_albedo = water_surface_albedo[j][cr];
 
     // Hour angle from the clock time of the record; negative before noon.
-    const double time_of_day = std::fmod(seconds_since_start, 86400.0);
-    const double hour_angle = 2 * 3.14159265358979323846 * (time_of_day / 86400 - 0.5);
-    const double sun_sine = std::max(a + b * std::cos(hour_angle), 0.0);
+    const double time_of_day = seconds_of_day(seconds_since_start);
+    const double sun_sine =
+        std::max(a + b * hour_angle_cosine(clock.hours, time_of_day, params.time_step), 0.0);
 
-    const float global = static_cast<float>(std::pow(sun_sine, coefficients.b) * coefficients.a *
-                                            0.698f * transmission * month * 1000);
+    // Below the horizon the power is 0 for the positive exponent B: no need to ask pow.
+    const double sun_power = sun_sine == 0 ? 0.0 : std::pow(sun_sine, coefficients.b);
+    const float global =
+        static_cast<float>(sun_power * coefficients.a * 0.698f * transmission * month * 1000);
 
     const float g = static_cast<float>(0.74f - (air_temp - 273.15f + 20) * 0.0118f);
     const float nc = static_cast<float>(ct) / 10;

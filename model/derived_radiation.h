@@ -2,6 +2,8 @@
 // latitude, the cloud cover and the air temperature. Computed in 32-bit floats.
 #pragma once
 
+#include <cstddef>
+
 #include "model/lake_parameters.h"
 
 namespace quarn {
@@ -22,6 +24,16 @@ struct RadiationClock {
         float b = 0;              // cos(latitude) * cos(declination)
         int elevation_class = 0;  // noon elevation in tens of degrees, 0..9
     } sun;
+
+    // cos of the hour angle by clock time of the day [s], for the times met so far. The slot
+    // is the record's place in its day (clock time / time step), so the records of a day get
+    // slots of their own whenever the time step divides the day into at most `slots` parts.
+    struct HourCache {
+        static constexpr std::size_t slots = 1440;  // a day of one-minute records
+        bool filled[slots] = {};
+        double time_of_day[slots] = {};  // s, the key of the slot
+        double cosine[slots] = {};
+    } hours;
 };
 
 struct DerivedRadiation {

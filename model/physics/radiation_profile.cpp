@@ -6,6 +6,28 @@
 #include "model/physics/physics_constants.h"
 
 namespace quarn {
+namespace {
+
+// The bottom exponentials of the water bands, from the cache when depth and bands are those
+// it was filled with.
+const double* bottom_exponentials(BottomTransmissionCache& cache, const OpticalParameters& water,
+                                  double depth) {
+    bool same = cache.valid && cache.depth == depth;
+    for (int k = 0; same && k < water.band_count; ++k) {
+        same = cache.extinctions[k] == water.extinctions[k];
+    }
+    if (!same) {
+        for (int k = 0; k < water.band_count; ++k) {
+            cache.extinctions[k] = water.extinctions[k];
+            cache.band_exponentials[k] = std::exp(-water.extinctions[k] * depth);
+        }
+        cache.depth = depth;
+        cache.valid = true;
+    }
+    return cache.band_exponentials;
+}
+
+}  // namespace
 
 double band_transmission(const OpticalParameters& optics, double depth) {
     double sum = 0;
@@ -47,6 +69,8 @@ void radiation_profile(StepWorkspace& ws, const LakeParameters& params) {
     // Band sums of the water at the mixed-layer base and the bottom, each exponential taken
     // once: transmissions T(x) = sum f_k exp(-k_k x) and layer integrals
     // S(x1, x2) = sum f_k / k_k (exp(-k_k x1) - exp(-k_k x2)), summed band by band.
+    // A fully mixed column has its base at the bottom: the same exponential serves both.
+    const double* bottom_exp = bottom_exponentials(ws.bottom_transmission, water, depth);
     double at_base = 0;     // T(h)
     double at_bottom = 0;   // T(D)
     double above_base = 0;  // S(0, h)
@@ -54,8 +78,8 @@ void radiation_profile(StepWorkspace& ws, const LakeParameters& params) {
     for (int k = 0; k < water.band_count; ++k) {
         const double f = water.fractions[k];
         const double e = water.extinctions[k];
-        const double base = std::exp(-e * h);
-        const double bottom = std::exp(-e * depth);
+        const double bottom = bottom_exp[k];
+        const double base = h == depth ? bottom : std::exp(-e * h);
         at_base += f * base;
         at_bottom += f * bottom;
         above_base += (f / e) * (1.0 - base);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/physics/lake_state.h"
+#include "model/physics/optical_parameters.h"
 
 namespace quarn {
 
@@ -14,6 +15,15 @@ struct RadiationFluxes {
     double solar_bottom = 0;            // at the lake bottom, never below 1e-10
     double solar_ml_mean = 0;           // mean over the mixed layer
     double solar_thermocline_mean = 0;  // mean over the thermocline
+};
+
+// exp(-k x) of every water band at the lake bottom. The lake depth and the bands are fixed for
+// a run, so the exponentials are taken once; the key makes a change of either recompute them.
+struct BottomTransmissionCache {
+    bool valid = false;
+    double depth = 0;                                  // m, the key with the extinctions
+    double extinctions[max_optical_bands] = {};        // 1/m
+    double band_exponentials[max_optical_bands] = {};  // exp(-extinction * depth)
 };
 
 // Zero at program start and never reset. Fields of `next` that a step does not assign keep
@@ -33,6 +43,7 @@ struct StepWorkspace {
     double snow_heat_flux = 0;
 
     RadiationFluxes radiation{};  // solar fluxes of the step, from radiation_profile
+    BottomTransmissionCache bottom_transmission{};  // kept by radiation_profile
 
     double bottom_heat_flux = 0;     // W/m2, water into sediments
     double mixing_heat_flux = 0;     // W/m2
