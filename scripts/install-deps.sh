@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libgmock-dev qt6-base-dev libqcustomplot-dev
-          libqcustomplot2.1-qt6 libgl-dev)
+          libqcustomplot2.1-qt6 libgl-dev fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do
