@@ -78,9 +78,9 @@ int run_model(Console& console, const std::string& folder) {
     const long long last_step = params.step_count;
     char line[64];
     for (long long i = 0; i <= last_step; ++i) {
-        const SurfaceFluxes fluxes =
-            surface_exchange(params, record.wind_speed, record.air_temp, record.air_humidity,
-                             state.surface_temp, record.air_pressure, state.ice_thickness);
+        const SurfaceFluxes fluxes = surface_exchange(
+            params, record.wind_speed, record.air_temp, record.air_humidity, state.surface_temp,
+            record.air_pressure, state.ice_thickness, workspace.roughness_memory);
         const double water_friction_velocity = std::sqrt(-fluxes.momentum_flux / water_density);
         double net_longwave = record.record_net_longwave;
         if (params.forcing_type == forcing_type_b) {

@@ -27,12 +27,17 @@ const double* bottom_exponentials(BottomTransmissionCache& cache, const OpticalP
     return cache.band_exponentials;
 }
 
+// exp(x). Below -750 the exponential is far under the smallest subnormal and rounds to 0;
+// opaque snow and ice (1e7 1/m) land there at every thickness above a tenth of a millimetre,
+// and exp would take its slow underflow path each time to say so.
+double decay(double x) { return x < -750 ? 0.0 : std::exp(x); }
+
 }  // namespace
 
 double band_transmission(const OpticalParameters& optics, double depth) {
     double sum = 0;
     for (int k = 0; k < optics.band_count; ++k) {
-        sum += optics.fractions[k] * std::exp(-optics.extinctions[k] * depth);
+        sum += optics.fractions[k] * decay(-optics.extinctions[k] * depth);
     }
     return sum;
 }

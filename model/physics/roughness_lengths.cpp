@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace quarn {
 namespace {
@@ -10,20 +13,58 @@ namespace {
 constexpr double gravity = 9.81;          // m/s2
 constexpr double air_viscosity = 1.5e-5;  // m2/s
 
+// Fetch-limited Charnock parameter over water; the exponent is the literal nine-digit value.
+double water_charnock(double fetch, double wind_speed) {
+    const double u = std::max(wind_speed, 0.01);
+    const double charnock = 0.7 * std::pow((u * u / gravity) / fetch, 0.333333333) + 0.0123;
+    return charnock > 0.1 ? 0.1 : charnock;
+}
+
+// Threshold friction velocity of rough flow for a Charnock parameter.
+double water_threshold(double charnock) {
+    return std::pow((0.1 / charnock) * gravity * air_viscosity, 1.0 / 3.0);
+}
+
+// Slot of a wind speed: the bits of the value, mixed so that nearby speeds spread out.
+std::size_t wind_slot(double wind_speed, int slot_bits) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &wind_speed, sizeof bits);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - slot_bits));
+}
+
 }  // namespace
 
+const WaterRoughnessMemory::Entry& WaterRoughnessMemory::find(double fetch, double wind_speed) {
+    Entry& e = entries_[wind_slot(wind_speed, slot_bits)];
+    // Compared as values; a NaN key never matches and is simply recomputed.
+    if (e.filled && e.wind_speed == wind_speed && e.fetch == fetch) return e;
+    e.charnock = water_charnock(fetch, wind_speed);
+    e.threshold = water_threshold(e.charnock);
+    e.fetch = fetch;
+    e.wind_speed = wind_speed;
+    e.filled = true;
+    return e;
+}
+
 SurfaceRoughness::SurfaceRoughness(double fetch, double wind_speed, double ice_thickness)
+    : SurfaceRoughness(fetch, wind_speed, ice_thickness, nullptr) {}
+
+SurfaceRoughness::SurfaceRoughness(double fetch, double wind_speed, double ice_thickness,
+                                   WaterRoughnessMemory* memory)
     : over_ice_(ice_thickness >= 1e-9) {
     if (over_ice_) {
         charnock_ = 0.0123;
         threshold_ = 0.0015;
         return;
     }
-    // Fetch-limited Charnock parameter; the exponent is the literal nine-digit value.
-    const double u = std::max(wind_speed, 0.01);
-    charnock_ = 0.7 * std::pow((u * u / gravity) / fetch, 0.333333333) + 0.0123;
-    if (charnock_ > 0.1) charnock_ = 0.1;
-    threshold_ = std::pow((0.1 / charnock_) * gravity * air_viscosity, 1.0 / 3.0);
+    if (memory != nullptr) {
+        const WaterRoughnessMemory::Entry& e = memory->find(fetch, wind_speed);
+        charnock_ = e.charnock;
+        threshold_ = e.threshold;
+        return;
+    }
+    charnock_ = water_charnock(fetch, wind_speed);
+    threshold_ = water_threshold(charnock_);
 }
 
 double SurfaceRoughness::momentum(double u_star) const {

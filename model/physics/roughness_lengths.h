@@ -16,11 +16,36 @@ struct RoughnessLengths {
 RoughnessLengths roughness_lengths(double fetch, double wind_speed, double friction_velocity,
                                    double ice_thickness);
 
+// Charnock parameter and threshold friction velocity over water, kept by wind speed and
+// fetch. Both depend on nothing else, and a run meets the same wind speeds again and again
+// (the forcing holds them to a few decimals), so each pair is computed once and then found
+// here. A slot holds one wind speed; a new one takes the slot over. The owner keeps it for as
+// long as it likes; an empty memory gives the same values as none.
+class WaterRoughnessMemory {
+public:
+    struct Entry {
+        bool filled = false;
+        double fetch = 0;       // m, the key with the wind speed
+        double wind_speed = 0;  // m/s
+        double charnock = 0;
+        double threshold = 0;  // m/s
+    };
+    // The entry for the fetch [m] and wind speed [m/s], computed when it is not held.
+    const Entry& find(double fetch, double wind_speed);
+
+private:
+    static constexpr int slot_bits = 10;
+    Entry entries_[1 << slot_bits] = {};
+};
+
 // The parts of the roughness that depend only on the wind, the fetch and the surface kind:
 // computed once per step so the Newton passes of the surface exchange do not repeat them.
 class SurfaceRoughness {
 public:
     SurfaceRoughness(double fetch, double wind_speed, double ice_thickness);
+    // The same values, over water taken from (or added to) `memory` when it is not null.
+    SurfaceRoughness(double fetch, double wind_speed, double ice_thickness,
+                     WaterRoughnessMemory* memory);
 
     double charnock() const { return charnock_; }
     double threshold_friction_velocity() const { return threshold_; }

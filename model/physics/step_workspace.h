@@ -3,6 +3,7 @@
 
 #include "model/physics/lake_state.h"
 #include "model/physics/optical_parameters.h"
+#include "model/physics/roughness_lengths.h"
 
 namespace quarn {
 
@@ -44,6 +45,8 @@ struct StepWorkspace {
 
     RadiationFluxes radiation{};  // solar fluxes of the step, from radiation_profile
     BottomTransmissionCache bottom_transmission{};  // kept by radiation_profile
+    // Charnock parameters by wind speed, for the driver's calls of surface_exchange.
+    WaterRoughnessMemory roughness_memory{};
 
     double bottom_heat_flux = 0;     // W/m2, water into sediments
     double mixing_heat_flux = 0;     // W/m2

@@ -126,11 +126,10 @@ double select_flux(double turbulent, double free_convection, double laminar, boo
     return flux;
 }
 
-}  // namespace
-
-SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
-                               double air_humidity, double surface_temp, double air_pressure,
-                               double ice_thickness) {
+// The fluxes of one step; `memory` may be null.
+SurfaceFluxes exchange(const LakeParameters& params, double wind_speed, double air_temp,
+                       double air_humidity, double surface_temp, double air_pressure,
+                       double ice_thickness, WaterRoughnessMemory* memory) {
     const double zu = params.wind_height;
     const double zt = params.temperature_height;
     const bool over_ice = ice_thickness >= 1e-9;
@@ -171,7 +170,7 @@ SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, 
     if (!(wind_speed < 0.01 || ri > 0.2 * r - 1e-4)) {
         const double zeta = stability_parameter(ri, r);
         const StabilityTerms s = stability_terms(zeta);
-        const SurfaceRoughness roughness(params.fetch, wind_speed, ice_thickness);
+        const SurfaceRoughness roughness(params.fetch, wind_speed, ice_thickness, memory);
         const double u_star = friction_velocity(roughness, s, wind_speed, zu, over_ice);
         tau_turb = -u_star * u_star;
 
@@ -205,6 +204,22 @@ SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, 
     out.vapour_flux = rho * e;
     out.latent_heat_flux = out.vapour_flux * (over_ice ? 2831000 : 2501000);
     return out;
+}
+
+}  // namespace
+
+SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
+                               double air_humidity, double surface_temp, double air_pressure,
+                               double ice_thickness) {
+    return exchange(params, wind_speed, air_temp, air_humidity, surface_temp, air_pressure,
+                    ice_thickness, nullptr);
+}
+
+SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
+                               double air_humidity, double surface_temp, double air_pressure,
+                               double ice_thickness, WaterRoughnessMemory& memory) {
+    return exchange(params, wind_speed, air_temp, air_humidity, surface_temp, air_pressure,
+                    ice_thickness, &memory);
 }
 
 }  // namespace quarn

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/lake_parameters.h"
+#include "model/physics/roughness_lengths.h"
 
 namespace quarn {
 
@@ -17,5 +18,10 @@ struct SurfaceFluxes {
 SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
                                double ice_thickness);
+// The same fluxes; the wind-only roughness values over water come from `memory` (not null),
+// which the caller keeps from step to step.
+SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
+                               double air_humidity, double surface_temp, double air_pressure,
+                               double ice_thickness, WaterRoughnessMemory& memory);
 
 }  // namespace quarn

@@ -145,5 +145,25 @@ TEST(DerivedRadiation, MonthlyFactorStepsEvery31DaysAndWrapsPastTheTable) {
     }
 }
 
+TEST(DerivedRadiation, KeptHourCosinesGiveTheResultsOfFreshOnes) {
+    // The clock keeps the cosine of every clock time it meets. Time steps that divide the
+    // day, that do not (clock times drift from day to day and share slots), that make more
+    // records a day than there are slots, and that are not whole seconds, over four days:
+    // each result must equal the one computed with the kept cosines forgotten.
+    for (const double step : {1800.0, 420.0, 37.0, 1800.25}) {
+        const LakeParameters p = params_at(45, 170, step);
+        RadiationClock kept;
+        const int calls = static_cast<int>(4 * 86400 / step);
+        for (int n = 1; n <= calls; ++n) {
+            RadiationClock fresh = kept;
+            fresh.hours = RadiationClock::HourCache{};
+            const DerivedRadiation a = derive_radiation_forcing(kept, p, 3, 290, 380);
+            const DerivedRadiation b = derive_radiation_forcing(fresh, p, 3, 290, 380);
+            ASSERT_EQ(a.global_radiation, b.global_radiation) << "step " << step << " call " << n;
+            ASSERT_EQ(a.net_radiation, b.net_radiation) << "step " << step << " call " << n;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quarn

@@ -2,7 +2,7 @@
 # Called as: cmake -DPROGRAM=... -DWORK_DIR=... [-DCOPY=src>dest|...] [-DEXIT=0|nonzero]
 #            [-DSAME=produced>expected|...] [-DABSENT=name|...]
 #            [-DRECORDS=file>count>step-less record text] [-DLINE_COUNT=file>lines]
-#            [-DREADER=command|args] -P run_model_case.cmake
+#            [-DREADER=command|args] [-DDIGESTS=produced>sha256|...] -P run_model_case.cmake
 # RECORDS writes a forcing file of `count` records numbered from 1; READER takes the
 # program's standard output through a pipe (a reader that stops early closes the console).
 # Prints the program's output for the test's regular expressions; any failed check prints
@@ -76,6 +76,24 @@ foreach(pair IN LISTS SAME)
                   RESULT_VARIABLE differ)
   if(NOT differ EQUAL 0)
     message("PROGRAM-TEST-FAILED: ${produced} differs from ${expected}")
+    set(failed TRUE)
+  endif()
+endforeach()
+
+# A whole run's result files checked by their SHA-256 digests, so that no big golden file
+# needs to be kept: any change of a single character changes the digest.
+split_list(DIGESTS)
+foreach(pair IN LISTS DIGESTS)
+  string(REPLACE ">" ";" parts "${pair}")
+  list(GET parts 0 produced)
+  list(GET parts 1 expected)
+  if(EXISTS "${WORK_DIR}/${produced}")
+    file(SHA256 "${WORK_DIR}/${produced}" digest)
+  else()
+    set(digest "(no file)")
+  endif()
+  if(NOT digest STREQUAL expected)
+    message("PROGRAM-TEST-FAILED: ${produced} has the digest ${digest}, expected ${expected}")
     set(failed TRUE)
   endif()
 endforeach()

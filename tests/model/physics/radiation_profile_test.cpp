@@ -109,5 +109,45 @@ TEST(RadiationProfile, WaterWithoutBandsPassesNothingDown) {
     EXPECT_EQ(ws.radiation.solar_bottom, 1e-10);
 }
 
+TEST(RadiationProfile, OneWorkspaceFollowsChangesOfDepthAndBands) {
+    // The workspace keeps the bottom exponentials of the lake it last saw: another depth or
+    // other bands must be taken up as a fresh workspace takes them.
+    LakeParameters lakes[3] = {test::test_lake(), test::test_lake(), test::test_lake()};
+    lakes[1].lake_depth = 14;
+    lakes[2].water_optics = water_optics_for_code(1);
+    StepWorkspace kept = workspace_for(150, 0, 0, 4);
+    for (int round = 0; round < 2; ++round) {
+        for (const LakeParameters& lake : lakes) {
+            for (const double h : {4.0, lake.lake_depth}) {
+                kept.previous.mixed_layer_depth = h;
+                StepWorkspace fresh = workspace_for(150, 0, 0, h);
+                radiation_profile(kept, lake);
+                radiation_profile(fresh, lake);
+                const RadiationFluxes& a = kept.radiation;
+                const RadiationFluxes& b = fresh.radiation;
+                EXPECT_EQ(a.solar_ml_base, b.solar_ml_base) << lake.lake_depth << " " << h;
+                EXPECT_EQ(a.solar_bottom, b.solar_bottom) << lake.lake_depth << " " << h;
+                EXPECT_EQ(a.solar_ml_mean, b.solar_ml_mean) << lake.lake_depth << " " << h;
+                EXPECT_EQ(a.solar_thermocline_mean, b.solar_thermocline_mean);
+            }
+        }
+    }
+    // A fully mixed column of the reference water: base and bottom get exp(-D).
+    StepWorkspace mixed = workspace_for(100, 0, 0, 10);
+    radiation_profile(mixed, lakes[0]);
+    EXPECT_EQ(mixed.radiation.solar_ml_base, 93 * std::exp(-10.0));
+    EXPECT_EQ(mixed.radiation.solar_bottom, 93 * std::exp(-10.0));
+}
+
+TEST(RadiationProfile, OpaqueIceLetsLightThroughOnlyAFilm) {
+    // exp(-1e7 d) down to the smallest numbers a double holds, and exactly 0 past them.
+    const OpticalParameters ice = ice_optics();
+    for (const double d : {0.0, 1e-6, 7.4e-5, 7.45e-5, 7.5e-5, 1e-4, 0.3}) {
+        EXPECT_EQ(band_transmission(ice, d), std::exp(-1.0e7 * d)) << d;
+    }
+    EXPECT_GT(band_transmission(ice, 7.4e-5), 0.0);
+    EXPECT_EQ(band_transmission(ice, 0.3), 0.0);
+}
+
 }  // namespace
 }  // namespace quarn

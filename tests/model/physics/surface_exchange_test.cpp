@@ -148,5 +148,33 @@ TEST(SurfaceExchange, LatentHeatSwitchesToSublimationAtOneNanometreOfIce) {
     }
 }
 
+TEST(SurfaceExchange, RoughnessMemoryChangesNoFlux) {
+    // The memory keeps the Charnock parameter by wind speed and fetch. Winds met again, more
+    // winds than the memory has slots (slots are taken over), the same winds at another fetch,
+    // and ice among them: every flux must equal the one computed without the memory, bit for
+    // bit.
+    LakeParameters lake = test::test_lake();
+    WaterRoughnessMemory memory;
+    const double p = 101325.0;
+    for (int round = 0; round < 2; ++round) {
+        for (const double fetch : {5000.0, 300.0}) {
+            lake.fetch = fetch;
+            for (int i = 0; i < 3000; ++i) {
+                const double wind = 0.05 + 0.01 * (i % 1500) * (round + 1);
+                const double ice = i % 7 == 0 ? 0.2 : 0.0;
+                const double ts = 275.0 + i % 11;
+                const double ta = ts - 4 + i % 9;
+                const double qa = specific_humidity(0.8 * sat_vapour_pressure(ta, ice), p);
+                const SurfaceFluxes a = surface_exchange(lake, wind, ta, qa, ts, p, ice, memory);
+                const SurfaceFluxes b = surface_exchange(lake, wind, ta, qa, ts, p, ice);
+                ASSERT_EQ(a.momentum_flux, b.momentum_flux) << "wind " << wind << " case " << i;
+                ASSERT_EQ(a.sensible_heat_flux, b.sensible_heat_flux) << "case " << i;
+                ASSERT_EQ(a.latent_heat_flux, b.latent_heat_flux) << "case " << i;
+                ASSERT_EQ(a.vapour_flux, b.vapour_flux) << "case " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quarn
