@@ -68,6 +68,33 @@ double FreeFormReader::parse_value(std::string_view field, ValueKind kind,
     return value;
 }
 
+bool FreeFormReader::scan_value(ValueKind kind, double& value) {
+    const char* first = line_.data() + pos_;
+    const char* last = line_.data() + line_.size();
+    const char* stop;
+    switch (kind) {
+        case ValueKind::whole32: {
+            int v = 0;
+            stop = scan_whole32_prefix(first, last, v);
+            value = v;
+            break;
+        }
+        case ValueKind::real32: {
+            float v = 0;
+            stop = scan_real32_prefix(first, last, v);
+            value = v;
+            break;
+        }
+        default:
+            stop = scan_real64_prefix(first, last, value);
+            break;
+    }
+    // The value is the whole token only when a separator or the line end follows.
+    if (stop == nullptr || (stop != last && !ends_value(*stop))) return false;
+    pos_ = static_cast<std::size_t>(stop - line_.data());
+    return true;
+}
+
 bool FreeFormReader::seek_line_value() {
     for (;;) {
         if (!next_line()) return false;
@@ -132,6 +159,7 @@ bool FreeFormReader::read_record(const RecordField* fields, int count, double* v
         }
         if (v == 0) record_line_ = lines_.line_number();
         if (line_[pos_] == '/') break;
+        if (scan_value(fields[v].kind, values[v])) continue;
         std::size_t end = pos_;
         while (end < line_.size() && !ends_value(line_[end])) ++end;
         values[v] = parse_value(fields[v].name, fields[v].kind, line_.substr(pos_, end - pos_));

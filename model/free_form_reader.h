@@ -66,6 +66,10 @@ private:
     [[noreturn]] void fail_at_end(std::string_view field, const char* expected) const;
     double read_line_value(std::string_view field, ValueKind kind);
     double parse_value(std::string_view field, ValueKind kind, std::string_view token) const;
+    // The common case of a record value: a plain number up to a separator, converted in one
+    // pass. On success stores it and moves past it; false leaves the value and the position
+    // untouched for the general path.
+    bool scan_value(ValueKind kind, double& value);
     // Skips to the first value of a line read; false at the end of the file.
     bool seek_line_value();
 

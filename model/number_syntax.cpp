@@ -85,42 +85,68 @@ struct DecimalParts {
     int exponent = 0;          // value = digits * 10^exponent
 };
 
-// Scans a token of the form [sign] digits [. digits] [E|D [sign] digits] in one pass.
-// Returns false when the token needs the general path: bad syntax, more than 19 significant
-// digits or a large exponent (the general path then decides).
-// Inlined into the two parsers: this scan is the hot part of reading a forcing file.
-[[gnu::always_inline]] inline bool scan_plain_decimal(std::string_view t, DecimalParts& d) {
-    const char* p = t.data();
-    const char* const end = p + t.size();
+// Scans a number of the form [sign] digits [. digits] [E|D [sign] digits] at the start of
+// [p, end) in one pass and returns where it stops: the first character that cannot continue
+// the number. Returns nullptr when there is no such number there or it needs the general
+// path: more than 19 significant digits or a large exponent (the general path then decides).
+// Inlined into its callers: this scan is the hot part of reading a forcing file.
+[[gnu::always_inline]] inline const char* scan_decimal_prefix(const char* p, const char* end,
+                                                              DecimalParts& d) {
     if (p < end && (*p == '+' || *p == '-')) d.negative = *p++ == '-';
     int digit_count = 0;
     for (; p < end && is_digit(*p); ++p, ++digit_count) {
         if (d.digits == 0 && *p == '0') continue;
-        if (++d.significant > 19) return false;
+        if (++d.significant > 19) return nullptr;
         d.digits = d.digits * 10 + static_cast<unsigned>(*p - '0');
     }
     if (p < end && *p == '.') {
         for (++p; p < end && is_digit(*p); ++p, ++digit_count) {
             --d.exponent;
             if (d.digits == 0 && *p == '0') continue;
-            if (++d.significant > 19) return false;
+            if (++d.significant > 19) return nullptr;
             d.digits = d.digits * 10 + static_cast<unsigned>(*p - '0');
         }
     }
-    if (digit_count == 0) return false;
+    if (digit_count == 0) return nullptr;
     if (p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) {
         ++p;
         bool negative_exponent = false;
         if (p < end && (*p == '+' || *p == '-')) negative_exponent = *p++ == '-';
-        if (p == end) return false;
+        if (p == end || !is_digit(*p)) return nullptr;
         int e = 0;
         for (; p < end && is_digit(*p); ++p) {
-            if (e > 1000) return false;
+            if (e > 1000) return nullptr;
             e = e * 10 + (*p - '0');
         }
         d.exponent += negative_exponent ? -e : e;
     }
-    return p == end;
+    return p;
+}
+
+// The whole token as one plain number.
+[[gnu::always_inline]] inline bool scan_plain_decimal(std::string_view t, DecimalParts& d) {
+    const char* end = t.data() + t.size();
+    return scan_decimal_prefix(t.data(), end, d) == end;
+}
+
+// Up to 15 significant digits and a power of ten within 1e22 are exact doubles, so one
+// multiplication or division rounds correctly. False when the parts need the general path.
+[[gnu::always_inline]] inline bool fast_real64(const DecimalParts& d, double& value) {
+    if (d.significant > 15 || d.exponent < -22 || d.exponent > 22) return false;
+    const double m = static_cast<double>(static_cast<std::int64_t>(d.digits));
+    const double v =
+        d.exponent < 0 ? m / double_powers[-d.exponent] : m * double_powers[d.exponent];
+    value = d.negative ? -v : v;
+    return true;
+}
+
+// As fast_real64 for floats: up to 7 digits (below 2^24) and powers of ten within 1e10.
+[[gnu::always_inline]] inline bool fast_real32(const DecimalParts& d, float& value) {
+    if (d.digits >= (1u << 24) || d.exponent < -10 || d.exponent > 10) return false;
+    const float m = static_cast<float>(d.digits);
+    const float v = d.exponent < 0 ? m / float_powers[-d.exponent] : m * float_powers[d.exponent];
+    value = d.negative ? -v : v;
+    return true;
 }
 
 }  // namespace
@@ -131,36 +157,47 @@ bool has_real_syntax(std::string_view token) {
 }
 
 NumberParse parse_real64(std::string_view token, double& value) {
-    // Fast path: up to 15 significant digits and a power of ten within 1e22 are exact
-    // doubles, so one multiplication or division rounds correctly.
     DecimalParts d;
-    if (scan_plain_decimal(token, d) && d.significant <= 15 && d.exponent >= -22 &&
-        d.exponent <= 22) {
-        const double m = static_cast<double>(static_cast<std::int64_t>(d.digits));
-        const double v =
-            d.exponent < 0 ? m / double_powers[-d.exponent] : m * double_powers[d.exponent];
-        value = d.negative ? -v : v;
-        return NumberParse::ok;
-    }
+    if (scan_plain_decimal(token, d) && fast_real64(d, value)) return NumberParse::ok;
     std::size_t exponent_at;
     if (!check_real_syntax(token, exponent_at)) return NumberParse::bad_syntax;
     return convert(token, exponent_at, value);
 }
 
 NumberParse parse_real32(std::string_view token, float& value) {
-    // Fast path as for doubles: up to 7 digits (below 2^24) and powers of ten within 1e10.
     DecimalParts d;
-    if (scan_plain_decimal(token, d) && d.digits < (1u << 24) && d.exponent >= -10 &&
-        d.exponent <= 10) {
-        const float m = static_cast<float>(d.digits);
-        const float v =
-            d.exponent < 0 ? m / float_powers[-d.exponent] : m * float_powers[d.exponent];
-        value = d.negative ? -v : v;
-        return NumberParse::ok;
-    }
+    if (scan_plain_decimal(token, d) && fast_real32(d, value)) return NumberParse::ok;
     std::size_t exponent_at;
     if (!check_real_syntax(token, exponent_at)) return NumberParse::bad_syntax;
     return convert(token, exponent_at, value);
+}
+
+const char* scan_real64_prefix(const char* first, const char* last, double& value) {
+    DecimalParts d;
+    const char* stop = scan_decimal_prefix(first, last, d);
+    return stop != nullptr && fast_real64(d, value) ? stop : nullptr;
+}
+
+const char* scan_real32_prefix(const char* first, const char* last, float& value) {
+    DecimalParts d;
+    const char* stop = scan_decimal_prefix(first, last, d);
+    return stop != nullptr && fast_real32(d, value) ? stop : nullptr;
+}
+
+const char* scan_whole32_prefix(const char* first, const char* last, int& value) {
+    const char* p = first;
+    bool negative = false;
+    if (p < last && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* digits = p;
+    std::int32_t v = 0;
+    // Nine digits always fit in 32 bits; longer numbers take the general path.
+    for (; p < last && is_digit(*p); ++p) {
+        if (p - digits == 9) return nullptr;
+        v = v * 10 + (*p - '0');
+    }
+    if (p == digits) return nullptr;
+    value = negative ? -v : v;
+    return p;
 }
 
 NumberParse parse_whole32(std::string_view token, int& value) {

@@ -16,6 +16,16 @@ NumberParse parse_real32(std::string_view token, float& value);
 // An optionally signed whole number without decimal point or exponent, within 32 bits.
 NumberParse parse_whole32(std::string_view token, int& value);
 
+// The fast door of the record reader: a number at the start of [first, last), converted
+// exactly as the parse functions above convert it. Returns where the number stops (the first
+// character that cannot continue it), or nullptr when there is no number there or it needs
+// the general path (many digits, large exponents, a number too long for 32 bits). The caller
+// checks that the number stops at a separator, and otherwise cuts the token and parses it
+// with the functions above, which also report errors.
+const char* scan_real64_prefix(const char* first, const char* last, double& value);
+const char* scan_real32_prefix(const char* first, const char* last, float& value);
+const char* scan_whole32_prefix(const char* first, const char* last, int& value);
+
 // True when the token has the syntax of a number for parse_real64 (whole or not).
 bool has_real_syntax(std::string_view token);
 

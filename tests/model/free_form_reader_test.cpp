@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "model/input_error.h"
+#include "model/number_syntax.h"
 #include "model_test_support.h"
 
 namespace quarn {
@@ -129,6 +132,56 @@ TEST(FreeFormRecords, BadRecordsNameFileLineFieldAndText) {
                 << c.name << ": " << e.what();
         }
     }
+}
+
+TEST(FreeFormRecords, EveryValueEqualsTheConversionOfItsToken) {
+    // Plain numbers are converted in one pass while the record is split; each value must be
+    // what the token converter gives, also next to every separator and where the one-pass
+    // conversion hands over to the general one (many digits, large exponents, long whole
+    // numbers, the 32-bit limits).
+    struct Case {
+        const char* whole;
+        const char* real32;
+        const char* real64;
+    };
+    const Case cases[] = {
+        {"1", "6", "-6.8"},
+        {"+12", "0.1", "3.8"},
+        {"-7", ".5", "5."},
+        {"0007", "10", "-0.0"},
+        {"999999999", "7.25e-1", "1.5D-3"},
+        {"1234567890", "16777216", "2.5e+4"},
+        {"2147483647", "16777217", "0.30000000000000004"},
+        {"-2147483648", "3.4028234e38", "1234567890123456789"},
+        {"0", "1e-46", "4.9e-324"},
+        {"-0", "123456.789", "1e23"},
+        {"42", "1d10", "123456789012345.6"},
+        {"5", "2.5E-11", "-1e-22"},
+    };
+    for (const std::string sep : {" ", "\t", ",", " , ", "  "}) {
+        std::string content;
+        for (const Case& c : cases) {
+            content += std::string(c.whole) + sep + c.real32 + sep + c.real64 + "\r\n";
+        }
+        ScratchFolder folder;
+        const std::vector<double> values = read_all_records(folder, content);
+        ASSERT_EQ(values.size(), 3 * std::size(cases)) << "separator '" << sep << "'";
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            int whole = 0;
+            float real32 = 0;
+            double real64 = 0;
+            ASSERT_EQ(parse_whole32(cases[i].whole, whole), NumberParse::ok);
+            ASSERT_EQ(parse_real32(cases[i].real32, real32), NumberParse::ok);
+            ASSERT_EQ(parse_real64(cases[i].real64, real64), NumberParse::ok);
+            EXPECT_EQ(values[3 * i], whole) << cases[i].whole;
+            EXPECT_EQ(values[3 * i + 1], real32) << cases[i].real32;
+            EXPECT_EQ(values[3 * i + 2], real64) << cases[i].real64;
+            EXPECT_EQ(std::signbit(values[3 * i + 2]), std::signbit(real64)) << cases[i].real64;
+        }
+    }
+    // A slash right after a value ends the record there; the value still counts.
+    ScratchFolder folder;
+    EXPECT_EQ(read_all_records(folder, "3 2.5/ 9\r\n"), (std::vector<double>{3, 2.5, 0}));
 }
 
 TEST(FreeFormLines, OneLineLateAfterAnEmptyLine) {
