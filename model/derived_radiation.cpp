@@ -42,6 +42,17 @@ constexpr float water_surface_albedo[10][11] = {
     {0.06f, 0.06f, 0.06f, 0.07f, 0.07f, 0.07f, 0.07f, 0.07f, 0.07f, 0.07f, 0.07f},
 };
 
+// fmod(x, divisor) for a whole divisor. The remainder is exact either way; for whole
+// positive x below 2^53 the integer division finds it far faster.
+double whole_remainder(double x, std::int64_t divisor) {
+    constexpr double whole_limit = 9007199254740992.0;  // 2^53: all integers below are exact
+    if (x > 0 && x < whole_limit) {
+        const auto whole = static_cast<std::int64_t>(x);
+        if (static_cast<double>(whole) == x) return static_cast<double>(whole % divisor);
+    }
+    return std::fmod(x, static_cast<double>(divisor));
+}
+
 // Rounds to the nearest whole number, halves away from zero.
 int anint(double x) { return static_cast<int>(std::round(x)); }
 
@@ -49,24 +60,16 @@ int anint(double x) { return static_cast<int>(std::round(x)); }
 int month_index(float day_number) {
     double day = day_number;
     if (!(day >= 0 && day < 372)) {
-        day = std::fmod(day - 1, 365.0);
+        day = whole_remainder(day - 1, 365);
         if (day < 0) day += 365;
         day += 1;
     }
     return std::min(static_cast<int>(std::trunc(day / 31)), 11);
 }
 
-// The remainder of the clock time after whole days, as fmod gives it. The remainder is exact
-// either way; for whole seconds the integer division finds it far faster.
+// The clock time of the day [s] from the time since the start of the first day.
 double seconds_of_day(double seconds_since_start) {
-    constexpr double whole_limit = 9007199254740992.0;  // 2^53: all integers below are exact
-    if (seconds_since_start >= 0 && seconds_since_start < whole_limit) {
-        const auto whole = static_cast<std::int64_t>(seconds_since_start);
-        if (static_cast<double>(whole) == seconds_since_start) {
-            return static_cast<double>(whole % 86400);
-        }
-    }
-    return std::fmod(seconds_since_start, 86400.0);
+    return whole_remainder(seconds_since_start, 86400);
 }
 
 // cos of the hour angle at a clock time of the day. A run's records fall on the same few
