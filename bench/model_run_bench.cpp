@@ -3,7 +3,9 @@
 // steps per second and the peak memory of the run; a one-year run beside it shows whether
 // memory grows with the run length.
 //
-//   model_run_bench [--repeat N] [--folder DIR]
+//   model_run_bench [--repeat N] [--folder DIR] [--program PATH]
+//
+// --program runs another build of 1qn (an older one, to compare) instead of the run folder's.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -98,22 +100,26 @@ bool make_forcing(char type, int years, const fs::path& out) {
 int main(int argc, char** argv) {
     int repeat = 3;
     fs::path folder = fs::temp_directory_path() / ("quarn_model_bench_" + std::to_string(getpid()));
+    fs::path source_program = fs::path(QUARN_RUN_DIR) / "1qn";
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
             repeat = std::max(1, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) {
             folder = argv[++i];
+        } else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) {
+            source_program = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: model_run_bench [--repeat N] [--folder DIR]\n");
+            std::fprintf(stderr,
+                         "usage: model_run_bench [--repeat N] [--folder DIR] [--program PATH]\n");
             return 2;
         }
     }
     fs::create_directories(folder);
     const fs::path program = folder / "1qn";
-    fs::copy_file(fs::path(QUARN_RUN_DIR) / "1qn", program, fs::copy_options::overwrite_existing);
+    fs::copy_file(source_program, program, fs::copy_options::overwrite_existing);
 
-    std::printf("model_run_bench: 1qn end to end, best of %d runs, folder %s\n", repeat,
-                folder.c_str());
+    std::printf("model_run_bench: %s end to end, best of %d runs, folder %s\n",
+                source_program.c_str(), repeat, folder.c_str());
     std::printf("%-6s %6s %9s %9s %14s %10s\n", "type", "years", "steps", "seconds", "steps/s",
                 "peak MiB");
     int failures = 0;
