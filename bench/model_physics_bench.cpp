@@ -86,8 +86,10 @@ int main(int argc, char** argv) {
         StepWorkspace ws{};
         const auto start = std::chrono::steady_clock::now();
         for (const Forcing& f : forcing) {
-            const SurfaceFluxes x = surface_exchange(lake, f.wind, f.air_temp, f.humidity,
-                                                     s.surface_temp, f.pressure, s.ice_thickness);
+            // As the driver calls it: the Charnock parameters kept in the workspace.
+            const SurfaceFluxes x =
+                surface_exchange(lake, f.wind, f.air_temp, f.humidity, s.surface_temp, f.pressure,
+                                 s.ice_thickness, ws.roughness_memory);
             const double q = f.longwave - x.sensible_heat_flux - x.latent_heat_flux;
             s = lake_step(ws, lake, 0, f.solar, q, std::sqrt(-x.momentum_flux / 1000), s, console)
                     .next;
