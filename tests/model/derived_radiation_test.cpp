@@ -60,6 +60,19 @@ TEST(DerivedRadiation, NoonOfTheEquinoxOnTheEquator) {
     EXPECT_NEAR(r.net_radiation, (1 - 0.06) * global - 0.91 * (400 - la), 2e-3);
 }
 
+TEST(DerivedRadiation, BothResultsAreSinglePrecisionValues) {
+    // Regression: an optimising compiler dropped the rounding to float of both results, so
+    // optimised builds wrote other last digits than unoptimised ones.
+    const LakeParameters p = params_at(59.42, 172);
+    RadiationClock clock;
+    for (int i = 0; i < 96; ++i) {
+        const DerivedRadiation r =
+            derive_radiation_forcing(clock, p, float(i % 11), 283.15 + 0.37 * i, 311.7 + 0.13 * i);
+        EXPECT_EQ(r.global_radiation, double(float(r.global_radiation))) << "record " << i + 1;
+        EXPECT_EQ(r.net_radiation, double(float(r.net_radiation))) << "record " << i + 1;
+    }
+}
+
 TEST(DerivedRadiation, NightRecordsGetNoSun) {
     // Regression: records after sunset used to get the sun of the daylight hours. On the
     // equator at the equinox the sun sets at 18:00; at 18:30 and at 00:30 there is none.
