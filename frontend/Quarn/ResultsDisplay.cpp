@@ -206,7 +206,7 @@ bool TForm1::fluxPass() {
         if (stop.why == quarn::PassStop::FluxBadData) ui.flux_table->writeRows(f, row, row + 1);
         quarn::dialogs().warning(this, stop.why == quarn::PassStop::FluxReadingError
                                            ? QStringLiteral(" FILE - Flux.txt -  READING ERROR ! ")
-                                           : QStringLiteral(" FILE - Flux.txt - bad data ! "));
+                                           : QStringLiteral(" FILE - Flux.txt -  bad data ! "));
         return false;
     }
     return true;

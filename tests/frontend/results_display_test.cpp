@@ -120,7 +120,7 @@ private slots:
         QTest::newRow("flux token") << "Flux.txt" << QByteArray("2 1 1 x 1 1")
                                     << " FILE - Flux.txt -  READING ERROR ! " << 3 << 3 << 1;
         QTest::newRow("flux overflow") << "Flux.txt" << QByteArray("2 1 -1e999 1 1 1")
-                                       << " FILE - Flux.txt - bad data ! " << 3 << 3 << 2;
+                                       << " FILE - Flux.txt -  bad data ! " << 3 << 3 << 2;
     }
 
     void badRowsEndTheirPass() {
