@@ -1,6 +1,8 @@
 // Line splitting over a growing read buffer.
 #include "model/line_source.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -21,6 +23,15 @@ LineSource::LineSource(std::string file_name) : file_name_(std::move(file_name))
     if (file_ == nullptr) {
         throw InputError({file_name_, 0},
                          std::string("cannot open the file (") + std::strerror(errno) + ")");
+    }
+    // A folder opens for reading here but is no file: refuse it as a missing file is refused,
+    // before anything else (the result files) is touched.
+    struct stat status;
+    if (::fstat(::fileno(file_), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file_);
+        file_ = nullptr;
+        throw InputError({file_name_, 0}, std::string("cannot open the file (") +
+                                              std::strerror(EISDIR) + ")");
     }
     buffer_.resize(initial_buffer_size);
 }

@@ -2,6 +2,7 @@
 #include "model/driver.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -127,17 +128,22 @@ TEST(Driver, FatalErrorsLeaveNoResultFiles) {
     EXPECT_THROW(run_model(console, folder.path()), InputError);  // no par.inf
     EXPECT_FALSE(test::file_exists(folder.file("par.inf")));
 
-    std::vector<std::string> lines = test::default_par_lines();
-    lines[19] = folder.file("missing forcing.txt");
-    test::write_file(folder.file("par.inf"), test::par_text(lines));
-    try {
-        run_model(console, folder.path());
-        ADD_FAILURE() << "ran without a forcing file";
-    } catch (const InputError& e) {
-        EXPECT_NE(std::string(e.what()).find("missing forcing.txt: cannot open"),
-                  std::string::npos);
+    // A missing forcing file, and a folder in its place (no file either).
+    ASSERT_EQ(::mkdir(folder.file("a folder.txt").c_str(), 0755), 0);
+    for (const char* name : {"missing forcing.txt", "a folder.txt"}) {
+        std::vector<std::string> lines = test::default_par_lines();
+        lines[19] = folder.file(name);
+        test::write_file(folder.file("par.inf"), test::par_text(lines));
+        try {
+            run_model(console, folder.path());
+            ADD_FAILURE() << "ran without a forcing file: " << name;
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string(name) + ": cannot open"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_FALSE(test::file_exists(folder.file("Temperature.txt"))) << name;
     }
-    EXPECT_FALSE(test::file_exists(folder.file("Temperature.txt")));
 }
 
 TEST(Driver, AForcingFileThatIsAResultFileIsRefusedUntouched) {
