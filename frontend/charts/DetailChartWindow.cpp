@@ -71,6 +71,7 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     const int w = side_panel_width - 20;
     Label1 = new QLabel(QStringLiteral("Interval"), side);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAccessibleName(Label1->text());
     Label1->setGeometry(x, 12, w, 18);
     Edit17 = new QLineEdit(QStringLiteral("0"), side);
     Edit17->setObjectName(QStringLiteral("Edit17"));

@@ -123,6 +123,8 @@ void LineChart::setSeriesActive(int s, bool active) { series_[s].graph->setVisib
 bool LineChart::isSeriesActive(int s) const { return series_[s].graph->visible(); }
 
 void LineChart::setAxisTitles(const QString& bottom, const QString& left) {
+    // The drawing surface takes the focus on a click: it is named as the chart is.
+    plot_->setAccessibleName(accessibleName());
     plot_->xAxis->setLabel(bottom);
     plot_->yAxis->setLabel(left);
 }
@@ -211,6 +213,7 @@ void LineChart::resetZoom() {
 }
 
 void LineChart::replot() {
+    plot_->setAccessibleName(accessibleName());
     applyAutomaticRanges();
     plot_->replot();
 }

@@ -184,6 +184,28 @@ private slots:
         tt->Panel1Click();
         QVERIFY(!tt->isVisible());
     }
+
+    void everyControlIsNamedByItsCaption() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.BitBtn1Click();
+        window.BitBtn2Click();
+        window.BitBtn3Click();
+        QList<const QWidget*> roots = {window.findChild<QTabWidget*>("PageControl1"),
+                                       window.findChild<QTabWidget*>("PageControl2"),
+                                       window.findChild<QTabWidget*>("PageControl3")->widget(3)};
+        for (const QWidget* w : windows_of<TT>(window)) roots << w;
+        for (const QWidget* w : windows_of<TD>(window)) roots << w;
+        for (const QWidget* w : windows_of<TF>(window)) roots << w;
+        QCOMPARE(roots.size(), 6);
+        for (const QWidget* root : roots) {
+            QVERIFY(root);
+            const QStringList wrong = controls_without_their_caption_as_name(*root);
+            QVERIFY2(wrong.isEmpty(), qPrintable(root->objectName() + ": " + wrong.join("; ")));
+        }
+    }
 };
 
 QTEST_MAIN(DetailWindowsTest)

@@ -2,9 +2,12 @@
 // working folder and the front end's own folder, and handles on the result widgets.
 #pragma once
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -71,6 +74,36 @@ inline void render(QWidget& widget, const QString& file_name) {
     image.fill(Qt::white);
     widget.render(&image);
     QVERIFY(image.save(QStringLiteral(QUARN_TEST_OUTPUT_DIR "/") + file_name));
+}
+
+// Controls under root whose accessible name is not their visible caption (buttons, check
+// boxes, labels, group boxes) or that have no accessible name at all (other controls), as
+// "objectName: accessible name / caption" lines. Layout containers without a name of their
+// own are passed over.
+inline QStringList controls_without_their_caption_as_name(const QWidget& root) {
+    QStringList wrong;
+    for (const QWidget* w : root.findChildren<QWidget*>()) {
+        if (w->objectName().startsWith(QLatin1String("qt_"))) continue;  // parts of Qt widgets
+        QString caption;
+        bool has_caption = true;
+        if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            caption = b->text();
+        else if (const auto* l = qobject_cast<const QLabel*>(w))
+            caption = l->text();
+        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+            caption = g->title();
+        else
+            has_caption = false;
+        if (has_caption && !caption.isEmpty()) {
+            if (w->accessibleName() != caption)
+                wrong << w->objectName() + ": " + w->accessibleName() + " / " + caption;
+        } else if (!has_caption && w->focusPolicy() != Qt::NoFocus) {
+            if (w->accessibleName().isEmpty())
+                wrong << w->objectName() + QLatin1String(" (") + w->metaObject()->className() +
+                             QLatin1String("): (none)");
+        }
+    }
+    return wrong;
 }
 
 }  // namespace results_test
