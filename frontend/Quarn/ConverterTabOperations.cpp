@@ -74,7 +74,7 @@ void TForm1::Button4Click() {
     SpeedButton16->setEnabled(false);
     if (!SpinEdit5Change()) return;
     if (PageControl3->currentIndex() == 2) {
-        Converter->initial = quarn::InitialTable(5, 1);
+        Converter->initial = quarn::InitialTable::blank(5, 1);
         Converter->result.reset(5);
         Converter->initial_model->refresh();
         Converter->result_model->refresh();
@@ -125,7 +125,7 @@ void TForm1::SpeedButton15Click() {
     }
     Converter->initial_model->refresh();
     // One warning for the whole file: a box per bad row would keep the user clicking.
-    if (load.bad_rows > 0) quarn::dialogs().warning(this, text::kFileReadingError);
+    if (load.bad_rows > 0) quarn::dialogs().warning(this, quarn::load_warning_text(load));
 }
 
 void TForm1::SpeedButton16Click() {
@@ -169,11 +169,11 @@ void TForm1::SpeedButton16Click() {
         quarn::dialogs().warning(this, out.box_text);
     if (!out.write_output) return;
     rows_gauge->setProgress(0);
-    SpeedButton13Click();
+    if (!SpeedButton13Click()) return;  // a failed write ends CONVERT where it stopped
     rows_gauge->setProgress(rows_gauge->maxValue());
 }
 
-void TForm1::SpeedButton13Click() {
+bool TForm1::SpeedButton13Click() {
     quarn::Gauge* rows_gauge = Converter->Gauge6;
     KeepAlive keep_alive;
     try {
@@ -183,8 +183,9 @@ void TForm1::SpeedButton13Click() {
         });
     } catch (const quarn::FileWriteError& e) {
         quarn::dialogs().warning(this, e.message());
-        return;
+        return false;
     }
     Converter->Gauge5->setMaxValue(RadioButton2->isChecked() ? 22 : 8);
     Converter->Gauge5->setProgress(Converter->Gauge5->maxValue());
+    return true;
 }

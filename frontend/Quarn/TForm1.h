@@ -224,8 +224,9 @@ public:
     void SpeedButton15Click();
     // CONVERT: fills the "Result" table and writes the output file.
     void SpeedButton16Click();
-    // "fg2": writes the "Result" table to the output file.
-    void SpeedButton13Click();
+    // "fg2": writes the "Result" table to the output file. False when the file could not be
+    // written (the message has been shown).
+    bool SpeedButton13Click();
     // Recomputes the result time step. False when the operation that asked must stop (the
     // seconds box held no number; the message has been shown).
     bool SpinEdit5Change();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frontend/core/ConverterResultStep.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/TextNumberReader.h"
 
@@ -29,6 +30,12 @@ InitialTable::InitialTable(int columns, long long rows)
       rows_(rows < 0 ? 0 : rows),
       values_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), kEmpty) {}
 
+InitialTable InitialTable::blank(int columns, long long rows) {
+    InitialTable table(columns, rows);
+    table.header_ = false;
+    return table;
+}
+
 void InitialTable::set(int column, long long row, double value) {
     if (column < 0 || column >= columns_ || row < 1 || row > rows_) return;
     std::string text;
@@ -52,7 +59,7 @@ double InitialTable::value(int column, long long row) const {
 
 void InitialTable::append_cell_text(std::string& out, int column, long long row) const {
     if (row == 0) {
-        append_header(out, column, columns_);
+        if (header_) append_header(out, column, columns_);
     } else if (has_value(column, row)) {
         if (column == 0) {
             append_fixed_text(out, value(column, row), 12, 0);
@@ -95,6 +102,16 @@ LoadResult load_initial_table(const QString& path, int columns, InitialTable& ta
     }
     if (progress) progress(row);
     return result;
+}
+
+QString load_warning_text(const LoadResult& load) {
+    if (load.bad_rows == 0) return {};
+    QString text = converter_text::kFileReadingError + QLatin1Char('\n') + load.first_bad_row;
+    if (load.bad_rows > 1) {
+        text += QStringLiteral("\n%1 rows could not be read; their cells stay empty.")
+                    .arg(load.bad_rows);
+    }
+    return text;
 }
 
 // ---- ResultTable ----

@@ -21,6 +21,8 @@ public:
     InitialTable() = default;
     // `rows` data rows (N) of `columns` cells, all empty.
     InitialTable(int columns, long long rows);
+    // As above, with the header row empty too (the table cleared for a new input).
+    static InitialTable blank(int columns, long long rows);
 
     int columns() const { return columns_; }
     long long rows() const { return rows_; }
@@ -39,6 +41,7 @@ public:
 private:
     int columns_ = 0;
     long long rows_ = 0;
+    bool header_ = true;          // row 0 shows the column numbers
     std::vector<double> values_;  // row-major, NaN = empty
 };
 
@@ -49,6 +52,11 @@ struct LoadResult {
     long long bad_rows = 0;    // rows that held a token that is not a number (left empty)
     QString first_bad_row;     // where and what, e.g. "data.txt:3: expected a number, ..."
 };
+
+// The one warning after a load that met rows with a token that is not a number: the fixed
+// " FILE READING ERROR ! " text, then the file and line of the first such row and, when there
+// were more, their count. Empty when every row read.
+QString load_warning_text(const LoadResult& load);
 
 // Reads `path` into `table`: N := line count (CR, LF or CR LF end a line; a last line without
 // a line end counts), table of N rows; then rows of `columns` numbers by the number reader

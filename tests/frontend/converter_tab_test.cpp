@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include "frontend/Quarn/TForm1.h"
+#include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -35,6 +36,8 @@ private slots:
     void startsWithTypeAColumnsAndAResultStep();
     void loadsAndConvertsBothWays();
     void messagesBeforeLoading();
+    void readingErrorNamesFileAndLine();
+    void unwritableOutputStopsConvert();
     void columnCountChangeStopsTheBlink();
     void rendersTheTab();
 
@@ -155,6 +158,11 @@ void ConverterTabTest::loadsAndConvertsBothWays() {
     click("Button4");
     QCOMPARE(initial->model()->rowCount(), 1);
     QCOMPARE(initial->model()->index(0, 1).data().toString(), QString());
+    QCOMPARE(initial->model()->columnCount(), 5);
+    for (int j = 0; j < 5; ++j) {
+        QCOMPARE(initial->model()->headerData(j, Qt::Horizontal).toString(), QString());
+        QCOMPARE(result->model()->headerData(j, Qt::Horizontal).toString(), QString());
+    }
     QCOMPARE(result->model()->columnCount(), 5);
     QVERIFY(!child<QPushButton>("SpeedButton16")->isEnabled());
 }
@@ -191,6 +199,47 @@ void ConverterTabTest::messagesBeforeLoading() {
     QCOMPARE(dialogs_->recorder.texts(),
              QStringList{QStringLiteral("'---' is not a valid floating point value")});
     QCOMPARE(child<QSpinBox>("SpinEdit5")->value(), 2);
+}
+
+void ConverterTabTest::readingErrorNamesFileAndLine() {
+    const QString input = dir_->filePath(QStringLiteral("commas.txt"));
+    {
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1 5 -2.3 -4.1 3.5\r\n2,7 -1.3 -3.1 4.5\r\n3 9 -0.3 -2.1 5.5\r\n");
+    }
+    child<QLineEdit>("Edit14")->setText(input);
+    click("SpeedButton15");
+    QCOMPARE(child<QLabel>("Label23")->text(), QStringLiteral("3"));
+    QCOMPARE(dialogs_->recorder.shown.size(), 1);
+    QCOMPARE(dialogs_->recorder.shown[0].kind, quarn::RecordingDialogs::Shown::Warning);
+    const QString text = dialogs_->recorder.shown[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral(" FILE READING ERROR ! ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("commas.txt:2:")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("2,7")), qPrintable(text));
+}
+
+void ConverterTabTest::unwritableOutputStopsConvert() {
+    const QString input = dir_->filePath(QStringLiteral("data.txt"));
+    {
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kTypeA);
+    }
+    const QString output = dir_->filePath(QStringLiteral("no-such-folder/out.txt"));
+    child<QLineEdit>("Edit14")->setText(input);
+    child<QLineEdit>("Edit15")->setText(output);
+    click("SpeedButton15");
+    child<QRadioButton>("RadioButton2")->click();
+    click("SpeedButton16");
+    QCOMPARE(dialogs_->recorder.shown.size(), 1);
+    QCOMPARE(dialogs_->recorder.shown[0].kind, quarn::RecordingDialogs::Shown::Warning);
+    QVERIFY(dialogs_->recorder.shown[0].text.contains(output));
+    QVERIFY(!QFile::exists(output));
+    // The operation stopped at the write: the row gauge does not show it as done.
+    auto* rows = child<quarn::Gauge>("Gauge6");
+    QCOMPARE(rows->maxValue(), 6);
+    QCOMPARE(rows->progress(), 0);
 }
 
 void ConverterTabTest::columnCountChangeStopsTheBlink() {

@@ -89,6 +89,36 @@ TEST(ConverterLoad, CommaSeparatedValuesAreReadingErrors) {
     EXPECT_TRUE(load.first_bad_row.contains(QStringLiteral("1,5.2")));
     EXPECT_FALSE(table.has_value(0, 1));  // a bad row's cells stay empty
     EXPECT_EQ(table.cell_text(1, 1), QString());
+    // One warning: the fixed text, where the first bad row is, and how many there were.
+    const QString warning = load_warning_text(load);
+    EXPECT_TRUE(warning.startsWith(QStringLiteral(" FILE READING ERROR ! \n")))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("comma_separated.txt:1:")))
+        << warning.toStdString();
+    EXPECT_TRUE(
+        warning.endsWith(QStringLiteral("\n3 rows could not be read; their cells stay empty.")))
+        << warning.toStdString();
+}
+
+TEST(ConverterLoad, WarningTextForOneOrNoBadRow) {
+    LoadResult load;
+    EXPECT_EQ(load_warning_text(load), QString());  // every row read: no warning
+    load.bad_rows = 1;
+    load.first_bad_row = QStringLiteral("d.txt:7: expected a number, found \"x\"");
+    EXPECT_EQ(load_warning_text(load),
+              QStringLiteral(" FILE READING ERROR ! \nd.txt:7: expected a number, found \"x\""));
+}
+
+TEST(ConverterLoad, ClearedTableHasNoHeader) {
+    // After a new input is chosen both tables show empty cells, header row included.
+    const InitialTable cleared = InitialTable::blank(5, 1);
+    EXPECT_EQ(cleared.columns(), 5);
+    EXPECT_EQ(cleared.rows(), 1);
+    for (int j = 0; j < 5; ++j) {
+        EXPECT_EQ(cleared.cell_text(j, 0), QString()) << j;
+        EXPECT_EQ(cleared.cell_text(j, 1), QString()) << j;
+    }
+    EXPECT_EQ(InitialTable(5, 1).cell_text(4, 0), QStringLiteral("5"));  // a loaded table has one
 }
 
 TEST(ConverterLoad, MissingInputFileIsReported) {
