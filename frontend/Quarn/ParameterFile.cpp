@@ -160,7 +160,9 @@ bool TForm1::SpeedButton2Click() {
 
     Button5Click();
     auto set_index = [](QComboBox* box, double slot) {
-        const long long index = quarn::round_half_even(slot);
+        // A value far outside the items (1E300, say) has no whole number to round to.
+        const bool near_items = slot > -1.0 && slot < box->count();
+        const long long index = near_items ? quarn::round_half_even(slot) : -1;
         box->setCurrentIndex(index >= 0 && index < box->count() ? int(index) : -1);
     };
     set_index(ComboBox1, r.values[12]);

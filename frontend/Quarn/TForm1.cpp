@@ -129,6 +129,12 @@ void TForm1::buildFrame() {
 }
 
 void TForm1::startUp() {
+    // Centred first: the window opens centred also when a bad "par.inf" ends start-up early.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     // Step 1 (the empty forcing buffer) is made with the forcing tab.
     QLocale::setDefault(QLocale::c());
     ParFileName = ownFolder() + quarn::par_file_name();
@@ -159,11 +165,6 @@ void TForm1::startUp() {
     PageControl3->setCurrentIndex(0);
     converterSelectFirstTab();
     layoutSwitch();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 QWidget* TForm1::leftPage(int index) const { return PageControl3->widget(index); }

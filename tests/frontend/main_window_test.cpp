@@ -209,11 +209,39 @@ private slots:
         QCOMPARE(par_lines(dir_->path())[22], QStringLiteral("1"));
     }
 
+    void itemIndicesRoundHalfToEvenAndFarValuesSelectNothing() {
+        struct Case {
+            const char* line13;
+            const char* line14;
+            int transparency;
+            int profile;
+        };
+        const Case cases[] = {{"2.5", "0.5", 2, 0},
+                              {"1.5", "1.5", 2, -1},
+                              {"1E300", "-1E300", -1, -1},
+                              {"-0.5", "-0.6", 0, -1}};
+        for (const Case& c : cases) {
+            QStringList lines = QString::fromUtf8(kDefaultParFile).split("\r\n");
+            lines[12] = c.line13;
+            lines[13] = c.line14;
+            write_all(path("par.inf"), lines.join("\r\n").toUtf8());
+            auto w = openWindow();
+            QCOMPARE(child<QComboBox>(w.get(), "ComboBox1")->currentIndex(), c.transparency);
+            QCOMPARE(child<QComboBox>(w.get(), "ComboBox2")->currentIndex(), c.profile);
+            QCOMPARE(par_lines(dir_->path())[12], QString::number(c.transparency));
+            QCOMPARE(par_lines(dir_->path())[13], QString::number(c.profile));
+        }
+        QVERIFY(shown().texts().isEmpty());
+    }
+
     void badParLineStopsStartUp() {
+        const QPoint centred = openWindow()->pos();
         QStringList lines = QString::fromUtf8(kDefaultParFile).split("\r\n");
         lines[4] = "2m";
         write_all(path("par.inf"), lines.join("\r\n").toUtf8());
         auto w = openWindow();
+        // The window opens centred all the same.
+        QCOMPARE(w->pos(), centred);
         QCOMPARE(shown().texts(), QStringList{"'2m' is not a valid floating point value\n(" +
                                               TForm1::ownFolder() + "par.inf, line 5)"});
         // Nothing was applied and the file keeps its content.
