@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -39,6 +40,8 @@ private slots:
     void readingErrorNamesFileAndLine();
     void unwritableOutputStopsConvert();
     void columnCountChangeStopsTheBlink();
+    void blinkAlternatesOnlyOnTheConverterTab();
+    void layoutSwitchWithoutInitialStepEmptiesTheResultStep();
     void rendersTheTab();
 
 private:
@@ -255,6 +258,43 @@ void ConverterTabTest::columnCountChangeStopsTheBlink() {
     QVERIFY(type_a);
     type_a->trigger();
     QCOMPARE(child<QSpinBox>("SpinEdit1")->value(), 5);
+}
+
+void ConverterTabTest::blinkAlternatesOnlyOnTheConverterTab() {
+    QTimer* blink = child<QTimer>("Timer1");
+    QSpinBox* columns = child<QSpinBox>("SpinEdit1");
+    QSignalSpy ticks(blink, &QTimer::timeout);  // after the window's own handler
+    const QString green = QStringLiteral("rgb(143, 211, 152)");
+    const QString cream = QStringLiteral("rgb(255, 251, 240)");
+    QStringList seen;
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(ticks.wait(3000));
+        const QString style = columns->styleSheet();
+        QVERIFY2(style.contains(green) || style.contains(cream), qPrintable(style));
+        seen << (style.contains(green) ? green : cream);
+    }
+    QVERIFY(seen[0] != seen[1]);  // one colour per tick, in turn
+
+    // Off the converter tab the colour stays as it was.
+    child<QTabWidget>("PageControl3")->setCurrentIndex(1);
+    const QString before = columns->styleSheet();
+    QVERIFY(ticks.wait(3000));
+    QCOMPARE(columns->styleSheet(), before);
+}
+
+void ConverterTabTest::layoutSwitchWithoutInitialStepEmptiesTheResultStep() {
+    child<QLineEdit>("LabeledEdit2")->clear();
+    child<QTabWidget>("PageControl3")->setCurrentIndex(1);
+    QCOMPARE(child<QLineEdit>("Edit17")->text(), QString());
+    QCOMPARE(child<QLabel>("Label24")->text(), QStringLiteral("---"));
+    QCOMPARE(dialogs_->recorder.shown.size(), 0);  // no computation, so no message
+
+    // With a step again the switch recomputes it, and the count keeps its caption.
+    child<QLineEdit>("LabeledEdit2")->setText(QStringLiteral("600"));
+    child<QTabWidget>("PageControl3")->setCurrentIndex(2);
+    QCOMPARE(child<QLineEdit>("Edit17")->text(), QStringLiteral("1200"));
+    QCOMPARE(child<QLineEdit>("Edit18")->text(), QStringLiteral("20"));
+    QCOMPARE(dialogs_->recorder.shown.size(), 0);
 }
 
 void ConverterTabTest::rendersTheTab() {
