@@ -17,7 +17,9 @@ const double* bottom_exponentials(BottomTransmissionCache& cache, const OpticalP
         same = cache.extinctions[k] == water.extinctions[k];
     }
     if (!same) {
-        for (int k = 0; k < water.band_count; ++k) {
+        // Every slot, not just the bands in use: the new depth key must hold for all of them,
+        // or a later record with more bands would meet exponentials of an older depth.
+        for (int k = 0; k < max_optical_bands; ++k) {
             cache.extinctions[k] = water.extinctions[k];
             cache.band_exponentials[k] = std::exp(-water.extinctions[k] * depth);
         }

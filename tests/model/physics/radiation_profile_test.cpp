@@ -111,10 +111,14 @@ TEST(RadiationProfile, WaterWithoutBandsPassesNothingDown) {
 
 TEST(RadiationProfile, OneWorkspaceFollowsChangesOfDepthAndBands) {
     // The workspace keeps the bottom exponentials of the lake it last saw: another depth or
-    // other bands must be taken up as a fresh workspace takes them.
-    LakeParameters lakes[3] = {test::test_lake(), test::test_lake(), test::test_lake()};
+    // other bands must be taken up as a fresh workspace takes them. Water without bands at
+    // another depth between two lakes of the same bands must not leave old exponentials.
+    LakeParameters lakes[4] = {test::test_lake(), test::test_lake(), test::test_lake(),
+                               test::test_lake()};
     lakes[1].lake_depth = 14;
-    lakes[2].water_optics = water_optics_for_code(1);
+    lakes[1].water_optics = water_optics_for_code(-1);
+    lakes[2].lake_depth = 14;
+    lakes[3].water_optics = water_optics_for_code(1);
     StepWorkspace kept = workspace_for(150, 0, 0, 4);
     for (int round = 0; round < 2; ++round) {
         for (const LakeParameters& lake : lakes) {
