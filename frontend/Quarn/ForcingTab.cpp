@@ -74,7 +74,8 @@ void TForm1::buildForcingTab() {
     SpeedButton12->setFont(bold);
     StaticText1 = new QLabel(QStringLiteral("---"), type_group);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setAccessibleName(QStringLiteral("  NUMBER OF STEPS  "));
+    // The count keeps its shown text as accessible name; the hint says what it is.
+    StaticText1->setAccessibleDescription(QStringLiteral("  NUMBER OF STEPS  "));
     StaticText1->setToolTip(QStringLiteral("  NUMBER OF STEPS  "));
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setFrameShape(QFrame::StyledPanel);

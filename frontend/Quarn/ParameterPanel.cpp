@@ -82,7 +82,7 @@ void TForm1::buildParameterPanel() {
     display->setFont(bold);
     auto* status = new QLabel(page);
     status->setObjectName(QStringLiteral("StaticText3"));
-    status->setAccessibleName(QStringLiteral("Result status"));
+    status->setAccessibleDescription(QStringLiteral("Result status"));
     status->setAlignment(Qt::AlignCenter);
     status->setGeometry(8, 104, 132, 17);
 
@@ -117,7 +117,7 @@ void TForm1::buildStepBoxes(QWidget* page) {
     panel->setStyleSheet(QStringLiteral("background: black;"));
     DAYC = new ClickableLabel(QStringLiteral("0000"), panel, [this] { Edit2Change(); });
     DAYC->setObjectName(QStringLiteral("DAYC"));
-    DAYC->setAccessibleName(QStringLiteral("Number of days"));
+    DAYC->setAccessibleDescription(QStringLiteral("Number of days"));
     DAYC->setToolTip(QStringLiteral("Number of days"));
     DAYC->setAlignment(Qt::AlignCenter);
     DAYC->setGeometry(0, 0, 220, 34);
@@ -139,10 +139,11 @@ void TForm1::buildStepBoxes(QWidget* page) {
 
     Label33 = form::label(page, QString(), 8, 130, 362);
     Label33->setObjectName(QStringLiteral("Label33"));
-    Label33->setAccessibleName(QStringLiteral("Forcing data type"));
+    // Read-outs keep their shown text as accessible name; the description says what it is.
+    Label33->setAccessibleDescription(QStringLiteral("Forcing data type"));
     Label38 = form::label(page, QString(), 8, 150, 362);
     Label38->setObjectName(QStringLiteral("Label38"));
-    Label38->setAccessibleName(QStringLiteral("Forcing data file"));
+    Label38->setAccessibleDescription(QStringLiteral("Forcing data file"));
 }
 
 void TForm1::buildLakeGroup(QWidget* page) {

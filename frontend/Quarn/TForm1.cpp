@@ -94,7 +94,8 @@ void TForm1::buildFrame() {
 
     StaticText2 = new QLabel(QStringLiteral("00:00:00"), this);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    StaticText2->setAccessibleName(QStringLiteral("Elapsed time"));
+    // Read-outs keep their shown text as accessible name; the description says what it is.
+    StaticText2->setAccessibleDescription(QStringLiteral("Elapsed time"));
     StaticText2->setGeometry(22, 654, 99, 15);
     QFont clock_font(QStringLiteral("Arial"));
     clock_font.setPixelSize(12);

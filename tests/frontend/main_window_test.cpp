@@ -1,5 +1,6 @@
 // Main window wiring: start-up, layout switch, "par.inf" round trip, step boxes, forcing
 // tab, closing. Each test works in its own temporary folder with recorded dialogs.
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -468,6 +469,30 @@ private slots:
         QMetaObject::invokeMethod(child<QPushButton>(w.get(), "SpeedButton3"), "click");
         QVERIFY(!w->isVisible());
         QCOMPARE(par_lines(dir_->path())[24], QStringLiteral("1"));
+    }
+
+    void readOutsAreReadByTheirShownText() {
+        auto w = openWindow();
+        struct Case {
+            const char* name;
+            const char* purpose;
+        };
+        const Case cases[] = {{"DAYC", "Number of days"},
+                              {"Label33", "Forcing data type"},
+                              {"Label38", "Forcing data file"},
+                              {"StaticText1", "  NUMBER OF STEPS  "},
+                              {"StaticText2", "Elapsed time"}};
+        for (const Case& c : cases) {
+            auto* label = child<QLabel>(w.get(), c.name);
+            QVERIFY(label);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(label);
+            QVERIFY(a);
+            QCOMPARE(a->text(QAccessible::Name), label->text());
+            QCOMPARE(a->text(QAccessible::Description), QString::fromLatin1(c.purpose));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QLabel>(w.get(), "DAYC"))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("208.3"));
     }
 
     void rendersEveryTab() {
