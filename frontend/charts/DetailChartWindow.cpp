@@ -157,13 +157,25 @@ void DetailChartWindow::Panel4Click() {
             columns.append(kind_.series[s].column - 1);
             drawn.append(s);
         }
-    const IntervalPoints points = collect_interval(rows, lower, upper, columns);
+    // A number too large for a double cannot be drawn: the drawing ends at its row as at a
+    // token that is not a number.
+    const bool too_large = rows.out_of_range.row >= 0;
+    const IntervalPoints points =
+        collect_interval(rows, lower, upper, columns, too_large ? rows.out_of_range.row : -1);
     for (int k = 0; k < drawn.size(); ++k)
         Chart2->appendPoints(drawn[k], points.steps, points.values[k]);
     const int plotted = static_cast<int>(points.steps.size());
     Gauge2->setProgress(plotted + 1);
     StaticText1->setText(QString::number(plotted));
 
+    if (too_large) {
+        Chart2->replot();
+        dialogs().warning(this, QStringLiteral("%1:%2: number too large, found \"%3\"")
+                                    .arg(kind_.file_name)
+                                    .arg(rows.out_of_range.line)
+                                    .arg(rows.out_of_range.token));
+        return;
+    }
     if (rows.has_failure()) {
         // The rows before the bad one stay plotted; the drawing ends there.
         Chart2->replot();

@@ -125,6 +125,11 @@ ResultRows parse_result_text(const QByteArray& text, int numbers_per_row) {
                 rows.failure.line = line;
                 rows.failure.token = QString::fromLatin1(token_begin, token_end - token_begin);
                 row[k] = 0.0;
+            } else if (!failed && rows.out_of_range.row < 0 && std::isinf(row[k])) {
+                rows.out_of_range.row = rows.row_count;
+                rows.out_of_range.line = line;
+                rows.out_of_range.token =
+                    QString::fromLatin1(token_begin, token_end - token_begin);
             }
         }
         cursor.skip_line();

@@ -24,6 +24,8 @@ struct ResultRows {
     int row_count = 0;           // rows read completely
     std::vector<double> values;  // row_count * numbers_per_row numbers
     ResultReadFailure failure;
+    // The first number too large for a double (read as an infinity); the rows read on.
+    ResultReadFailure out_of_range;
 
     bool has_failure() const { return failure.row >= 0; }
     // Rows the file holds as far as reading went: the complete ones plus a failing one.

@@ -1,6 +1,7 @@
 // Stops of the DISPLAY passes and the points of a DRAW interval.
 #include "frontend/core/ResultPasses.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quarn {
@@ -34,10 +35,11 @@ PassStopAt find_flux_stop(const ResultRows& flux, bool with_sw_net, int from, in
 }
 
 IntervalPoints collect_interval(const ResultRows& rows, double lower, double upper,
-                                const QList<int>& columns) {
+                                const QList<int>& columns, int row_limit) {
     IntervalPoints points;
     points.values.resize(columns.size());
-    for (int i = 0; i < rows.row_count; ++i) {
+    const int end = row_limit < 0 ? rows.row_count : std::min(row_limit, rows.row_count);
+    for (int i = 0; i < end; ++i) {
         const double step = rows.value(i, 0);
         if (step < lower || step > upper) continue;
         points.steps.append(step);

@@ -46,14 +46,15 @@ PassStopAt find_flux_stop(const ResultRows& flux, bool with_sw_net, int from, in
 // column 0) can all be drawn: a chart cannot take an infinite value.
 bool row_is_plottable(const ResultRows& rows, int row, int last_column);
 
-// Points of an interval of steps: every row whose step (column 0) lies in [lower, upper],
-// with the values of the chosen columns (0-based), in file order.
+// Points of an interval of steps: every row before row_limit whose step (column 0) lies in
+// [lower, upper], with the values of the chosen columns (0-based), in file order. A negative
+// row_limit means every row read.
 struct IntervalPoints {
     QList<double> steps;
     QList<QList<double>> values;  // one list per chosen column
 };
 IntervalPoints collect_interval(const ResultRows& rows, double lower, double upper,
-                                const QList<int>& columns);
+                                const QList<int>& columns, int row_limit = -1);
 
 // One column (0-based) of rows [from, to) as a list; rows beyond the rows read give 0.
 QList<double> column_values(const ResultRows& rows, int column, int from, int to);

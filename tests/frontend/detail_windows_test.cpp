@@ -133,6 +133,14 @@ private slots:
         QVERIFY(dialogs.recorder.texts()[0].contains("Flux.txt:3"));
         QVERIFY(dialogs.recorder.texts()[0].contains("-55,000"));
         QCOMPARE(tf->chart()->pointCount(0), 1);
+        // A number too large for a double ends the drawing at its row in the same way.
+        dialogs.recorder.clear();
+        flux.replace("-55,000", "-5E999");
+        folder.write("Flux.txt", flux);
+        tf->Panel4Click();
+        QCOMPARE(dialogs.recorder.texts(),
+                 QStringList({"Flux.txt:3: number too large, found \"-5E999\""}));
+        QCOMPARE(tf->chart()->pointCount(0), 1);
         // The file gone before DRAW: reported, nothing drawn.
         dialogs.recorder.clear();
         QFile::remove(folder.path("Flux.txt"));

@@ -118,6 +118,15 @@ TEST(ResultFileReader, ValuesBeyondDoubleRangeBecomeInfinityOrZero) {
     EXPECT_TRUE(std::isinf(rows.value(0, 0)) && rows.value(0, 0) > 0);
     EXPECT_TRUE(std::isinf(rows.value(0, 1)) && rows.value(0, 1) < 0);
     EXPECT_EQ(rows.value(0, 2), 0.0);
+    // The first of them is kept with its row, line and text; the rows read on.
+    EXPECT_EQ(rows.out_of_range.row, 0);
+    EXPECT_EQ(rows.out_of_range.line, 2);
+    EXPECT_EQ(rows.out_of_range.token, QStringLiteral("1e400"));
+    const ResultRows later = parse("h\r\n1 2\r\n3 4\r\n5 -1E999\r\n7 8\r\n", 2);
+    EXPECT_EQ(later.row_count, 4);
+    EXPECT_EQ(later.out_of_range.row, 2);
+    EXPECT_EQ(later.out_of_range.line, 4);
+    EXPECT_EQ(parse("h\r\n1 1e-400\r\n", 2).out_of_range.row, -1);
 }
 
 TEST(ResultFileReader, MissingFileIsReportedWithItsName) {
