@@ -32,10 +32,11 @@ WaterColumnResult ice_covered(StepWorkspace& ws, const LakeParameters& params, b
     const double h = p.mixed_layer_depth;
     if (formed || p.bottom_temp < 277.13) {
         // A mixed layer reaching the bottom has no thermocline below it to carry a
-        // profile: the profile then starts at the ice (depth 0, fully mixed shape). After
-        // freeze-up this is the only case; it also covers an ice-covered start with the
-        // mixed layer as deep as the lake, where 1 - h/D would be 0.
-        if (!(depth - ml_depth_min > h)) {
+        // profile: at freeze-up the profile then starts at the ice (depth 0, fully mixed
+        // shape). Under older ice the same is done only for a column that starts the step
+        // mixed as deep as the lake (only an initial state does), where 1 - h/D is 0.
+        const bool no_thermocline = formed ? !(depth - ml_depth_min > h) : 1 - h / depth == 0;
+        if (no_thermocline) {
             r.mixed_layer_depth = 0;
             r.shape_factor = 0.5;
         }

@@ -126,6 +126,23 @@ TEST(MixedLayer, IceCoveredStartMixedToTheBottomIsTreatedAsNoMixedLayer) {
     }
 }
 
+TEST(MixedLayer, IceCoveredStartJustAboveTheBottomKeepsItsThermocline) {
+    // Under older ice a mixed layer within 1 cm of the bottom, but not at it, keeps its depth
+    // and shape: the profile below the ice divides by 1 - h/D = 0.0005.
+    const LakeParameters lake = test::test_lake();
+    LakeState s = test::ice_state(0.2, 268, 9.995);
+    s.bottom_temp = 275;
+    s.mean_water_temp = 273.1505;
+    StepWorkspace ws;
+    RecordingConsole console;
+    const LakeState out = lake_step(ws, lake, 0, 0, -80, 0.01, s, console).next;
+    EXPECT_EQ(out.mixed_layer_depth, 9.995);
+    EXPECT_EQ(out.shape_factor, 0.6);
+    EXPECT_EQ(out.bottom_temp,
+              273.15 - ((273.15 - out.mean_water_temp) / 0.6) / (1 - 9.995 / 10));
+    EXPECT_LT(out.bottom_temp, 277.13);
+}
+
 TEST(MixedLayer, InverseThermoclineBelowMaximumDensityGivesNoNaN) {
     // Mixed layer slightly warmer than the bottom with both below 277.13 K on average:
     // the thermocline has no stable stratification, and nothing may turn into NaN.
