@@ -51,9 +51,21 @@ QByteArray par_file_text(const ParameterBoxes& b, const ParSlots& s) {
 }
 
 QStringList par_file_lines(const QByteArray& text) {
-    QStringList lines = QString::fromUtf8(text).split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    // A file saved by an editor may start with a byte-order mark and may end its lines with
+    // a bare CR; the model program reads both, so the front end does too.
+    QByteArray bytes = text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QStringList lines;
+    const QString all = QString::fromUtf8(bytes);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QChar c = all[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+        lines << all.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < all.size() && all[i + 1] == QLatin1Char('\n')) ++i;
+        start = i + 1;
+    }
+    lines << all.mid(start);
     while (lines.size() < 28) lines << QString();
     return lines;
 }

@@ -139,6 +139,21 @@ TEST(ParameterFileText, ReadingStopsWhereALineFails) {
     }
 }
 
+TEST(ParameterFileText, LineEndsAndByteOrderMarkOfOtherEditors) {
+    const QByteArray written = write(ParameterBoxes{});
+    QByteArray bare_cr = written;
+    bare_cr.replace("\r\n", "\r");
+    const QByteArray texts[] = {written, "\xEF\xBB\xBF" + written, bare_cr};
+    for (const QByteArray& text : texts) {
+        const QStringList lines = par_file_lines(text);
+        EXPECT_EQ(lines.mid(0, 28), par_file_lines(written).mid(0, 28));
+        const ParFileReading r = read_par_lines(lines);
+        EXPECT_EQ(r.stop, ParReadStop::None) << r.error.toStdString();
+        EXPECT_EQ(slot_box_text(r.values, 1), QStringLiteral("10000"));
+        EXPECT_EQ(r.ice_temp, QStringLiteral("0.5"));
+    }
+}
+
 TEST(ParameterFileText, ShortFileAndLooseLines) {
     // Only the 19 numbers and the file name: line 21 is missing and does not convert.
     QByteArray text;
