@@ -79,7 +79,8 @@ struct ParFileReading {
     bool logo = false;                     // line 25 is exactly "1"
 };
 
-// Splits the file into its lines (CR LF or LF ends); missing lines up to 28 read as empty.
+// Splits the file into its lines (CR LF, LF or CR ends, a leading byte-order mark dropped);
+// missing lines up to 28 read as empty.
 QStringList par_file_lines(const QByteArray& text);
 // Converts the lines as readpar does, stopping at the first line that does not convert.
 ParFileReading read_par_lines(const QStringList& lines);
