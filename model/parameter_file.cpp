@@ -32,6 +32,7 @@ LakeParameters read_parameter_file(const std::string& path) {
     const long steps_line = in.value_line();
     in.read_number("line 2 (not used)");
     p.latitude = in.read_number("latitude");
+    const long latitude_line = in.value_line();
     p.wind_height = in.read_number("wind measurement height");
     p.temperature_height = in.read_number("temperature measurement height");
     p.lake_depth = in.read_number("lake depth");
@@ -76,6 +77,11 @@ LakeParameters read_parameter_file(const std::string& path) {
     if (p.forcing_type != 1 && p.forcing_type != 2) {
         throw InputError(place(forcing_type_line), "forcing type", "1 (Type B) or 2 (Type A)",
                          quoted_text(std::to_string(p.forcing_type)));
+    }
+    // The sun's position is undefined beyond the poles (and for an infinite value).
+    if (!(p.latitude >= -90 && p.latitude <= 90)) {
+        throw InputError(place(latitude_line), "latitude", "degrees from -90 to 90",
+                         number_text(p.latitude));
     }
     if (!(p.lake_depth > 0)) {
         throw InputError(place(depth_line), "lake depth", "a positive depth in metres",

@@ -146,6 +146,8 @@ TEST(ParameterFile, Failures) {
          "par.inf:23: forcing type: expected 1 (Type B) or 2 (Type A), found \"3\""},
         {12, "0", "\r\n", "par.inf:12: time step: expected a positive number of minutes"},
         {6, "0", "\r\n", "par.inf:6: lake depth: expected a positive depth"},
+        {3, "90.5", "\r\n", "par.inf:3: latitude: expected degrees from -90 to 90"},
+        {3, "-1e300", "\r\n", "par.inf:3: latitude: expected degrees from -90 to 90"},
         {1, "3e9", "\r\n", "par.inf:1: number of steps: expected a value within 32 bits"},
         {20, "", "\r\n", "par.inf:20: forcing file name: expected the name of a file"},
         // The front end writes line 27 as typed: when empty, line 28 is read as the ice
