@@ -6,8 +6,9 @@
 
 namespace quarn {
 
+// A pause prompt, written as it stands (no leading blank), like the reader's prompts.
 const char* const sediment_zero_divisor_message =
-    " quarn_driver, bottom sediments: deviding by zero";
+    "quarn_driver, bottom sediments: deviding by zero";
 
 SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
                              double new_bottom_temp, Console& console) {

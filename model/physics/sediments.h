@@ -12,7 +12,7 @@ struct SedimentResult {
     double layer_temp;   // K
 };
 
-// Console line (with its leading blank) paused on when the layer growth meets a zero divisor.
+// Pause prompt shown when the layer growth meets a zero divisor (no leading blank).
 extern const char* const sediment_zero_divisor_message;
 
 // New sediment layer depth and temperature from the previous state in the workspace,

@@ -62,7 +62,7 @@ TEST(Sediments, ZeroDivisorWarnsPausesAndGoesOnAtTheLimit) {
     RecordingConsole console;
     const SedimentResult r = sediment_step(ws, lake, 277.13, console);
     EXPECT_EQ(console.pause_count, 1);
-    EXPECT_EQ(console.text, "[pause]  quarn_driver, bottom sediments: deviding by zero\n");
+    EXPECT_EQ(console.text, "[pause] quarn_driver, bottom sediments: deviding by zero\n");
     EXPECT_EQ(r.layer_depth, 2.0);
     EXPECT_EQ(r.layer_temp, 277.13);
 }
