@@ -193,7 +193,7 @@ void TForm1::Edit16Change() {
         quarn::dialogs().message(this, e.message());
         return;
     }
-    Edit2Change();
+    Edit20Change();
 }
 
 void TForm1::Edit19Change() {
@@ -204,8 +204,10 @@ void TForm1::Edit19Change() {
         quarn::dialogs().message(this, e.message());
         return;
     }
-    Edit2Change();
+    Edit20Change();
 }
+
+void TForm1::Edit20Change() { Edit2Change(); }
 
 void TForm1::Edit2Change() {
     try {

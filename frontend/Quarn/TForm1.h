@@ -74,6 +74,8 @@ public:
     void Button2Click();
     // Day counter: checks the three step boxes and recomputes DAYC.
     void Edit2Change();
+    // The shared step-box change of the minutes and seconds boxes: runs the day counter.
+    void Edit20Change();
     // Minutes box changed: seconds follow, then the day counter.
     void Edit16Change();
     // Seconds box changed: minutes follow, then the day counter.

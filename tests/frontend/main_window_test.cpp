@@ -287,6 +287,13 @@ private slots:
         QVERIFY(w->SpeedButton1Click());
         QCOMPARE(par_lines(dir_->path())[0], QStringLiteral("0"));
         QCOMPARE(par_lines(dir_->path())[11], QStringLiteral("0.75"));
+        // The shared change of the minutes and seconds boxes recomputes the day counter.
+        {
+            const QSignalBlocker quiet(steps);
+            steps->setText("1920");
+        }
+        w->Edit20Change();
+        QCOMPARE(child<QLabel>(w.get(), "DAYC")->text(), QStringLiteral("1.0"));
     }
 
     void initialProfileGreysTheInitialState() {
