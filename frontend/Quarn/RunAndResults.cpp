@@ -163,6 +163,22 @@ void TForm1::setupRunAndResults() {
 
     buildResultViewer();
 
+    // Hidden buttons whose captions name the operations they run from code.
+    const struct {
+        const char* name;
+        const char* caption;
+        void (TForm1::*handler)();
+    } hidden_buttons[] = {{"SpeedButton4", "Quarn exe ", &TForm1::SpeedButton4Click},
+                          {"SpeedButton6", "Clear", &TForm1::SpeedButton6Click},
+                          {"SpeedButton8", "TD", &TForm1::SpeedButton8Click}};
+    for (const auto& hidden : hidden_buttons) {
+        auto* button = new QPushButton(QString::fromLatin1(hidden.caption), leftPage(1));
+        button->setObjectName(QString::fromLatin1(hidden.name));
+        button->setAccessibleName(button->text());
+        button->hide();
+        connect(button, &QPushButton::clicked, this, hidden.handler);
+    }
+
     // RUN and DISPLAY are on tab 1, made by the parameter panel.
     if (auto* run = findChild<QPushButton*>(QStringLiteral("SpeedButton5")))
         connect(run, &QPushButton::clicked, this, &TForm1::SpeedButton5Click);

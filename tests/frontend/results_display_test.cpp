@@ -222,7 +222,15 @@ private slots:
         window.SpeedButton7Click();
         auto* view = window.findChild<QTableView*>("StringGrid3");
         const QColor black = view->palette().color(QPalette::Text);
-        window.SpeedButton6Click();
+        // The hidden buttons named for their operations; "Clear" runs the same operation.
+        for (const auto& [name, caption] : {std::pair{"SpeedButton4", "Quarn exe "},
+                                            std::pair{"SpeedButton6", "Clear"},
+                                            std::pair{"SpeedButton8", "TD"}}) {
+            auto* button = window.findChild<QPushButton*>(name);
+            QVERIFY2(button && !button->isVisibleTo(&window), name);
+            QCOMPARE(button->text(), QString::fromLatin1(caption));
+        }
+        window.findChild<QPushButton*>("SpeedButton6")->click();
         for (const char* name : {"Chart1", "Chart2", "Chart3"})
             for (int s = 0; s < chart(window, name)->seriesCount(); ++s)
                 QCOMPARE(chart(window, name)->pointCount(s), 0);
