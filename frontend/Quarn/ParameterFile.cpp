@@ -113,6 +113,9 @@ bool TForm1::SpeedButton2Click() {
     }
     const quarn::ParFileReading r = quarn::read_par_lines(quarn::par_file_lines(file.readAll()));
     file.close();
+    // Every line converted so far keeps its value, also when a later line stops readpar.
+    for (int i = 0; i < quarn::kParSlots; ++i)
+        if (r.stored[i]) ParValues[i] = r.values[i];
     if (r.stop == quarn::ParReadStop::Numbers) {
         showParLineError(r.error, r.error_line);
         return false;
@@ -123,7 +126,6 @@ bool TForm1::SpeedButton2Click() {
         showParLineError(r.error, r.error_line);
         return false;
     }
-    std::copy(r.values.begin(), r.values.end(), ParValues);
     ShowFlux = r.show_flux;
 
     struct SlotBox {

@@ -80,9 +80,9 @@ ParFileReading read_par_lines(const QStringList& lines) {
     try {
         for (int line = 1; line <= 19; ++line) {
             if (line == 13 || line == 14) continue;
-            r.values[slot(line)] = StrToFloat(line_text(line));
+            r.values[slot(line)] = StrToFloat(line_text(line)) + (line == 1 ? 1 : 0);
+            r.stored[slot(line)] = true;
         }
-        r.values[slot(1)] += 1;
     } catch (const NumberTextError& e) {
         r.stop = ParReadStop::Numbers;
         r.error = e.message();
@@ -93,7 +93,9 @@ ParFileReading read_par_lines(const QStringList& lines) {
         StrToFloat(line_text(21));
         r.show_flux = StrToInt(line_text(22));
         r.values[slot(13)] = StrToFloat(line_text(13));
+        r.stored[slot(13)] = true;
         r.values[slot(14)] = StrToFloat(line_text(14));
+        r.stored[slot(14)] = true;
     } catch (const NumberTextError& e) {
         r.stop = ParReadStop::AfterFileName;
         r.error = e.message();

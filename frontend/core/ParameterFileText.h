@@ -71,6 +71,7 @@ struct ParFileReading {
     QString error;                         // the conversion message when stop != None
     int error_line = 0;                    // the 1-based line that did not convert
     ParSlots values{};                     // slot 1 is line 1 plus 1
+    std::array<bool, kParSlots> stored{};  // the slots converted before reading stopped
     QString forcing_file;                  // line 20
     int show_flux = 0;                     // line 22
     QString type_line;                     // line 23 as it stands ("1": Type B, "2": Type A)

@@ -238,11 +238,14 @@ private slots:
     void badParLineStopsStartUp() {
         const QPoint centred = openWindow()->pos();
         QStringList lines = QString::fromUtf8(kDefaultParFile).split("\r\n");
+        lines[0] = "17519";
         lines[4] = "2m";
         write_all(path("par.inf"), lines.join("\r\n").toUtf8());
         auto w = openWindow();
         // The window opens centred all the same.
         QCOMPARE(w->pos(), centred);
+        // The lines read before the bad one keep their values (DISPLAY sizes by slot 1).
+        QCOMPARE(w->ParValues[0], 17520.0);
         QCOMPARE(shown().texts(), QStringList{"'2m' is not a valid floating point value\n(" +
                                               TForm1::ownFolder() + "par.inf, line 5)"});
         // Nothing was applied and the file keeps its content.
