@@ -117,6 +117,27 @@ private slots:
         if (lower == upper) QCOMPARE(td->findChild<quarn::Gauge*>("Gauge2")->maxValue(), 1);
     }
 
+    void allBoxesOfAGroupUntickedPlotNothingAndHideEverySeries() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.BitBtn2Click();
+        TD* td = windows_of<TD>(window).value(0);
+        QVERIFY(td);
+        td->Panel4Click();
+        for (const char* name : {"CheckBox19", "CheckBox20", "CheckBox18", "CheckBox21"})
+            window.findChild<QCheckBox*>(name)->setChecked(false);
+        td->Panel4Click();
+        QVERIFY(dialogs.recorder.texts().isEmpty());
+        for (int s = 0; s < 4; ++s) {
+            QCOMPARE(td->chart()->pointCount(s), 0);
+            QVERIFY(!td->chart()->isSeriesActive(s));
+        }
+        // The whole file is read: its rows in the interval are counted.
+        QCOMPARE(td->findChild<QLabel*>("StaticText1")->text(), QStringLiteral("3"));
+    }
+
     void badTokenStopsDrawWithTheRowsBefore() {
         RunFolder folder;
         folder.copyResults();
