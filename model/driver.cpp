@@ -85,8 +85,10 @@ int run_model(Console& console, const std::string& folder) {
         double net_longwave = record.record_net_longwave;
         if (params.forcing_type == forcing_type_b) {
             // The emission of the measured surface is replaced by that of the modelled one.
-            net_longwave += surface_emission(record.measured_surface_temp) -
-                            surface_emission(state.surface_temp);
+            // Summed left to right: (record + measured emission) - modelled emission.
+            net_longwave = record.record_net_longwave +
+                           surface_emission(record.measured_surface_temp) -
+                           surface_emission(state.surface_temp);
         }
         const double surface_heat_flux =
             net_longwave - fluxes.sensible_heat_flux - fluxes.latent_heat_flux;

@@ -139,8 +139,12 @@ TEST(ParameterFileText, ReadingStopsWhereALineFails) {
         // The number lines before the failing one keep their values (line 1 plus 1).
         EXPECT_TRUE(r.stored[0]) << c.line;
         EXPECT_EQ(r.values[0], 10000) << c.line;
-        if (c.stop == ParReadStop::Numbers) EXPECT_FALSE(r.stored[c.line - 1]) << c.line;
-        if (c.stop == ParReadStop::AfterFileName) EXPECT_TRUE(r.stored[18]) << c.line;
+        if (c.stop == ParReadStop::Numbers) {
+            EXPECT_FALSE(r.stored[c.line - 1]) << c.line;
+        }
+        if (c.stop == ParReadStop::AfterFileName) {
+            EXPECT_TRUE(r.stored[18]) << c.line;
+        }
         EXPECT_EQ(r.stored[12], c.line == 24) << c.line;
     }
 }
