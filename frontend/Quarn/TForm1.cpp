@@ -210,7 +210,8 @@ void TForm1::SpeedButton11Click() {
 }
 
 void TForm1::SpeedButton3Click() {
-    if (!SpeedButton1Click()) return;
+    if (!checkParameterBoxes()) return;
+    SpeedButton1Click();
     close();
 }
 
@@ -220,11 +221,14 @@ void TForm1::N1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // A box that does not convert keeps the window open with everything intact.
-    if (!SpeedButton1Click()) {
+    // A box that does not convert keeps the window open with everything intact: the user
+    // corrects it and closes again. A folder that cannot be written is nothing the user can
+    // correct from here: writepar's warning says so, and the window closes all the same.
+    if (!checkParameterBoxes()) {
         event->ignore();
         return;
     }
+    SpeedButton1Click();
     if (ForcingPreview) ForcingPreview->releaseBuffer();
     event->accept();
 }

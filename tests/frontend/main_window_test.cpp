@@ -431,6 +431,11 @@ private slots:
         QVERIFY2(shown().shown[0].text.startsWith("Cannot write "),
                  qPrintable(shown().shown[0].text));
         QVERIFY(shown().shown[0].text.contains("par.inf"));
+        // Nothing the user can type mends the folder, so the window still closes.
+        shown().clear();
+        QVERIFY(w->close());
+        QCOMPARE(shown().shown.size(), 1);
+        QVERIFY(shown().shown[0].text.startsWith("Cannot write "));
     }
 
     void openFileDialogSetsTheName() {
