@@ -16,11 +16,13 @@ namespace {
 // Longest time step for which Type A radiation can be laid over the day: 6 hours.
 constexpr double longest_type_a_time_step = 21600;  // s
 
-std::string number_text(double v) {
+std::string plain_number_text(double v) {
     char s[32];
     std::snprintf(s, sizeof s, "%.15g", v);
-    return quoted_text(s);
+    return s;
 }
+
+std::string number_text(double v) { return quoted_text(plain_number_text(v)); }
 
 }  // namespace
 
@@ -48,6 +50,7 @@ LakeParameters read_parameter_file(const std::string& path) {
     p.initial_state_switch = in.read_number("initial state switch");
     p.initial_bottom_temp = in.read_number("initial bottom temperature");
     p.initial_ml_depth = in.read_number("initial mixed layer depth");
+    const long ml_depth_line = in.value_line();
     in.read_number("line 17 (not used)");
     p.initial_shape_factor = in.read_number("initial shape factor");
     const long shape_factor_line = in.value_line();
@@ -95,6 +98,13 @@ LakeParameters read_parameter_file(const std::string& path) {
         throw InputError(place(time_step_line), "time step",
                          "at most 360 minutes (6 hours) with Type A forcing",
                          number_text(p.time_step / 60));
+    }
+    // A mixed layer read from the file must lie within the water column.
+    if (p.initial_state_switch != 0 &&
+        !(p.initial_ml_depth >= 0 && p.initial_ml_depth <= p.lake_depth)) {
+        throw InputError(place(ml_depth_line), "initial mixed layer depth",
+                         "a depth from 0 to the lake depth of " + plain_number_text(p.lake_depth) + " m",
+                         number_text(p.initial_ml_depth));
     }
     if (p.initial_state_switch != 0 &&
         !(p.initial_shape_factor >= 0.5 && p.initial_shape_factor <= 0.8)) {

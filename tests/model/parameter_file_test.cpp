@@ -176,14 +176,37 @@ TEST(ParameterFile, TypeATimeStepOfMoreThanSixHoursIsRejected) {
     EXPECT_EQ(read_lines(lines).time_step, 361 * 60);
 }
 
-TEST(ParameterFile, InitialShapeFactorOutsideItsRangeIsRejectedOnlyWhenUsed) {
+TEST(ParameterFile, InitialStateOutsideItsRangeIsRejectedOnlyWhenUsed) {
+    struct Case {
+        int line;  // 1-based
+        const char* text;
+        const char* message;  // with the initial state read from the file
+    };
+    const Case cases[] = {
+        {18, "0.9", "par.inf:18: initial shape factor: expected a value from 0.5 to 0.8"},
+        {18, "0.49", "par.inf:18: initial shape factor: expected a value from 0.5 to 0.8"},
+        {16, "21.5",
+         "par.inf:16: initial mixed layer depth: expected a depth from 0 to the lake depth of "
+         "21 m, found \"21.5\""},
+        {16, "-1", "par.inf:16: initial mixed layer depth: expected a depth from 0"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = default_par_lines();
+        lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+        EXPECT_NO_THROW(read_lines(lines)) << c.text;  // lake mixed: the line is not used
+        lines[13] = "1";
+        const std::string m = error_of(lines);
+        EXPECT_EQ(m.rfind(c.message, 0), 0u) << "expected: " << c.message << "\n   found: " << m;
+    }
+    // The edges of both ranges are accepted.
     std::vector<std::string> lines = default_par_lines();
-    lines[17] = "0.9";
-    EXPECT_EQ(read_lines(lines).initial_shape_factor, 0.9);  // lake mixed: not used
     lines[13] = "1";
-    EXPECT_EQ(error_of(lines).rfind(
-                  "par.inf:18: initial shape factor: expected a value from 0.5 to 0.8", 0),
-              0u);
+    lines[15] = "21";
+    lines[17] = "0.8";
+    EXPECT_EQ(read_lines(lines).initial_ml_depth, 21);
+    lines[15] = "0";
+    lines[17] = "0.5";
+    EXPECT_EQ(read_lines(lines).initial_shape_factor, 0.5);
 }
 
 TEST(ParameterFile, LateReadReportsThePhysicalLine) {
