@@ -13,41 +13,9 @@
 #include <QTimer>
 
 #include "frontend/Quarn/ConverterParts.h"
+#include "frontend/Quarn/FormBuilders.h"
 
 namespace {
-
-QLabel* caption_label(QWidget* parent, const QString& text, int x, int y, int w = -1, int h = 17) {
-    auto* label = new QLabel(text, parent);
-    label->setAccessibleName(text);
-    if (w < 0) {
-        label->adjustSize();
-        w = label->width();
-    }
-    label->setGeometry(x, y, w, h);
-    return label;
-}
-
-// An edit box; with `label_x` >= 0 its caption stands left of it, otherwise elsewhere.
-QLineEdit* edit_box(QWidget* parent, const char* name, const QString& caption, const QString& text,
-                    const QRect& box, int label_x = -1) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setAccessibleName(caption);
-    edit->setGeometry(box);
-    if (label_x >= 0) {
-        caption_label(parent, caption, label_x, box.y() + 2, box.x() - label_x - 4)->setBuddy(edit);
-    }
-    return edit;
-}
-
-QPushButton* push_button(QWidget* parent, const char* name, const QString& caption,
-                         const QRect& box) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(caption);
-    button->setGeometry(box);
-    return button;
-}
 
 const QString kInitialTab = QStringLiteral("         Initial         ");
 const QString kResultTab = QStringLiteral("         Result         ");
@@ -90,23 +58,23 @@ void TForm1::setupConverterTab() {
 }
 
 void TForm1::buildConverterInputs(QWidget* page) {
-    caption_label(page, QStringLiteral("Input file name"), 8, 6);
-    Edit14 = edit_box(page, "Edit14", QStringLiteral("Input file name"), QString(),
+    form::label(page, QStringLiteral("Input file name"), 8, 6);
+    Edit14 = form::edit(page, "Edit14", QStringLiteral("Input file name"), QString(),
                       QRect(8, 22, 326, 21));
-    auto* plus = push_button(page, "Button4", QStringLiteral("+"), QRect(336, 22, 21, 21));
+    auto* plus = form::button(page, "Button4", QStringLiteral("+"), QRect(336, 22, 21, 21));
     connect(plus, &QPushButton::clicked, this, [this] { Button4Click(); });
 
-    caption_label(page, QStringLiteral("Output file name"), 8, 48);
-    Edit15 = edit_box(page, "Edit15", QStringLiteral("Output file name"), QString(),
+    form::label(page, QStringLiteral("Output file name"), 8, 48);
+    Edit15 = form::edit(page, "Edit15", QStringLiteral("Output file name"), QString(),
                       QRect(8, 64, 349, 21));
 
     const QString step_caption = QStringLiteral("INITIAL TIME STEP [sec]      ");
-    caption_label(page, step_caption, 8, 92, 150);
-    LabeledEdit2 = edit_box(page, "LabeledEdit2", step_caption, QStringLiteral("1800"),
+    form::label(page, step_caption, 8, 92, 150);
+    LabeledEdit2 = form::edit(page, "LabeledEdit2", step_caption, QStringLiteral("1800"),
                             QRect(8, 108, 110, 21));
     connect(LabeledEdit2, &QLineEdit::textChanged, this, [this] { LabeledEdit2Change(); });
 
-    caption_label(page, QStringLiteral("ratio"), 160, 92);
+    form::label(page, QStringLiteral("ratio"), 160, 92);
     SpinEdit5 = new QSpinBox(page);
     SpinEdit5->setObjectName(QStringLiteral("SpinEdit5"));
     SpinEdit5->setAccessibleName(QStringLiteral("ratio"));
@@ -119,8 +87,8 @@ void TForm1::buildConverterInputs(QWidget* page) {
     QFont sign_font = font();
     sign_font.setBold(true);
     sign_font.setPixelSize(15);
-    QLabel* times = caption_label(page, QStringLiteral("*"), 244, 88, 16, 20);
-    QLabel* divide = caption_label(page, QStringLiteral("/"), 272, 88, 16, 20);
+    QLabel* times = form::label(page, QStringLiteral("*"), 244, 88, 16, 20);
+    QLabel* divide = form::label(page, QStringLiteral("/"), 272, 88, 16, 20);
     times->setFont(sign_font);
     divide->setFont(sign_font);
     RadioButton1 = new QRadioButton(page);
@@ -142,7 +110,7 @@ void TForm1::buildConverterInputs(QWidget* page) {
     ComboBox3->addItems({QStringLiteral(" A"), QStringLiteral(" B")});
     ComboBox3->setGeometry(297, 108, 60, 21);
     connect(ComboBox3, qOverload<int>(&QComboBox::activated), this, [this] { ComboBox3Change(); });
-    caption_label(page, QStringLiteral("Data Type"), 297, 92);
+    form::label(page, QStringLiteral("Data Type"), 297, 92);
 
     const QString columns_hint = QStringLiteral("NUMBER OF COLUMNS  IN THE DATA FILE");
     SpinEdit1 = new QSpinBox(page);
@@ -162,32 +130,32 @@ void TForm1::buildConverterCounts(QWidget* page) {
     auto* result_step = new QGroupBox(step_group, page);
     result_step->setAccessibleName(step_group);
     result_step->setGeometry(8, 138, 172, 74);
-    Edit17 = edit_box(result_step, "Edit17", QStringLiteral("[sec] "), QStringLiteral("---"),
+    Edit17 = form::edit(result_step, "Edit17", QStringLiteral("[sec] "), QStringLiteral("---"),
                       QRect(48, 20, 116, 21), 8);
-    Edit18 = edit_box(result_step, "Edit18", QStringLiteral("[min] "), QStringLiteral("---"),
+    Edit18 = form::edit(result_step, "Edit18", QStringLiteral("[min] "), QStringLiteral("---"),
                       QRect(48, 46, 116, 21), 8);
 
     const QString count_group = QStringLiteral("  NUMBER OF STEPS  ");
     auto* counts = new QGroupBox(count_group, page);
     counts->setAccessibleName(count_group);
     counts->setGeometry(186, 138, 171, 74);
-    caption_label(counts, QStringLiteral("initial"), 8, 22, 78)->setAlignment(Qt::AlignCenter);
-    caption_label(counts, QStringLiteral("result"), 86, 22, 78)->setAlignment(Qt::AlignCenter);
+    form::label(counts, QStringLiteral("initial"), 8, 22, 78)->setAlignment(Qt::AlignCenter);
+    form::label(counts, QStringLiteral("result"), 86, 22, 78)->setAlignment(Qt::AlignCenter);
     Label23 = count_label(counts, "Label23", QStringLiteral("initial"), 8, 44);
     Label24 = count_label(counts, "Label24", QStringLiteral("result"), 86, 44);
 
     QFont bold = font();
     bold.setBold(true);
     SpeedButton15 =
-        push_button(page, "SpeedButton15", QStringLiteral("LOAD DATA"), QRect(8, 220, 110, 27));
+        form::button(page, "SpeedButton15", QStringLiteral("LOAD DATA"), QRect(8, 220, 110, 27));
     SpeedButton15->setFont(bold);
     SpeedButton15->setEnabled(false);
     connect(SpeedButton15, &QPushButton::clicked, this, [this] { SpeedButton15Click(); });
     SpeedButton16 =
-        push_button(page, "SpeedButton16", QStringLiteral("CONVERT"), QRect(8, 252, 110, 27));
+        form::button(page, "SpeedButton16", QStringLiteral("CONVERT"), QRect(8, 252, 110, 27));
     SpeedButton16->setFont(bold);
     connect(SpeedButton16, &QPushButton::clicked, this, [this] { SpeedButton16Click(); });
-    SpeedButton13 = push_button(page, "SpeedButton13", QStringLiteral("fg2"), QRect(0, 0, 1, 1));
+    SpeedButton13 = form::button(page, "SpeedButton13", QStringLiteral("fg2"), QRect(0, 0, 1, 1));
     SpeedButton13->hide();
     connect(SpeedButton13, &QPushButton::clicked, this, [this] { SpeedButton13Click(); });
 
