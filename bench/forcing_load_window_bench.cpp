@@ -13,21 +13,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/large_forcing_file.h"
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/widgets/UserDialogs.h"
-
-namespace {
-
-long rss_kib(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -37,29 +25,13 @@ int main(int argc, char** argv) {
     TForm1::setOwnFolder(dir.path());
     QDir::setCurrent(dir.path());
     const QString path = dir.path() + QStringLiteral("/forcing_b.txt");
-    {
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly)) return 1;
-        std::string chunk;
-        char line[160];
-        for (long long i = 1; i <= records; ++i) {
-            std::snprintf(line, sizeof line, "%lld %.1f %.1f %.2f %.2f %.2f %.1f\r\n", i,
-                          double(i % 800), double(i % 500) - 100.0, 10.0 + double(i % 17) / 3.0,
-                          8.0 + double(i % 13) / 4.0, 9.5, double(i % 9));
-            chunk += line;
-            if (chunk.size() > (1 << 20)) {
-                out.write(chunk.data(), qint64(chunk.size()));
-                chunk.clear();
-            }
-        }
-        out.write(chunk.data(), qint64(chunk.size()));
-    }
+    if (!bench::write_type_b_forcing(path, records)) return 1;
     quarn::ScopedRecordingDialogs dialogs;
     TForm1 window;
     window.show();
     window.findChild<QLineEdit*>(QStringLiteral("Edit7"))->setText(path);
     QCoreApplication::processEvents();
-    const long rss_before = rss_kib("VmRSS:");
+    const long rss_before = bench::status_kib("VmRSS:");
 
     QElapsedTimer timer;
     timer.start();
@@ -74,7 +46,8 @@ int main(int argc, char** argv) {
                 qPrintable(window.findChild<QLabel*>(QStringLiteral("StaticText1"))->text()));
     std::printf("LOAD DATA to last row   %.3f s\n", seconds);
     std::printf("RSS growth              %.1f MB (buffer of floats %.1f MB)\n",
-                double(rss_kib("VmRSS:") - rss_before) / 1024.0, double(records) * 28.0 / 1e6);
+                double(bench::status_kib("VmRSS:") - rss_before) / 1024.0,
+                double(records) * 28.0 / 1e6);
     std::printf("messages                %lld\n", (long long)dialogs.recorder.shown.size());
     return 0;
 }

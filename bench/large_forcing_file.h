@@ -1,0 +1,44 @@
+// Shared by the LOAD DATA benchmarks: a large synthetic Type B forcing file and the
+// process's memory figures.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace bench {
+
+// Writes `records` Type B records (seven columns, CR LF) to `path`; false when it cannot.
+inline bool write_type_b_forcing(const QString& path, long long records) {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    std::string chunk;
+    char line[160];
+    for (long long i = 1; i <= records; ++i) {
+        std::snprintf(line, sizeof line, "%lld %.1f %.1f %.2f %.2f %.2f %.1f\r\n", i,
+                      double(i % 800), double(i % 500) - 100.0, 10.0 + double(i % 17) / 3.0,
+                      8.0 + double(i % 13) / 4.0, 9.5, double(i % 9));
+        chunk += line;
+        if (chunk.size() > (1 << 20)) {
+            if (out.write(chunk.data(), qint64(chunk.size())) < 0) return false;
+            chunk.clear();
+        }
+    }
+    return out.write(chunk.data(), qint64(chunk.size())) >= 0;
+}
+
+// A memory figure of this process in KiB from /proc/self/status ("VmHWM:" the peak,
+// "VmRSS:" the current resident size); -1 when it cannot be read.
+inline long status_kib(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(std::strlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+}  // namespace bench
