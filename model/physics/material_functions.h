@@ -3,10 +3,14 @@
 
 #include <algorithm>
 
+#include "model/physics/physics_constants.h"
+
 namespace quarn {
 
 // Buoyancy parameter [m/(s2 K)] at temperature T [K]; negative below 277.13 K.
-inline double buoyancy_parameter(double T) { return (T - 277.13) * 0.00016195329; }
+inline double buoyancy_parameter(double T) {
+    return (T - physics::max_density_temp) * physics::buoyancy_coefficient;
+}
 
 // Snow density [kg/m3] for a snow thickness hs [m]: 100 without snow, capped at 400.
 inline double snow_density(double hs) {

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "model/physics/physics_constants.h"
+
 namespace quarn {
 
 double sat_vapour_pressure(double T, double ice_thickness) {
@@ -10,7 +12,7 @@ double sat_vapour_pressure(double T, double ice_thickness) {
     // The reference temperature is 273.16 K here.
     double a;
     double b;
-    if (ice_thickness < 1e-9) {
+    if (ice_thickness < physics::ice_presence_min) {
         a = 17.2693882 * (T - 273.16);
         b = T - 35.86;
     } else {

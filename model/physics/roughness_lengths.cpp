@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "model/physics/physics_constants.h"
+
 namespace quarn {
 namespace {
 
@@ -51,7 +53,7 @@ SurfaceRoughness::SurfaceRoughness(double fetch, double wind_speed, double ice_t
 
 SurfaceRoughness::SurfaceRoughness(double fetch, double wind_speed, double ice_thickness,
                                    WaterRoughnessMemory* memory)
-    : over_ice_(ice_thickness >= 1e-9) {
+    : over_ice_(ice_thickness >= physics::ice_presence_min) {
     if (over_ice_) {
         charnock_ = 0.0123;
         threshold_ = 0.0015;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/physics/moist_air.h"
+#include "model/physics/physics_constants.h"
 #include "model/physics/roughness_lengths.h"
 
 namespace quarn {
@@ -88,6 +89,8 @@ double friction_velocity(const SurfaceRoughness& roughness, const StabilityTerms
     MomentumProfile m = momentum_profile(s, roughness.momentum(u_th), zu);
     const double u_regime = m.phi * u_th / karman;
     const bool smooth = wind_speed <= u_regime;
+    // Rough flow over ice: u* straight from the log profile at u*_th, no iteration.
+    if (!smooth && over_ice) return wind_speed * karman / std::max(m.phi, 1e-4);
     double u_prev = u_th;
     double u_new = u_th;
     for (int pass = 0; pass < max_passes; ++pass) {
@@ -101,10 +104,6 @@ double friction_velocity(const SurfaceRoughness& roughness, const StabilityTerms
             g = s.zeta >= 0 ? m.phi + 1 + 5 * s.zeta * m.z0_ratio : m.phi + 1 / m.x0;
         } else {
             g = s.zeta >= 0 ? m.phi - 2 - 10 * s.zeta * m.z0_ratio : m.phi - 2 / m.x0;
-        }
-        if (!smooth && over_ice) {
-            u_new = wind_speed * karman / std::max(m.phi, 1e-4);
-            break;
         }
         u_new = u_prev - (m.phi * u_prev / karman - wind_speed) / (g / karman);
         const bool converged = std::fabs((u_new - u_prev) / (u_new + u_prev)) <= 1e-7;
@@ -132,7 +131,7 @@ SurfaceFluxes exchange(const LakeParameters& params, double wind_speed, double a
                        double ice_thickness, WaterRoughnessMemory* memory) {
     const double zu = params.wind_height;
     const double zt = params.temperature_height;
-    const bool over_ice = ice_thickness >= 1e-9;
+    const bool over_ice = ice_thickness >= physics::ice_presence_min;
 
     // Surface humidity and air density at the surface.
     const double es = sat_vapour_pressure(surface_temp, ice_thickness);
