@@ -9,14 +9,15 @@
 #include "model/parameter_file.h"
 #include "model/physics/lake_step.h"
 #include "model/physics/moist_air.h"
+#include "model/physics/physics_constants.h"
 #include "model/physics/surface_exchange.h"
 #include "model/result_files.h"
 
 namespace quarn {
 namespace {
 
-constexpr double water_density = 1000;     // kg/m3
-constexpr double ice_presence_min = 1e-9;  // m
+using physics::ice_presence_min;
+using physics::water_density;
 
 // The reading-error report of a forcing record, then the stop pause.
 void report_reading_error(Console& console, const std::string& forcing_name,
@@ -72,7 +73,6 @@ int run_model(Console& console, const std::string& folder) {
     ForcingRecord record = first.record;
     LakeState state = first.state;
     complete_initial_state(state);
-    double bottom_heat_flux = 0;  // kept as the step returns it; not used by the driver
     StepWorkspace workspace{};
 
     const long long last_step = params.step_count;
@@ -99,7 +99,6 @@ int run_model(Console& console, const std::string& folder) {
                                               water_friction_velocity, start, console);
         console.write_line(step_line(line, i + 1));
         state = next.next;
-        bottom_heat_flux = next.bottom_heat_flux;
 
         results.write_state_lines(i, start);
         results.write_flux_line(i, net_longwave, fluxes.sensible_heat_flux, fluxes.latent_heat_flux,
@@ -115,7 +114,6 @@ int run_model(Console& console, const std::string& folder) {
             }
         }
     }
-    (void)bottom_heat_flux;
     close_run_files(forcing, results);
     console.write_line(" Quarn finish");
     return 0;

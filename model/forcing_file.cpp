@@ -6,28 +6,26 @@
 
 #include "model/input_error.h"
 #include "model/physics/moist_air.h"
+#include "model/physics/physics_constants.h"
 
 namespace quarn {
 namespace {
 
-constexpr double air_pressure = 100000;    // Pa, the forcing carries no pressure
-constexpr double ice_presence_min = 1e-9;  // m
+using physics::ice_presence_min;
 
-constexpr RecordField type_b_fields[7] = {
+constexpr double air_pressure = 100000;  // Pa, the forcing carries no pressure
+
+constexpr RecordField type_b_fields[b_columns] = {
     {"step number", ValueKind::whole32},         {"global radiation", ValueKind::real64},
     {"net radiation", ValueKind::real64},        {"air temperature", ValueKind::real64},
     {"wet-bulb temperature", ValueKind::real64}, {"surface temperature", ValueKind::real64},
     {"wind speed", ValueKind::real64},
 };
-constexpr RecordField type_a_fields[5] = {
+constexpr RecordField type_a_fields[a_columns] = {
     {"step number", ValueKind::whole32},    {"cloud cover", ValueKind::real32},
     {"air temperature", ValueKind::real64}, {"dew point", ValueKind::real64},
     {"wind speed", ValueKind::real64},
 };
-
-// Column indices.
-enum TypeB { b_step, b_global, b_net, b_air, b_wet_bulb, b_surface, b_wind };
-enum TypeA { a_step, a_cloud, a_air, a_dew_point, a_wind };
 
 // Fills the fields that need no radiation: step, wind, pressure, temperatures, humidity and,
 // for Type B, the measured radiation.
@@ -81,10 +79,15 @@ void read_required(ForcingFile& file, ForcingColumns& columns) {
 
 }  // namespace
 
+int forcing_column_count(int forcing_type) {
+    return forcing_type == forcing_type_b ? b_columns : a_columns;
+}
+
 const char* forcing_column_name(int forcing_type, int column) {
+    if (column >= forcing_column_count(forcing_type)) return "";
     // The names are string literals, so their data is terminated.
-    if (forcing_type == forcing_type_b) return column < 7 ? type_b_fields[column].name.data() : "";
-    return column < 5 ? type_a_fields[column].name.data() : "";
+    const RecordField* fields = forcing_type == forcing_type_b ? type_b_fields : type_a_fields;
+    return fields[column].name.data();
 }
 
 double humidity_from_dew_point(double dew_point, double p) {
@@ -95,16 +98,17 @@ double humidity_from_dew_point(double dew_point, double p) {
 
 double humidity_from_wet_bulb(double air_temp, double wet_bulb_temp, double measured_surface_temp,
                               double p) {
-    // Saturation at the wet-bulb temperature over ice when the measured surface is frozen.
-    const double es = measured_surface_temp < 273.15 ? sat_vapour_pressure(wet_bulb_temp, 1e-9)
-                                                     : sat_vapour_pressure(wet_bulb_temp, 1e-10);
+    // Saturation at the wet-bulb temperature over ice when the measured surface is frozen
+    // (the ice thickness passed only chooses the branch of the formula).
+    const bool frozen = measured_surface_temp < 273.15;
+    const double es = sat_vapour_pressure(wet_bulb_temp, frozen ? ice_presence_min : 0.0);
     const double e = wet_bulb_vapour_pressure(air_temp, wet_bulb_temp, es, p);
     return specific_humidity(e, p);
 }
 
 ForcingFile::ForcingFile(const std::string& file_name, int forcing_type)
     : reader_(file_name), forcing_type_(forcing_type) {
-    columns_.count = forcing_type == forcing_type_b ? 7 : 5;
+    columns_.count = forcing_column_count(forcing_type);
 }
 
 bool ForcingFile::read_columns(ForcingColumns& columns) {

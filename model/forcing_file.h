@@ -13,15 +13,20 @@
 
 namespace quarn {
 
-constexpr int forcing_type_b = 1;  // measured radiation, wet-bulb and surface temperature
-constexpr int forcing_type_a = 2;  // cloud cover and dew point; radiation derived
+// Column indices of the two layouts in ForcingColumns::values, and their counts.
+enum TypeBColumn { b_step, b_global, b_net, b_air, b_wet_bulb, b_surface, b_wind };
+enum TypeAColumn { a_step, a_cloud, a_air, a_dew_point, a_wind };
+constexpr int b_columns = b_wind + 1;
+constexpr int a_columns = a_wind + 1;
 
 // Raw column values of one record as read (cloud cover already rounded to a float).
 struct ForcingColumns {
-    int count = 0;  // 7 for Type B, 5 for Type A
-    double values[7] = {0, 0, 0, 0, 0, 0, 0};
+    int count = 0;  // forcing_column_count of the file's type
+    double values[b_columns] = {0, 0, 0, 0, 0, 0, 0};
 };
 
+// Number of columns of a forcing type: 7 for Type B, 5 for Type A.
+int forcing_column_count(int forcing_type);
 // Names of the columns of a forcing type, for reports.
 const char* forcing_column_name(int forcing_type, int column);
 

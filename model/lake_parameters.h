@@ -7,6 +7,10 @@
 
 namespace quarn {
 
+// Values of LakeParameters::forcing_type.
+constexpr int forcing_type_b = 1;  // measured radiation, wet-bulb and surface temperature
+constexpr int forcing_type_a = 2;  // cloud cover and dew point; radiation derived
+
 struct LakeParameters {
     int step_count = 0;                // N: the run makes N + 1 steps (line 1, truncated)
     double latitude = 0;               // degrees, north positive (line 3)

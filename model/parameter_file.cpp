@@ -77,7 +77,7 @@ LakeParameters read_parameter_file(const std::string& path) {
     }
     p.step_count = static_cast<int>(whole_steps);
 
-    if (p.forcing_type != 1 && p.forcing_type != 2) {
+    if (p.forcing_type != forcing_type_b && p.forcing_type != forcing_type_a) {
         throw InputError(place(forcing_type_line), "forcing type", "1 (Type B) or 2 (Type A)",
                          quoted_text(std::to_string(p.forcing_type)));
     }
@@ -94,7 +94,7 @@ LakeParameters read_parameter_file(const std::string& path) {
         throw InputError(place(time_step_line), "time step", "a positive number of minutes",
                          number_text(p.time_step / 60));
     }
-    if (p.forcing_type == 2 && p.time_step > longest_type_a_time_step) {
+    if (p.forcing_type == forcing_type_a && p.time_step > longest_type_a_time_step) {
         throw InputError(place(time_step_line), "time step",
                          "at most 360 minutes (6 hours) with Type A forcing",
                          number_text(p.time_step / 60));

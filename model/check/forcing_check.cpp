@@ -92,7 +92,7 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
         return report;
     }
 
-    const int column_count = type_b ? 7 : 5;
+    const int column_count = forcing_column_count(params.forcing_type);
     std::vector<Statistics> stats(static_cast<std::size_t>(column_count));
     Suspicion cloud_outside, humidity_above_air, negative_wind, strong_sun;
     long step_jumps = 0;
@@ -135,8 +135,8 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
         previous_step = c.values[0];
 
         if (type_b) {
-            const double global = c.values[1], air = c.values[3], wet = c.values[4],
-                         wind = c.values[6];
+            const double global = c.values[b_global], air = c.values[b_air],
+                         wet = c.values[b_wet_bulb], wind = c.values[b_wind];
             if (wet > air) {
                 humidity_above_air.note(name, line,
                                         "wet-bulb temperature " + number(wet) +
@@ -149,8 +149,8 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
             }
             if (wind < 0) negative_wind.note(name, line, "negative wind speed " + number(wind));
         } else {
-            const double cloud = c.values[1], air = c.values[2], dew = c.values[3],
-                         wind = c.values[4];
+            const double cloud = c.values[a_cloud], air = c.values[a_air],
+                         dew = c.values[a_dew_point], wind = c.values[a_wind];
             if (cloud < 0 || cloud > 10) {
                 cloud_outside.note(name, line,
                                    "cloud cover " + number(cloud) + " outside 0 to 10 tenths");
