@@ -77,24 +77,12 @@ char* format_text(char* out, std::string_view text, int width) {
 }
 
 char* format_whole(char* out, long long value, int width) {
-    using fixed_width_detail::fill;
-    using fixed_width_detail::put_pair;
+    using namespace fixed_width_detail;
     const bool negative = value < 0;
-    std::uint64_t magnitude =
+    const std::uint64_t magnitude =
         negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    int digits = 1;
-    while (digits < 20 && magnitude >= fixed_width_detail::whole_powers_of_ten[digits]) ++digits;
-    if (negative + digits > width) return fill(out, '*', width);
-    char* p = out + width;
-    while (magnitude >= 100) {
-        p = put_pair(p, static_cast<unsigned>(magnitude % 100));
-        magnitude /= 100;
-    }
-    if (magnitude >= 10) {
-        p = put_pair(p, static_cast<unsigned>(magnitude));
-    } else {
-        *--p = static_cast<char>('0' + magnitude);
-    }
+    if (negative + digit_count(magnitude) > width) return fill(out, '*', width);
+    char* p = put_digits(out + width, magnitude);
     if (negative) *--p = '-';
     std::memset(out, ' ', static_cast<std::size_t>(p - out));
     return out + width;

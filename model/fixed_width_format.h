@@ -56,6 +56,26 @@ inline char* put_pair(char* p, unsigned v) {
     return p;
 }
 
+// Number of decimal digits of v (1 for 0).
+template <typename Unsigned>
+[[gnu::always_inline]] inline int digit_count(Unsigned v) {
+    int digits = 1;
+    while (digits < 20 && v >= whole_powers_of_ten[digits]) ++digits;
+    return digits;
+}
+
+// Puts the decimal digits of v just before p, two at a time; returns the new start.
+template <typename Unsigned>
+[[gnu::always_inline]] inline char* put_digits(char* p, Unsigned v) {
+    while (v >= 100) {
+        p = put_pair(p, static_cast<unsigned>(v % 100));
+        v /= 100;
+    }
+    if (v >= 10) return put_pair(p, static_cast<unsigned>(v));
+    *--p = static_cast<char>('0' + v);
+    return p;
+}
+
 // Writes rounded / 10^decimals with `decimals` decimals right-aligned in the field. The
 // integer type is the narrowest that holds the value: divisions by constants are cheaper.
 template <int decimals, typename Unsigned>
@@ -63,13 +83,9 @@ template <int decimals, typename Unsigned>
                                                 int width) {
     std::uint64_t scale = 1;
     for (int i = 0; i < decimals; ++i) scale *= 10;  // folded to a constant
-    Unsigned integer_part = static_cast<Unsigned>(rounded / scale);
+    const Unsigned integer_part = static_cast<Unsigned>(rounded / scale);
     Unsigned fraction_digits = static_cast<Unsigned>(rounded - integer_part * scale);
-    int integer_digits = 1;
-    while (integer_digits < 20 && integer_part >= whole_powers_of_ten[integer_digits]) {
-        ++integer_digits;
-    }
-    const int length = negative + integer_digits + (decimals > 0 ? 1 + decimals : 0);
+    const int length = negative + digit_count(integer_part) + (decimals > 0 ? 1 + decimals : 0);
     if (length > width) return fill(out, '*', width);
 
     // Blanks first (a fixed-size store once inlined with a constant width), then the digits
@@ -84,15 +100,7 @@ template <int decimals, typename Unsigned>
         if constexpr (decimals % 2 == 1) *--p = static_cast<char>('0' + fraction_digits);
         *--p = '.';
     }
-    while (integer_part >= 100) {
-        p = put_pair(p, static_cast<unsigned>(integer_part % 100));
-        integer_part /= 100;
-    }
-    if (integer_part >= 10) {
-        p = put_pair(p, static_cast<unsigned>(integer_part));
-    } else {
-        *--p = static_cast<char>('0' + integer_part);
-    }
+    p = put_digits(p, integer_part);
     if (negative) *--p = '-';
     return out + width;
 }

@@ -95,6 +95,14 @@ bool FreeFormReader::scan_value(ValueKind kind, double& value) {
     return true;
 }
 
+double FreeFormReader::read_token(std::string_view field, ValueKind kind) {
+    std::size_t end = pos_;
+    while (end < line_.size() && !ends_value(line_[end])) ++end;
+    const double value = parse_value(field, kind, line_.substr(pos_, end - pos_));
+    pos_ = end;
+    return value;
+}
+
 bool FreeFormReader::seek_line_value() {
     for (;;) {
         if (!next_line()) return false;
@@ -107,9 +115,7 @@ double FreeFormReader::read_line_value(std::string_view field, ValueKind kind) {
     if (!seek_line_value()) fail_at_end(field, expected_for(kind));
     value_line_ = lines_.line_number();
     if (line_[pos_] == '/') return 0;
-    std::size_t end = pos_;
-    while (end < line_.size() && !ends_value(line_[end])) ++end;
-    return parse_value(field, kind, line_.substr(pos_, end - pos_));
+    return read_token(field, kind);
 }
 
 double FreeFormReader::read_number(std::string_view field) {
@@ -160,10 +166,7 @@ bool FreeFormReader::read_record(const RecordField* fields, int count, double* v
         if (v == 0) record_line_ = lines_.line_number();
         if (line_[pos_] == '/') break;
         if (scan_value(fields[v].kind, values[v])) continue;
-        std::size_t end = pos_;
-        while (end < line_.size() && !ends_value(line_[end])) ++end;
-        values[v] = parse_value(fields[v].name, fields[v].kind, line_.substr(pos_, end - pos_));
-        pos_ = end;
+        values[v] = read_token(fields[v].name, fields[v].kind);
     }
     // The rest of the line is ignored.
     pos_ = line_.size();

@@ -66,6 +66,9 @@ private:
     [[noreturn]] void fail_at_end(std::string_view field, const char* expected) const;
     double read_line_value(std::string_view field, ValueKind kind);
     double parse_value(std::string_view field, ValueKind kind, std::string_view token) const;
+    // The value of the token at the read position (up to a separator or the line end), by
+    // the general path; moves past it. Throws InputError when it is not a valid value.
+    double read_token(std::string_view field, ValueKind kind);
     // The common case of a record value: a plain number up to a separator, converted in one
     // pass. On success stores it and moves past it; false leaves the value and the position
     // untouched for the general path.
