@@ -102,9 +102,10 @@ LakeParameters read_parameter_file(const std::string& path) {
     // A mixed layer read from the file must lie within the water column.
     if (p.initial_state_switch != 0 &&
         !(p.initial_ml_depth >= 0 && p.initial_ml_depth <= p.lake_depth)) {
-        throw InputError(place(ml_depth_line), "initial mixed layer depth",
-                         "a depth from 0 to the lake depth of " + plain_number_text(p.lake_depth) + " m",
-                         number_text(p.initial_ml_depth));
+        throw InputError(
+            place(ml_depth_line), "initial mixed layer depth",
+            "a depth from 0 to the lake depth of " + plain_number_text(p.lake_depth) + " m",
+            number_text(p.initial_ml_depth));
     }
     if (p.initial_state_switch != 0 &&
         !(p.initial_shape_factor >= 0.5 && p.initial_shape_factor <= 0.8)) {

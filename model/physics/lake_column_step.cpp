@@ -33,7 +33,7 @@ void lake_column_step(StepWorkspace& ws, const LakeParameters& params, Console& 
 
     if (params.sediments_on) {
         ws.bottom_heat_flux = -(((p.sediment_layer_temp - p.bottom_temp) * 0.546) /
-                                std::max(p.sediment_layer_depth, 0.001)) *
+                                std::max(p.sediment_layer_depth, sediment_layer_min)) *
                               2;
     } else {
         ws.bottom_heat_flux = 0;

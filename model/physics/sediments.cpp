@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/physics/physics_constants.h"
+
 namespace quarn {
 
 // A pause prompt, written as it stands (no leading blank), like the reader's prompts.
@@ -12,6 +14,7 @@ const char* const sediment_zero_divisor_message =
 
 SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
                              double new_bottom_temp, Console& console) {
+    using physics::sediment_layer_min;
     const double edge_depth = params.sediment_edge_depth;
     const double edge_temp = params.sediment_edge_temp;
     if (!params.sediments_on) return {10.0, 277.13};
@@ -19,7 +22,7 @@ SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
     const double dt = params.time_step;
     LakeState& p = ws.previous;
     // A layer that reached the edge restarts from the bottom.
-    if (p.sediment_layer_depth >= edge_depth - 0.001) {
+    if (p.sediment_layer_depth >= edge_depth - sediment_layer_min) {
         p.sediment_layer_depth = 0;
         p.sediment_layer_temp = p.bottom_temp;
     }
@@ -53,7 +56,7 @@ SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
         r.layer_depth = rate * dt + h;
     }
     r.layer_temp = gradient * rate * dt + t1;
-    if (r.layer_depth >= edge_depth - 0.001 || r.layer_depth < 0.001 ||
+    if (r.layer_depth >= edge_depth - sediment_layer_min || r.layer_depth < sediment_layer_min ||
         (new_bottom_temp - r.layer_temp) * (edge_temp - r.layer_temp) <= 0) {
         r.layer_depth = edge_depth;
         r.layer_temp = edge_temp;
