@@ -19,52 +19,19 @@
 #include <fstream>
 #include <string>
 
+#include "tools/sample_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int steps_per_day = 48;
+using quarn::sample_run::steps_per_day;
 
 struct Measurement {
     double seconds = 0;
     long peak_kib = 0;
     int status = -1;
 };
-
-// par.inf for a 15 m lake at 59.4 N from a cold unfrozen start, steps records of the file.
-void write_par_inf(const fs::path& path, long steps, const std::string& forcing, int type_code) {
-    const std::string lines[] = {std::to_string(steps - 1),
-                                 "2",
-                                 "59.42",
-                                 "10",
-                                 "2",
-                                 "15",
-                                 "5",
-                                 "5000",
-                                 "0.07",
-                                 "0.6",
-                                 "0.6",
-                                 "30",
-                                 "0",
-                                 "1",
-                                 "277.15",
-                                 "12",
-                                 "5",
-                                 "0.5",
-                                 "1",
-                                 forcing,
-                                 "2",
-                                 "1",
-                                 std::to_string(type_code),
-                                 "1",
-                                 "0",
-                                 "1.0",
-                                 "0.0",
-                                 "0.0",
-                                 ""};
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string& line : lines) out << line << "\r\n";
-}
 
 // Runs program in folder with stdin and stdout on /dev/null; wall time and peak RSS.
 Measurement run_child(const fs::path& folder, const fs::path& program) {
@@ -89,9 +56,8 @@ Measurement run_child(const fs::path& folder, const fs::path& program) {
 }
 
 bool make_forcing(char type, int years, const fs::path& out) {
-    const std::string command = std::string("\"") + QUARN_MAKE_SAMPLE_FORCING + "\" --type " +
-                                type + " --years " + std::to_string(years) + " --out \"" +
-                                out.string() + "\"";
+    const std::string command = quarn::sample_run::make_forcing_command(
+        QUARN_MAKE_SAMPLE_FORCING, type, years, out.string());
     return std::system(command.c_str()) == 0;
 }
 
@@ -132,7 +98,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
             const long steps = long(years) * 365 * steps_per_day;
-            write_par_inf(folder / "par.inf", steps, forcing, type == 'A' ? 2 : 1);
+            std::ofstream(folder / "par.inf", std::ios::binary)
+                << quarn::sample_run::par_inf_text(steps, forcing, type == 'A' ? 2 : 1);
             Measurement best;
             best.seconds = 1e300;
             for (int r = 0; r < repeat; ++r) {

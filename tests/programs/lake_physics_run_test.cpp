@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/sample_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int steps_per_day = 48;
-constexpr double lake_depth = 15.0;
+using quarn::sample_run::steps_per_day;
+constexpr double lake_depth = 15.0;  // m, the depth in sample_run::par_inf_text
 
 // One data line of a result file as numbers.
 using Row = std::vector<double>;
@@ -49,28 +51,6 @@ std::vector<Row> read_rows(const std::string& text) {
     return rows;
 }
 
-// par.inf for a 15 m lake at 59.4 N, starting on 1 January from a cold, unfrozen column.
-std::string par_inf(long steps, const std::string& forcing, int type_code) {
-    const char* lines[] = {nullptr, "2",   "59.42", "10",    "2", "15", "5",      "5000",
-                           "0.07",  "0.6", "0.6",   "30",    "0", "1",  "277.15", "12",
-                           "5",     "0.5", "1",     nullptr, "2", "1",  nullptr,  "1",
-                           "0",     "1.0", "0.0",   "0.0",   ""};
-    std::string text;
-    for (int i = 0; i < 29; ++i) {
-        if (i == 0) {
-            text += std::to_string(steps - 1);
-        } else if (i == 19) {
-            text += forcing;
-        } else if (i == 22) {
-            text += std::to_string(type_code);
-        } else {
-            text += lines[i];
-        }
-        text += "\r\n";
-    }
-    return text;
-}
-
 // Generates the forcing, runs 1qn in a folder of its own under the build tree and reads
 // the result files.
 RunResult run_model(const std::string& name, char type, int years) {
@@ -79,13 +59,12 @@ RunResult run_model(const std::string& name, char type, int years) {
     fs::create_directories(folder);
     fs::copy_file(fs::path(QUARN_RUN_DIR) / "1qn", folder / "1qn");
     const std::string forcing = "forcing.txt";
-    const std::string make = std::string("\"") + QUARN_MAKE_SAMPLE_FORCING + "\" --type " + type +
-                             " --years " + std::to_string(years) + " --out \"" +
-                             (folder / forcing).string() + "\"";
+    const std::string make = quarn::sample_run::make_forcing_command(
+        QUARN_MAKE_SAMPLE_FORCING, type, years, (folder / forcing).string());
     EXPECT_EQ(std::system(make.c_str()), 0) << make;
     const long steps = long(years) * 365 * steps_per_day;
     std::ofstream(folder / "par.inf", std::ios::binary)
-        << par_inf(steps, forcing, type == 'A' ? 2 : 1);
+        << quarn::sample_run::par_inf_text(steps, forcing, type == 'A' ? 2 : 1);
     const std::string run =
         "cd \"" + folder.string() + "\" && ./1qn < /dev/null > console.txt 2>&1";
     EXPECT_EQ(std::system(run.c_str()), 0) << read_text(folder / "console.txt");
