@@ -48,9 +48,6 @@ const WaterRoughnessMemory::Entry& WaterRoughnessMemory::find(double fetch, doub
     return e;
 }
 
-SurfaceRoughness::SurfaceRoughness(double fetch, double wind_speed, double ice_thickness)
-    : SurfaceRoughness(fetch, wind_speed, ice_thickness, nullptr) {}
-
 SurfaceRoughness::SurfaceRoughness(double fetch, double wind_speed, double ice_thickness,
                                    WaterRoughnessMemory* memory)
     : over_ice_(ice_thickness >= physics::ice_presence_min) {

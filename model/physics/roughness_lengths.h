@@ -42,10 +42,10 @@ private:
 // computed once per step so the Newton passes of the surface exchange do not repeat them.
 class SurfaceRoughness {
 public:
-    SurfaceRoughness(double fetch, double wind_speed, double ice_thickness);
-    // The same values, over water taken from (or added to) `memory` when it is not null.
+    // Over water the values are taken from (or added to) `memory` when it is not null; the
+    // values are the same either way.
     SurfaceRoughness(double fetch, double wind_speed, double ice_thickness,
-                     WaterRoughnessMemory* memory);
+                     WaterRoughnessMemory* memory = nullptr);
 
     double charnock() const { return charnock_; }
     double threshold_friction_velocity() const { return threshold_; }
