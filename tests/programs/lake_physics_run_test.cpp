@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,12 @@ std::string read_text(const fs::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return text;
 }
 
 std::vector<Row> read_rows(const std::string& text) {
@@ -93,9 +100,7 @@ void expect_plausible_year(const RunResult& r, const std::string& label) {
     ASSERT_EQ(r.depth.size(), r.temperature.size());
     EXPECT_NE(r.console.find(" Quarn finish"), std::string::npos);
 
-    std::string lower = r.all_text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = lowercase(r.all_text);
     EXPECT_EQ(lower.find("nan"), std::string::npos);
     EXPECT_EQ(lower.find("inf"), std::string::npos);
     EXPECT_EQ(lower.find('*'), std::string::npos);
@@ -159,9 +164,7 @@ TEST(LakePhysicsRun, TypeBYearIsPlausible) {
 TEST(LakePhysicsRun, TenYearsStayFiniteWithoutDrift) {
     const RunResult r = run_model("ten_years", 'A', 10);
     ASSERT_EQ(r.temperature.size(), std::size_t(10 * 365 * steps_per_day));
-    std::string lower = r.all_text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = lowercase(r.all_text);
     EXPECT_EQ(lower.find("nan"), std::string::npos);
     EXPECT_EQ(lower.find('*'), std::string::npos);
     // Every winter freezes and every summer warms alike: the late-summer mean water
