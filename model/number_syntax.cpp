@@ -151,11 +151,6 @@ struct DecimalParts {
 
 }  // namespace
 
-bool has_real_syntax(std::string_view token) {
-    std::size_t exponent_at;
-    return check_real_syntax(token, exponent_at);
-}
-
 NumberParse parse_real64(std::string_view token, double& value) {
     DecimalParts d;
     if (scan_plain_decimal(token, d) && fast_real64(d, value)) return NumberParse::ok;

@@ -26,7 +26,4 @@ const char* scan_real64_prefix(const char* first, const char* last, double& valu
 const char* scan_real32_prefix(const char* first, const char* last, float& value);
 const char* scan_whole32_prefix(const char* first, const char* last, int& value);
 
-// True when the token has the syntax of a number for parse_real64 (whole or not).
-bool has_real_syntax(std::string_view token);
-
 }  // namespace quarn
