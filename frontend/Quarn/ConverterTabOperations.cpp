@@ -1,6 +1,4 @@
 // "Data  Converter" tab: result step, choosing the input, LOAD DATA, CONVERT and the output.
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,26 +14,12 @@
 #include "frontend/core/ConverterConversion.h"
 #include "frontend/core/ConverterResultStep.h"
 #include "frontend/core/TextNumberReader.h"
+#include "frontend/widgets/KeepAlive.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
 
 namespace text = quarn::converter_text;
-
-// Lets the window repaint during a long loop, at most every 50 ms. User input waits until
-// the operation has ended, so nothing else starts in the middle of it.
-class KeepAlive {
-public:
-    KeepAlive() { clock_.start(); }
-    void operator()() {
-        if (clock_.elapsed() < 50) return;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        clock_.restart();
-    }
-
-private:
-    QElapsedTimer clock_;
-};
 
 int gauge_value(long long value) {
     return static_cast<int>(std::min<long long>(value, std::numeric_limits<int>::max()));
@@ -104,7 +88,7 @@ void TForm1::SpeedButton15Click() {
     ConverterLoaded = true;
     const QString path = Edit14->text().trimmed();
     quarn::LoadResult load;
-    KeepAlive keep_alive;
+    quarn::KeepAlive keep_alive;
     quarn::Gauge* gauge = Converter->Gauge4;
     try {
         load = quarn::load_initial_table(
@@ -146,7 +130,7 @@ void TForm1::SpeedButton16Click() {
 
     quarn::Gauge* columns_gauge = Converter->Gauge5;
     quarn::Gauge* rows_gauge = Converter->Gauge6;
-    KeepAlive keep_alive;
+    quarn::KeepAlive keep_alive;
     const quarn::ConvertOutcome out = quarn::convert_tables(
         request, Converter->initial, Converter->result, [&](int column, long long row) {
             columns_gauge->setProgress(column);
@@ -175,7 +159,7 @@ void TForm1::SpeedButton16Click() {
 
 bool TForm1::SpeedButton13Click() {
     quarn::Gauge* rows_gauge = Converter->Gauge6;
-    KeepAlive keep_alive;
+    quarn::KeepAlive keep_alive;
     try {
         quarn::write_result_file(Edit15->text().trimmed(), Converter->result, [&](long long row) {
             rows_gauge->setProgress(gauge_value(row));

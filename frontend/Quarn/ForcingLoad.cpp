@@ -1,6 +1,4 @@
 // Forcing tab operations: the open-file dialog, Check Data and LOAD DATA.
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +14,7 @@
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
 #include "frontend/widgets/Gauge.h"
+#include "frontend/widgets/KeepAlive.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -91,15 +90,10 @@ void TForm1::SpeedButton10Click() {
     Gauge3->setForeColor(Qt::black);
 
     quarn::ForcingLoadCallbacks callbacks;
-    QElapsedTimer since_events;
-    since_events.start();
+    quarn::KeepAlive keep_alive;
     callbacks.progress = [&](long long records) {
         Gauge3->setProgress(int(std::min<long long>(records - 1, 100000)));
-        // Keep the window alive without handling events for every record.
-        if (since_events.elapsed() > 50) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            since_events.restart();
-        }
+        keep_alive();
     };
     // Records that do not read are counted like the others; one warning after the loop
     // names the first of them (a box per record could bury the user under thousands).
