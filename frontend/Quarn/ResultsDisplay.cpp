@@ -147,10 +147,10 @@ bool TForm1::temperatureDepthPass() {
         if (stop.why == PassStop::DepthReadingError || stop.why == PassStop::DepthBadData)
             add_points(ui.Chart2, t, quarn::temperature_summary_series, row, row + 1, 6);
         if (stop.why == PassStop::DepthBadData) ui.depth_table->writeRows(d, row, row + 1);
-        const char* file = stop.why == PassStop::TemperatureReadingError ||
-                                   stop.why == PassStop::TemperatureBadData
-                               ? "Temperature.txt"
-                               : "Depth.txt";
+        const QString file = stop.why == PassStop::TemperatureReadingError ||
+                                     stop.why == PassStop::TemperatureBadData
+                                 ? quarn::temperature_file_name()
+                                 : quarn::depth_file_name();
         const bool reading = stop.why == PassStop::TemperatureReadingError ||
                              stop.why == PassStop::DepthReadingError;
         quarn::dialogs().warning(

@@ -1,10 +1,12 @@
 // TT: series and names of the "Temperature" detail chart window.
 #include "frontend/Unit2/TT.h"
 
+#include "frontend/core/RunFolderFiles.h"
+
 quarn::DetailWindowKind TT::windowKind() {
     quarn::DetailWindowKind kind;
     kind.caption = QStringLiteral("Temperature");
-    kind.file_name = QStringLiteral("Temperature.txt");
+    kind.file_name = quarn::temperature_file_name();
     kind.numbers_per_row = 7;
     kind.left_axis_title = QStringLiteral("T[C]");
     kind.bitmap_name = QStringLiteral("Graph_T");

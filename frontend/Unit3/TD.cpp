@@ -1,10 +1,12 @@
 // TD: series and names of the "Depth" detail chart window.
 #include "frontend/Unit3/TD.h"
 
+#include "frontend/core/RunFolderFiles.h"
+
 quarn::DetailWindowKind TD::windowKind() {
     quarn::DetailWindowKind kind;
     kind.caption = QStringLiteral("Depth");
-    kind.file_name = QStringLiteral("Depth.txt");
+    kind.file_name = quarn::depth_file_name();
     kind.numbers_per_row = 5;
     kind.left_axis_title = QStringLiteral("D[m]");
     kind.bitmap_name = QStringLiteral("Graph_D");

@@ -1,10 +1,12 @@
 // TF: series and names of the "Flux" detail chart window.
 #include "frontend/Unit4/TF.h"
 
+#include "frontend/core/RunFolderFiles.h"
+
 quarn::DetailWindowKind TF::windowKind() {
     quarn::DetailWindowKind kind;
     kind.caption = QStringLiteral("Flux");
-    kind.file_name = QStringLiteral("Flux.txt");
+    kind.file_name = quarn::flux_file_name();
     kind.numbers_per_row = 6;
     kind.left_axis_title = QStringLiteral("Q  [ W / m^2 , N / m^2 ]");
     kind.bitmap_name = QStringLiteral("Graph_F");
