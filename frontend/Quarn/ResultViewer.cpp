@@ -117,8 +117,7 @@ void TForm1::showDetailWindow(QWidget* widget) {
     auto* window = static_cast<quarn::DetailChartWindow*>(widget);
     window->show();
     // The interval ends at the number of time steps of tab 1.
-    if (auto* steps = findChild<QLineEdit*>(QStringLiteral("Edit2")))
-        window->upperBound()->setText(steps->text());
+    window->upperBound()->setText(Edit2->text());
 }
 
 void TForm1::DRAWClick() {

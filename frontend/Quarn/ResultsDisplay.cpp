@@ -43,10 +43,7 @@ void set_text_colour(QTableView* table, const QColor& colour) {
 }  // namespace
 
 // "Show Flux" (hidden, ticked by default) decides whether DISPLAY reads the flux file.
-bool TForm1::showFluxTicked() const {
-    const auto* box = findChild<QCheckBox*>(QStringLiteral("CheckBox1"));
-    return !box || box->isChecked();
-}
+bool TForm1::showFluxTicked() const { return CheckBox1->isChecked(); }
 
 void TForm1::SpeedButton7Click() {
     ResultsUi& ui = *results_;

@@ -1,6 +1,5 @@
 // RUN: checks first, then removes the old results, clears, writes "par.inf" and starts the
 // model program in a console window of its own.
-#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 
 #include "frontend/Quarn/ModelConsole.h"
 #include "frontend/Quarn/RunAndResultsUi.h"
+#include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
@@ -25,31 +25,21 @@ const QString depth_warning =
 
 void TForm1::SpeedButton5Click() {
     if (results_->busy) return;
-    auto box_text = [this](const char* name) {
-        if (auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name))) return edit->text();
-        if (auto* spin = findChild<QAbstractSpinBox*>(QString::fromLatin1(name)))
-            return spin->text();
-        return QString();
-    };
-
     // Every check comes before anything is deleted or written, so that a refused RUN leaves
     // the last results and "par.inf" as they were.
-    if (quarn::step_text_missing(box_text("Edit2")) ||
-        quarn::step_text_missing(box_text("Edit16")) ||
-        quarn::step_text_missing(box_text("Edit19")))
+    if (quarn::step_text_missing(Edit2->text()) || quarn::step_text_missing(Edit16->text()) ||
+        quarn::step_text_missing(Edit19->text()))
         quarn::dialogs().message(this, QStringLiteral("Not all the values are given!"));
-    if (auto* label = findChild<QLabel*>(QStringLiteral("Label38")))
-        label->setText(quarn::file_name_part(box_text("Edit7")));
+    Label38->setText(quarn::file_name_part(Edit7->text()));
     Button5Click();
     try {
-        const double ml_depth = quarn::StrToFloat(box_text("Edit11"));
+        const double ml_depth = quarn::StrToFloat(Edit11->text());
         if (ml_depth < 0.001) {
             quarn::dialogs().warning(this, depth_warning);
             return;
         }
-        const double lake_depth = quarn::StrToFloat(box_text("SpinEdit2"));
-        auto* profile = findChild<QComboBox*>(QStringLiteral("ComboBox2"));
-        if (ml_depth > lake_depth && profile && profile->currentIndex() == 1) {
+        const double lake_depth = quarn::StrToFloat(SpinEdit2->text());
+        if (ml_depth > lake_depth && ComboBox2->currentIndex() == 1) {
             quarn::dialogs().warning(this, depth_warning);
             return;
         }
