@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench/process_memory.h"
 #include "frontend/Quarn/ModelConsole.h"
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/Unit2/TT.h"
@@ -27,11 +28,8 @@ constexpr int steps = 175200;
 
 // Peak resident memory of this process, in MB.
 double peak_memory_mb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
-    return -1;
+    const long kib = bench::status_kib("VmHWM:");
+    return kib < 0 ? -1 : kib / 1024.0;
 }
 
 void write_results(const QDir& dir) {

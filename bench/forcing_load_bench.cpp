@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/large_forcing_file.h"
+#include "bench/process_memory.h"
 #include "frontend/core/ForcingLoader.h"
 #include "frontend/core/ForcingPreviewModel.h"
 

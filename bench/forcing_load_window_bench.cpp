@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/large_forcing_file.h"
+#include "bench/process_memory.h"
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/widgets/UserDialogs.h"
 

@@ -1,12 +1,9 @@
-// Shared by the LOAD DATA benchmarks: a large synthetic Type B forcing file and the
-// process's memory figures.
+// Shared by the LOAD DATA benchmarks: a large synthetic Type B forcing file.
 #pragma once
 
-#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace bench {
@@ -28,17 +25,6 @@ inline bool write_type_b_forcing(const QString& path, long long records) {
         }
     }
     return out.write(chunk.data(), qint64(chunk.size())) >= 0;
-}
-
-// A memory figure of this process in KiB from /proc/self/status ("VmHWM:" the peak,
-// "VmRSS:" the current resident size); -1 when it cannot be read.
-inline long status_kib(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(std::strlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
 }
 
 }  // namespace bench
