@@ -21,6 +21,16 @@ void append_header(std::string& out, int column, int columns) {
     if (column >= 0 && column < columns) out += std::to_string(column + 1);
 }
 
+// A number as the "Initial" table shows it: the step whole in 12 places, values in 7 with 3
+// decimals.
+void append_initial_number(std::string& out, double value, int column) {
+    if (column == 0) {
+        append_fixed_text(out, value, 12, 0);
+    } else {
+        append_fixed_text(out, value, 7, 3);
+    }
+}
+
 }  // namespace
 
 // ---- InitialTable ----
@@ -39,11 +49,7 @@ InitialTable InitialTable::blank(int columns, long long rows) {
 void InitialTable::set(int column, long long row, double value) {
     if (column < 0 || column >= columns_ || row < 1 || row > rows_) return;
     std::string text;
-    if (column == 0) {
-        append_fixed_text(text, value, 12, 0);
-    } else {
-        append_fixed_text(text, value, 7, 3);
-    }
+    append_initial_number(text, value, column);
     const auto shown = parse_number_token(text);
     values_[static_cast<std::size_t>(row - 1) * columns_ + column] = shown ? *shown : kEmpty;
 }
@@ -61,11 +67,7 @@ void InitialTable::append_cell_text(std::string& out, int column, long long row)
     if (row == 0) {
         if (header_) append_header(out, column, columns_);
     } else if (has_value(column, row)) {
-        if (column == 0) {
-            append_fixed_text(out, value(column, row), 12, 0);
-        } else {
-            append_fixed_text(out, value(column, row), 7, 3);
-        }
+        append_initial_number(out, value(column, row), column);
     }
 }
 
