@@ -77,6 +77,12 @@ ParFileReading read_par_lines(const QStringList& lines) {
         r.error_line = line;
         return line <= lines.size() ? lines[line - 1] : QString();
     };
+    // Reading stops at the first line that does not convert, with its message.
+    auto stopped = [&](ParReadStop where, const NumberTextError& e) {
+        r.stop = where;
+        r.error = e.message();
+        return r;
+    };
     try {
         for (int line = 1; line <= 19; ++line) {
             if (line == 13 || line == 14) continue;
@@ -84,9 +90,7 @@ ParFileReading read_par_lines(const QStringList& lines) {
             r.stored[slot(line)] = true;
         }
     } catch (const NumberTextError& e) {
-        r.stop = ParReadStop::Numbers;
-        r.error = e.message();
-        return r;
+        return stopped(ParReadStop::Numbers, e);
     }
     r.forcing_file = line_text(20);
     try {
@@ -97,19 +101,14 @@ ParFileReading read_par_lines(const QStringList& lines) {
         r.values[slot(14)] = StrToFloat(line_text(14));
         r.stored[slot(14)] = true;
     } catch (const NumberTextError& e) {
-        r.stop = ParReadStop::AfterFileName;
-        r.error = e.message();
-        return r;
+        return stopped(ParReadStop::AfterFileName, e);
     }
     r.type_line = line_text(23);
     try {
         r.julian_day = std::clamp(StrToInt(line_text(24)), 1, 365);
     } catch (const NumberTextError& e) {
-        r.stop = ParReadStop::JulianDay;
-        r.error = e.message();
-        return r;
+        return stopped(ParReadStop::JulianDay, e);
     }
-    r.error_line = 0;
     r.ml_temp = line_text(26);
     r.ice_depth = line_text(27);
     r.ice_temp = line_text(28);
