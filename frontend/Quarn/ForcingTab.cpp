@@ -46,6 +46,14 @@ const char* const kLayoutDescription[] = {
 // The preview's background; text in this colour cannot be read.
 const QColor kGridBackground(193, 198, 198);
 
+// A colour as a style sheet writes it: "rgb(r, g, b)".
+QString style_colour(const QColor& colour) {
+    return QStringLiteral("rgb(%1, %2, %3)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue());
+}
+
 QRadioButton* radio(QWidget* parent, const char* name, const QString& caption, int y) {
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(QString::fromLatin1(name));
@@ -169,13 +177,10 @@ void TForm1::buildForcingTab() {
 }
 
 void TForm1::setGridTextColor(const QColor& color) {
-    const QString rgb =
-        QStringLiteral("rgb(%1, %2, %3)").arg(color.red()).arg(color.green()).arg(color.blue());
-    const QString back = QStringLiteral("rgb(193, 198, 198)");
     StringGrid6->setStyleSheet(
         QStringLiteral("QTableView { background: %1; color: %2; }"
                        "QHeaderView::section { background: %1; color: %2; border: none; }")
-            .arg(back, rgb));
+            .arg(style_colour(kGridBackground), style_colour(color)));
     StringGrid6->setProperty("textColor", color);
 }
 
