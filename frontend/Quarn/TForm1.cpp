@@ -144,8 +144,8 @@ void TForm1::startUp() {
     Timer1->start();
     Timer2->start();
     Button5Click();
-    ElapsedHours = ElapsedMinutes = ElapsedSeconds = 0;
-    StaticText2->setText(quarn::ElapsedClock{}.text());
+    Elapsed = quarn::ElapsedClock{};
+    StaticText2->setText(Elapsed.text());
     // The task-bar text is the window caption alone: an empty display name would fall back
     // to the program's file name, which some desktops append to the caption.
     QGuiApplication::setApplicationDisplayName(windowTitle());
@@ -196,12 +196,8 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::Timer2Timer() {
-    quarn::ElapsedClock clock{ElapsedHours, ElapsedMinutes, ElapsedSeconds};
-    clock.tick();
-    ElapsedHours = clock.hours;
-    ElapsedMinutes = clock.minutes;
-    ElapsedSeconds = clock.seconds;
-    StaticText2->setText(clock.text());
+    Elapsed.tick();
+    StaticText2->setText(Elapsed.text());
 }
 
 void TForm1::SpeedButton11Click() {

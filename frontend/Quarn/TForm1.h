@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include "frontend/core/StepBoxes.h"
+
 class QTabWidget;
 class QTimer;
 class QPushButton;
@@ -41,9 +43,7 @@ public:
     void N1Click();
 
     QString ParFileName;  // own folder + "par.inf"
-    int ElapsedHours = 0;
-    int ElapsedMinutes = 0;
-    int ElapsedSeconds = 0;
+    quarn::ElapsedClock Elapsed;  // time since start-up, shown by the elapsed clock
     int BlinkTicks = 0;
 
 protected:
