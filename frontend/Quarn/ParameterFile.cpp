@@ -51,8 +51,7 @@ bool TForm1::collectParValues() {
     b.shape_factor = Edit13->text();
     b.bottom_sediments = CheckBox2->isChecked();
     try {
-        const quarn::ParSlots values = quarn::collect_par_slots(b);
-        std::copy(values.begin(), values.end(), ParValues);
+        ParValues = quarn::collect_par_slots(b);
     } catch (const quarn::NumberTextError& e) {
         quarn::dialogs().message(this, e.message());
         return false;
@@ -62,11 +61,10 @@ bool TForm1::collectParValues() {
 }
 
 bool TForm1::checkParameterBoxes() {
-    double saved[19];
-    std::copy(ParValues, ParValues + 19, saved);
+    const quarn::ParSlots saved = ParValues;
     const int saved_flux = ShowFlux;
     const bool ok = collectParValues();
-    std::copy(saved, saved + 19, ParValues);
+    ParValues = saved;
     ShowFlux = saved_flux;
     return ok;
 }
@@ -83,12 +81,10 @@ bool TForm1::SpeedButton1Click() {
     b.ml_temp = Edit20->text();
     b.ice_depth = Edit22->text();
     b.ice_temp = Edit23->text();
-    quarn::ParSlots values;
-    std::copy(ParValues, ParValues + 19, values.begin());
     // Written beside the old file and renamed over it, so a failure never leaves a
     // truncated parameter file.
     QSaveFile file(ParFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(quarn::par_file_text(b, values)) < 0 ||
+    if (!file.open(QIODevice::WriteOnly) || file.write(quarn::par_file_text(b, ParValues)) < 0 ||
         !file.commit()) {
         quarn::dialogs().warning(
             this, QStringLiteral("Cannot write %1: %2").arg(ParFileName, file.errorString()));

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "frontend/core/ParameterFileText.h"
 #include "frontend/core/StepBoxes.h"
 
 class QTabWidget;
@@ -81,7 +82,7 @@ public:
     // Seconds box changed: minutes follow, then the day counter.
     void Edit19Change();
 
-    double ParValues[19] = {};  // lines 1..19 of "par.inf" as last written or read
+    quarn::ParSlots ParValues{};  // lines 1..19 of "par.inf" as last written or read
     int ShowFlux = 1;
 
 private:
