@@ -43,7 +43,7 @@ public:
     // Day-counter popup item " ?": the note on the number of days.
     void N1Click();
 
-    QString ParFileName;  // own folder + "par.inf"
+    QString ParFileName;          // own folder + "par.inf"
     quarn::ElapsedClock Elapsed;  // time since start-up, shown by the elapsed clock
     int BlinkTicks = 0;
 
