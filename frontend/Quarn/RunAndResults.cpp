@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
 
 #include "frontend/Quarn/EscapeKey.h"
 #include "frontend/Quarn/RunAndResultsUi.h"
@@ -65,6 +66,18 @@ QTableView* result_table(QWidget* page, const char* name, const QString& hint,
     view->horizontalHeader()->setDefaultSectionSize(68);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Columns at least as wide as their header texts, so no header is cut; section sizes
+    // start again from the default after every reset of the grid.
+    const auto fit_headers = [view] {
+        QHeaderView* header = view->horizontalHeader();
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QString text = view->model()->headerData(c, Qt::Horizontal).toString();
+            header->resizeSection(c, std::max(header->defaultSectionSize(),
+                                              header->fontMetrics().horizontalAdvance(text) + 10));
+        }
+    };
+    QObject::connect(model, &QAbstractItemModel::headerDataChanged, view, fit_headers);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, fit_headers);
     return view;
 }
 

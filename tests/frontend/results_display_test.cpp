@@ -1,5 +1,6 @@
 // DISPLAY, Clear and the saving of summary charts on the main window.
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -34,6 +35,16 @@ private slots:
                  QStringList({"step", "Mixed layer", " Ice", " Snow", "Bot.sed.max."}));
         QCOMPARE(f->headers(), QStringList({"step", "LWnet   ", "   Sensible", "    Latent",
                                             "    Total", "SWnet   "}));
+        // No header text is cut by its column.
+        for (const char* name : {"StringGrid3", "StringGrid1", "StringGrid2"}) {
+            QHeaderView* header = window.findChild<QTableView*>(name)->horizontalHeader();
+            const QAbstractItemModel* model = header->model();
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QString text = model->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(header->sectionSize(c) > header->fontMetrics().horizontalAdvance(text),
+                         qPrintable(QString::fromLatin1(name) + ": " + text));
+            }
+        }
         // Header plus three rows, whatever the number of time steps.
         QCOMPARE(t->rowCount(), 3);
         QCOMPARE(d->rowCount(), 3);
