@@ -11,7 +11,9 @@
 #include "model/physics/moist_air.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/surface_exchange.h"
+#include "model/result_file_guard.h"
 #include "model/result_files.h"
+#include "model/run_folder_lock.h"
 
 namespace quarn {
 namespace {
@@ -22,10 +24,11 @@ using physics::water_density;
 // The reading-error report of a forcing record, then the stop pause.
 void report_reading_error(Console& console, const std::string& forcing_name,
                           const InputError& error, bool first_record) {
+    const std::string name = printable_text(forcing_name);
     if (first_record) {
-        console.write_line(" FILE  " + forcing_name + "  READING ERROR! ");
+        console.write_line(" FILE  " + name + "  READING ERROR! ");
     } else {
-        console.write_line("  FILE  " + forcing_name + "  READING ERROR!  ");
+        console.write_line("  FILE  " + name + "  READING ERROR!  ");
     }
     console.write_line(std::string(" ") + error.what());
     console.pause("...........................stop");
@@ -50,6 +53,8 @@ std::string_view step_line(char* buffer, long long step_number) {
 }  // namespace
 
 int run_model(Console& console, const std::string& folder) {
+    // One run per folder, held until the files are closed; refused before anything is read.
+    const RunFolderLock lock(folder);
     const std::string par_path =
         folder.empty() ? parameter_file_name : folder + "/" + parameter_file_name;
     const LakeParameters params = read_parameter_file(par_path);
@@ -60,6 +65,7 @@ int run_model(Console& console, const std::string& folder) {
                          "the forcing file is one of the result files (Temperature.txt, "
                          "Depth.txt, Flux.txt), which the run rewrites; choose another file");
     }
+    refuse_unsafe_result_files(folder, par_path, params.forcing_file_name);
     ResultFiles results(folder);
 
     FirstForcing first;

@@ -12,9 +12,12 @@ namespace quarn {
 // files there. Progress and messages go to `console`.
 // Returns 0 when the run finished ("Quarn finish" shown) and 1 when it stopped at a forcing
 // record that could not be read (the reading-error lines shown and the pause answered).
-// Throws InputError for a bad or missing "par.inf", a missing forcing file, a forcing file
-// that is one of the result files, or a result file that cannot be written; no result file
-// has been touched yet in the first three cases.
+// Holds the lock of the folder (run_folder_lock.h) for the whole run.
+// Throws InputError for a folder where another run is going on, a bad or missing "par.inf",
+// a missing forcing file, a forcing file that is one of the result files, a result file that
+// is a symbolic link, not a plain file, or the same file as "par.inf" or the forcing file,
+// or a result file that cannot be written; no result file has been touched yet in all but
+// the last case. The result files are emptied when they are opened.
 int run_model(Console& console, const std::string& folder = "");
 
 }  // namespace quarn

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/input_error.h"
+#include "model/parameter_file.h"
 #include "model/physics/moist_air.h"
 #include "model/physics/physics_constants.h"
 
@@ -125,7 +126,7 @@ ForcingFile open_forcing_file(const LakeParameters& params, Console& console) {
         console.write_line(" Meteorological data file name");
         console.write_line("");
         console.write_line("");
-        console.write_line(" " + params.forcing_file_name);
+        console.write_line(" " + printable_text(params.forcing_file_name));
         console.write_line("");
         console.write_line("");
         console.write_line(" PRESS ANY KEY");
@@ -133,7 +134,21 @@ ForcingFile open_forcing_file(const LakeParameters& params, Console& console) {
         console.write_line("");
         console.pause("PAUSE 0 (press Enter to go on)");
     }
-    return ForcingFile(params.forcing_file_name, params.forcing_type);
+    return open_named_forcing_file(params);
+}
+
+std::string forcing_name_origin(const LakeParameters& params) {
+    return "; the name comes from " + std::string(parameter_file_name) + " line " +
+           std::to_string(params.forcing_file_line);
+}
+
+ForcingFile open_named_forcing_file(const LakeParameters& params) {
+    try {
+        return ForcingFile(params.forcing_file_name, params.forcing_type);
+    } catch (const InputError& e) {
+        // A "par.inf" shifted by a line shows here: the name is a value of another line.
+        throw with_note(e, forcing_name_origin(params));
+    }
 }
 
 FirstForcing read_first_forcing_record(ForcingFile& file, const LakeParameters& params) {

@@ -14,6 +14,7 @@ struct InputPlace {
 
 // Prints like: par.inf:12: time step: expected a number, found "5.6tz"
 // or, for a whole-file failure: par.inf: cannot open the file (No such file or directory)
+// The printed message is made printable (printable_text); the fields keep the raw texts.
 class InputError : public std::runtime_error {
 public:
     // `found` is a description such as quoted_text("5.6tz") or "the end of the file".
@@ -27,7 +28,15 @@ public:
     std::string found;
 };
 
+// The same error with `note` appended to its message (for example where a file name came from).
+InputError with_note(const InputError& error, const std::string& note);
+
 // The text in double quotes, with control characters shown as \xNN and cut to 60 characters.
 std::string quoted_text(std::string_view text);
+
+// The text with every byte that does not print shown as \xNN: control characters (NUL,
+// escape sequences, line ends) and bytes that are not part of valid UTF-8 (binary garbage).
+// Valid UTF-8 text passes unchanged, so a report never carries a NUL or a terminal command.
+std::string printable_text(std::string_view text);
 
 }  // namespace quarn

@@ -30,6 +30,7 @@ struct LakeParameters {
     double initial_shape_factor = 0;   // line 18
     bool sediments_on = false;         // line 19 not exactly 0
     std::string forcing_file_name;     // line 20 without trailing blanks
+    long forcing_file_line = 20;       // line of the parameter file that held the name
     bool pause_switch = false;         // line 21 is exactly "1" (trailing blanks removed)
     int forcing_type = 0;              // line 23: 1 = Type B, 2 = Type A
     float first_julian_day = 0;        // day of the year of the first record (line 24)

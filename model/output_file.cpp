@@ -17,8 +17,14 @@ constexpr std::size_t buffer_size = 1 << 16;
 }  // namespace
 
 OutputFile::OutputFile(std::string file_name) : file_name_(std::move(file_name)) {
-    fd_ = ::open(file_name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(file_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
+                 0666);
     if (fd_ < 0) {
+        if (errno == ELOOP) {
+            throw InputError({file_name_, 0},
+                             "the name is a symbolic link, and the run does not write through "
+                             "links; remove the link (the run then makes a file of its own)");
+        }
         throw InputError({file_name_, 0}, std::string("cannot open the file for writing (") +
                                               std::strerror(errno) + ")");
     }
@@ -29,8 +35,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
     : file_name_(std::move(other.file_name_)),
       fd_(other.fd_),
       buffer_(std::move(other.buffer_)),
-      used_(other.used_),
-      bytes_written_(other.bytes_written_) {
+      used_(other.used_) {
     other.fd_ = -1;
     other.used_ = 0;
 }
@@ -63,7 +68,6 @@ void OutputFile::flush() {
         }
         p += n;
         left -= static_cast<std::size_t>(n);
-        bytes_written_ += n;
     }
     used_ = 0;
 }
@@ -79,10 +83,7 @@ void OutputFile::close() {
         throw;
     }
     fd_ = -1;
-    // Drop what an older, longer file held after this run's last line.
-    const bool cut_failed = bytes_written_ > 0 && ::ftruncate(fd, bytes_written_) != 0;
-    const bool close_failed = ::close(fd) != 0;
-    if (cut_failed || close_failed) {
+    if (::close(fd) != 0) {
         throw InputError({file_name_, 0},
                          std::string("cannot finish the file (") + std::strerror(errno) + ")");
     }

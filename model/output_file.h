@@ -1,4 +1,4 @@
-// A buffered text file for writing that keeps an old file's content until the first write.
+// A buffered text file for writing, emptied when opened.
 #pragma once
 
 #include <string>
@@ -6,12 +6,13 @@
 
 namespace quarn {
 
-// Opens (creating when missing) without emptying the file. Writing starts at the beginning;
-// on close the file is cut after the last byte written, so a run that writes nothing leaves
-// an existing file as it was and a new file empty.
+// Opens (creating when missing) and empties the file at once, so the file never holds
+// lines of an older content behind the new ones, whenever the writer stops. A symbolic link
+// in place of the file is refused, never followed.
 class OutputFile {
 public:
-    explicit OutputFile(std::string file_name);  // throws InputError naming the file
+    // Throws InputError naming the file when it cannot be opened or is a symbolic link.
+    explicit OutputFile(std::string file_name);
     ~OutputFile();
     OutputFile(OutputFile&& other) noexcept;
     OutputFile(const OutputFile&) = delete;
@@ -21,7 +22,7 @@ public:
     // Room for n more bytes at the returned position; commit(n) after filling them.
     char* reserve(std::size_t n);
     void commit(std::size_t n) { used_ += n; }
-    // Writes everything buffered, cuts the file after it and closes it. Throws InputError
+    // Writes everything buffered and closes the file. Throws InputError
     // naming the file when the system refuses the data.
     void close();
     const std::string& file_name() const { return file_name_; }
@@ -33,7 +34,6 @@ private:
     int fd_ = -1;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
-    long long bytes_written_ = 0;
 };
 
 }  // namespace quarn

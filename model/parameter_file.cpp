@@ -36,19 +36,26 @@ LakeParameters read_parameter_file(const std::string& path) {
     p.latitude = in.read_number("latitude");
     const long latitude_line = in.value_line();
     p.wind_height = in.read_number("wind measurement height");
+    const long wind_height_line = in.value_line();
     p.temperature_height = in.read_number("temperature measurement height");
+    const long temperature_height_line = in.value_line();
     p.lake_depth = in.read_number("lake depth");
     const long depth_line = in.value_line();
     p.sediment_edge_depth = in.read_number("bottom sediment depth");
     p.fetch = in.read_number("fetch");
+    const long fetch_line = in.value_line();
     p.water_albedo = in.read_number("water albedo");
+    const long water_albedo_line = in.value_line();
     p.ice_albedo = in.read_number("ice albedo");
+    const long ice_albedo_line = in.value_line();
     p.snow_albedo = in.read_number("snow albedo");
+    const long snow_albedo_line = in.value_line();
     p.time_step = in.read_number("time step") * 60;
     const long time_step_line = in.value_line();
     p.transparency_code = in.read_number("transparency");
     p.initial_state_switch = in.read_number("initial state switch");
     p.initial_bottom_temp = in.read_number("initial bottom temperature");
+    const long bottom_temp_line = in.value_line();
     p.initial_ml_depth = in.read_number("initial mixed layer depth");
     const long ml_depth_line = in.value_line();
     in.read_number("line 17 (not used)");
@@ -63,9 +70,14 @@ LakeParameters read_parameter_file(const std::string& path) {
     const long forcing_type_line = in.value_line();
     p.first_julian_day = in.read_real32("Julian day of the first step");
     in.skip_line("logo flag");
-    p.initial_ml_temp = in.read_number("initial mixed layer temperature") + 273.15;
+    const double ml_temp_celsius = in.read_number("initial mixed layer temperature");
+    const long ml_temp_line = in.value_line();
+    p.initial_ml_temp = ml_temp_celsius + 273.15;
     p.initial_ice_thickness = in.read_number("initial ice thickness");
-    p.initial_ice_temp = in.read_number("initial ice temperature") + 273.15;
+    const long ice_thickness_line = in.value_line();
+    const double ice_temp_celsius = in.read_number("initial ice temperature");
+    const long ice_temp_line = in.value_line();
+    p.initial_ice_temp = ice_temp_celsius + 273.15;
     in.close();
 
     auto place = [&](long line) { return InputPlace{path, line}; };
@@ -90,6 +102,33 @@ LakeParameters read_parameter_file(const std::string& path) {
         throw InputError(place(depth_line), "lake depth", "a positive depth in metres",
                          number_text(p.lake_depth));
     }
+    // The surface exchange divides by the logarithm of the measurement heights and by the
+    // fetch: zero or a negative value gives no finite flux.
+    if (!(p.wind_height > 0)) {
+        throw InputError(place(wind_height_line), "wind measurement height",
+                         "a positive height in metres", number_text(p.wind_height));
+    }
+    if (!(p.temperature_height > 0)) {
+        throw InputError(place(temperature_height_line), "temperature measurement height",
+                         "a positive height in metres", number_text(p.temperature_height));
+    }
+    if (!(p.fetch > 0)) {
+        throw InputError(place(fetch_line), "fetch", "a positive length in metres",
+                         number_text(p.fetch));
+    }
+    const struct {
+        double value;
+        long line;
+        const char* field;
+    } albedos[] = {{p.water_albedo, water_albedo_line, "water albedo"},
+                   {p.ice_albedo, ice_albedo_line, "ice albedo"},
+                   {p.snow_albedo, snow_albedo_line, "snow albedo"}};
+    for (const auto& a : albedos) {
+        if (!(a.value >= 0 && a.value <= 1)) {
+            throw InputError(place(a.line), a.field, "a fraction from 0 to 1",
+                             number_text(a.value));
+        }
+    }
     if (!(p.time_step > 0)) {
         throw InputError(place(time_step_line), "time step", "a positive number of minutes",
                          number_text(p.time_step / 60));
@@ -112,10 +151,43 @@ LakeParameters read_parameter_file(const std::string& path) {
         throw InputError(place(shape_factor_line), "initial shape factor",
                          "a value from 0.5 to 0.8", number_text(p.initial_shape_factor));
     }
+    if (p.initial_state_switch != 0) {
+        // Line 15 holds kelvin, lines 26 and 28 degrees Celsius.
+        if (!(p.initial_bottom_temp > 0)) {
+            throw InputError(place(bottom_temp_line), "initial bottom temperature",
+                             "a temperature above absolute zero (0 K; this line holds kelvin)",
+                             number_text(p.initial_bottom_temp));
+        }
+        if (!(p.initial_ml_temp > 0)) {
+            throw InputError(place(ml_temp_line), "initial mixed layer temperature",
+                             "a temperature above absolute zero (-273.15 C)",
+                             number_text(ml_temp_celsius));
+        }
+        if (!(p.initial_ice_thickness >= 0 && p.initial_ice_thickness < p.lake_depth)) {
+            throw InputError(place(ice_thickness_line), "initial ice thickness",
+                             "a thickness from 0 to below the lake depth of " +
+                                 plain_number_text(p.lake_depth) + " m",
+                             number_text(p.initial_ice_thickness));
+        }
+        if (!(p.initial_ice_temp > 0)) {
+            throw InputError(place(ice_temp_line), "initial ice temperature",
+                             "a temperature above absolute zero (-273.15 C)",
+                             number_text(ice_temp_celsius));
+        }
+    }
     if (p.forcing_file_name.empty()) {
         throw InputError(place(forcing_name_line), "forcing file name", "the name of a file",
                          "an empty line");
     }
+    // No file name holds control characters; a NUL would cut the name short at the opening.
+    for (const char c : p.forcing_file_name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            throw InputError(place(forcing_name_line), "forcing file name",
+                             "the name of a file, without control characters",
+                             quoted_text(p.forcing_file_name));
+        }
+    }
+    p.forcing_file_line = forcing_name_line;
 
     // Derived fields.
     p.coriolis_parameter = 1.458e-4 * std::sin(p.latitude * 3.1415927 / 180);

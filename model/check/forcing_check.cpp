@@ -1,10 +1,14 @@
-// Record-by-record checks of a forcing file, with counts and first occurrences.
+// The course of a check: parameters, the forcing file record by record, then the findings.
 #include "model/check/forcing_check.h"
 
-#include <cstdio>
-#include <limits>
 #include <memory>
 
+#include "model/check/check_findings.h"
+#include "model/check/column_statistics.h"
+#include "model/check/parameter_lines.h"
+#include "model/check/plausibility.h"
+#include "model/check/record_layout.h"
+#include "model/check/step_sequence.h"
 #include "model/forcing_file.h"
 #include "model/input_error.h"
 #include "model/parameter_file.h"
@@ -13,223 +17,140 @@
 namespace quarn {
 namespace {
 
-constexpr double largest_global_radiation = 1400;  // W/m2, above the solar constant at ground
-constexpr int listed_step_jumps = 5;
-
-std::string number(double v) {
-    char s[32];
-    std::snprintf(s, sizeof s, "%.6g", v);
-    return s;
+void add_error(ForcingCheckReport& report, const std::string& text) {
+    report.findings.push_back({FindingSeverity::error, text});
 }
 
-// A condition counted over the records, remembered with its first occurrence.
-struct Suspicion {
-    long count = 0;
-    std::string first;  // description of the first occurrence
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "" : path.substr(0, slash);
+}
 
-    void note(const std::string& file, long line, const std::string& what) {
-        if (count++ == 0) first = file + ":" + std::to_string(line) + ": " + what;
+// Opens the forcing file the run would read; null after adding the error that prevents it.
+std::unique_ptr<ForcingFile> open_forcing(const LakeParameters& params, const std::string& folder,
+                                          ForcingCheckReport& report) {
+    const std::string& name = params.forcing_file_name;
+    if (is_result_file(name, folder)) {
+        add_error(report, name + ": the forcing file is one of the result files, which a run rewrites");
+        return nullptr;
     }
-    void report(std::vector<CheckFinding>& findings) const {
-        if (count == 0) return;
-        std::string text = first;
-        if (count > 1) text += " (" + std::to_string(count) + " records like this)";
-        findings.push_back({FindingSeverity::warning, text});
+    try {
+        return std::make_unique<ForcingFile>(name, params.forcing_type);
+    } catch (const InputError& e) {
+        add_error(report, with_note(e, forcing_name_origin(params)).what());
+        return nullptr;
     }
+}
+
+// What is learnt from the records while they are read.
+struct RecordChecks {
+    ColumnStatistics statistics;
+    StepSequence steps;
+    Plausibility plausibility;
+    RecordLayout layout;
+    bool stopped_at_bad_record = false;
+
+    explicit RecordChecks(const LakeParameters& params)
+        : statistics(params.forcing_type),
+          plausibility(params.forcing_type, params.forcing_file_name),
+          layout(params.forcing_file_name) {}
 };
 
-struct Statistics {
-    double minimum = std::numeric_limits<double>::infinity();
-    double maximum = -std::numeric_limits<double>::infinity();
-    double sum = 0;
-};
+// A record the model rejects: an error among the records the run reads, else a warning.
+void note_bad_record(const InputError& e, ForcingCheckReport& report) {
+    const long record = report.records + 1;
+    if (record <= report.records_needed) {
+        add_error(report, std::string(e.what()) + " (record " + std::to_string(record) +
+                              ": the run would stop here)");
+    } else {
+        report.findings.push_back({FindingSeverity::warning,
+                                   std::string(e.what()) + " (record " + std::to_string(record) +
+                                       ", after the records the run reads)"});
+    }
+}
+
+// Reads every record up to the end of the file or the first bad one.
+void read_records(ForcingFile& file, ForcingCheckReport& report, RecordChecks& checks) {
+    ForcingColumns c;
+    for (;;) {
+        try {
+            if (!file.read_columns(c)) return;
+        } catch (const InputError& e) {
+            note_bad_record(e, report);
+            checks.stopped_at_bad_record = true;
+            return;
+        }
+        ++report.records;
+        const long line = file.record_line();
+        checks.statistics.add(c);
+        checks.steps.add(c.values[0], line);
+        checks.plausibility.add(c, line);
+        checks.layout.add(report.records, line, file.lines_read());
+    }
+}
+
+// The number of records against the number the run reads (line 1 of "par.inf").
+void judge_record_count(const LakeParameters& params, bool stopped_at_bad_record,
+                        ForcingCheckReport& report) {
+    const std::string& name = params.forcing_file_name;
+    const long held = report.records;
+    if (held == 0) {
+        if (!stopped_at_bad_record) add_error(report, name + ": the file holds no forcing record");
+        return;
+    }
+    if (held == report.records_needed || (stopped_at_bad_record && held > report.records_needed)) {
+        return;
+    }
+    const std::string records = std::to_string(held) + (held == 1 ? " record" : " records");
+    const std::string count = stopped_at_bad_record
+                                  ? name + ": " + records + " before the bad record"
+                                  : name + ": the file holds " + records;
+    const std::string tail = ", but the run reads " + std::to_string(report.records_needed) +
+                             " (par.inf line 1 holds " + std::to_string(params.step_count) +
+                             ", the number of steps minus one); LOAD DATA sets the number of "
+                             "steps from the file";
+    if (held < report.records_needed) {
+        add_error(report, count + tail);
+    } else {
+        report.findings.push_back(
+            {FindingSeverity::warning, count + tail + " (the records after those are not used)"});
+    }
+}
 
 }  // namespace
 
-bool ForcingCheckReport::has_errors() const {
-    for (const CheckFinding& f : findings) {
-        if (f.severity == FindingSeverity::error) return true;
-    }
-    return false;
-}
-
-const char* ForcingCheckReport::verdict() const {
-    if (has_errors()) return "ERRORS";
-    return findings.empty() ? "OK" : "WARNINGS";
-}
-
 ForcingCheckReport check_forcing(const std::string& par_path) {
     ForcingCheckReport report;
-    auto error = [&](const std::string& text) {
-        report.findings.push_back({FindingSeverity::error, text});
-    };
-
     LakeParameters params;
     try {
         params = read_parameter_file(par_path);
     } catch (const InputError& e) {
-        error(e.what());
+        add_error(report, e.what());
         return report;
     }
+    check_parameter_lines(par_path, par_path, report.findings);
+
     const bool type_b = params.forcing_type == forcing_type_b;
     const std::string& name = params.forcing_file_name;
     report.notes.push_back("Forcing file: " + name + (type_b ? " (Type B)" : " (Type A)") +
-                           ", time step " + number(params.time_step) + " s");
+                           ", time step " + check_number_text(params.time_step) + " s");
     report.records_needed = params.step_count >= 0 ? static_cast<long>(params.step_count) + 1 : 1;
 
-    const std::size_t slash = par_path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : par_path.substr(0, slash);
-    if (is_result_file(name, folder)) {
-        error(name + ": the forcing file is one of the result files, which a run rewrites");
-        return report;
-    }
+    const std::unique_ptr<ForcingFile> file = open_forcing(params, folder_of(par_path), report);
+    if (!file) return report;
+    RecordChecks checks(params);
+    read_records(*file, report, checks);
+    file->close();
 
-    std::unique_ptr<ForcingFile> file;
-    try {
-        file = std::make_unique<ForcingFile>(name, params.forcing_type);
-    } catch (const InputError& e) {
-        error(e.what());
-        return report;
-    }
-
-    const int column_count = forcing_column_count(params.forcing_type);
-    std::vector<Statistics> stats(static_cast<std::size_t>(column_count));
-    Suspicion cloud_outside, humidity_above_air, negative_wind, strong_sun;
-    long step_jumps = 0;
-    std::string listed_jumps;
-    double previous_step = 0;
-
-    ForcingColumns c;
-    for (;;) {
-        try {
-            if (!file->read_columns(c)) break;
-        } catch (const InputError& e) {
-            const long record = report.records + 1;
-            if (record <= report.records_needed) {
-                error(std::string(e.what()) + " (record " + std::to_string(record) +
-                      ": the run would stop here)");
-            } else {
-                report.findings.push_back(
-                    {FindingSeverity::warning, std::string(e.what()) + " (record " +
-                                                   std::to_string(record) +
-                                                   ", after the records the run reads)"});
-            }
-            break;
-        }
-        ++report.records;
-        const long line = file->record_line();
-        for (int k = 0; k < column_count; ++k) {
-            Statistics& s = stats[static_cast<std::size_t>(k)];
-            const double v = c.values[k];
-            if (v < s.minimum) s.minimum = v;
-            if (v > s.maximum) s.maximum = v;
-            s.sum += v;
-        }
-        if (report.records > 1 && c.values[0] != previous_step + 1) {
-            if (step_jumps++ < listed_step_jumps) {
-                listed_jumps += (listed_jumps.empty() ? "" : ", ") + std::string("line ") +
-                                std::to_string(line) + " (" + number(previous_step) + " to " +
-                                number(c.values[0]) + ")";
-            }
-        }
-        previous_step = c.values[0];
-
-        if (type_b) {
-            const double global = c.values[b_global], air = c.values[b_air],
-                         wet = c.values[b_wet_bulb], wind = c.values[b_wind];
-            if (wet > air) {
-                humidity_above_air.note(name, line,
-                                        "wet-bulb temperature " + number(wet) +
-                                            " C above the air temperature " + number(air) + " C");
-            }
-            if (global > largest_global_radiation) {
-                strong_sun.note(name, line,
-                                "global radiation " + number(global) + " W/m2 above " +
-                                    number(largest_global_radiation) + " W/m2");
-            }
-            if (wind < 0) negative_wind.note(name, line, "negative wind speed " + number(wind));
-        } else {
-            const double cloud = c.values[a_cloud], air = c.values[a_air],
-                         dew = c.values[a_dew_point], wind = c.values[a_wind];
-            if (cloud < 0 || cloud > 10) {
-                cloud_outside.note(name, line,
-                                   "cloud cover " + number(cloud) + " outside 0 to 10 tenths");
-            }
-            if (dew > air) {
-                humidity_above_air.note(name, line,
-                                        "dew point " + number(dew) +
-                                            " C above the air temperature " + number(air) + " C");
-            }
-            if (wind < 0) negative_wind.note(name, line, "negative wind speed " + number(wind));
-        }
-    }
-
-    if (report.records == 0) {
-        error(name + ": the file holds no forcing record");
-    } else if (report.records < report.records_needed) {
-        error(name + ": " + std::to_string(report.records) +
-              (report.records == 1 ? " record" : " records") + ", but the run reads " +
-              std::to_string(report.records_needed) + " (par.inf line 1 holds " +
-              std::to_string(params.step_count) + ", the number of steps minus one)");
-    }
+    judge_record_count(params, checks.stopped_at_bad_record, report);
     report.notes.push_back("Records: " + std::to_string(report.records) + "; the run reads " +
                            std::to_string(report.records_needed));
-    if (step_jumps > 0) {
-        report.findings.push_back(
-            {FindingSeverity::warning,
-             name + ": step numbers do not go up by one at " + std::to_string(step_jumps) +
-                 (step_jumps == 1 ? " place: " : " places, first at: ") + listed_jumps});
-    }
-    cloud_outside.report(report.findings);
-    humidity_above_air.report(report.findings);
-    negative_wind.report(report.findings);
-    strong_sun.report(report.findings);
-
-    if (report.records > 0) {
-        for (int k = 0; k < column_count; ++k) {
-            const Statistics& s = stats[static_cast<std::size_t>(k)];
-            report.columns.push_back({forcing_column_name(params.forcing_type, k), s.minimum,
-                                      s.sum / static_cast<double>(report.records), s.maximum});
-        }
-    }
+    checks.steps.report(name, report.findings);
+    checks.plausibility.report(report.findings);
+    find_decimal_commas(name, name, forcing_column_count(params.forcing_type), report.findings);
+    checks.layout.report(report.findings);
+    report.columns = checks.statistics.summaries();
     return report;
-}
-
-std::vector<std::string> report_lines(const ForcingCheckReport& report) {
-    std::vector<std::string> lines;
-    for (const std::string& n : report.notes) lines.push_back(" " + n);
-    if (!report.columns.empty()) {
-        char row[128];
-        std::snprintf(row, sizeof row, " %-22s %14s %14s %14s", "column", "minimum", "mean",
-                      "maximum");
-        lines.push_back(row);
-        for (const ColumnSummary& c : report.columns) {
-            std::snprintf(row, sizeof row, " %-22s %14.6g %14.6g %14.6g", c.name.c_str(), c.minimum,
-                          c.mean, c.maximum);
-            lines.push_back(row);
-        }
-    }
-    for (const CheckFinding& f : report.findings) {
-        lines.push_back(
-            std::string(f.severity == FindingSeverity::error ? " ERROR: " : " WARNING: ") + f.text);
-    }
-    lines.push_back(std::string(" Verdict: ") + report.verdict());
-    return lines;
-}
-
-bool write_status_file(const std::string& path, const ForcingCheckReport& report) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (f == nullptr) return false;
-    std::string text = std::string(report.verdict()) + "\r\n";
-    for (const CheckFinding& finding : report.findings) text += finding.text + "\r\n";
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace quarn

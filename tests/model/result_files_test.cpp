@@ -67,12 +67,15 @@ TEST(ResultFiles, LineLengths) {
     EXPECT_EQ(std::string(flux_header).size(), 105u + 2);
 }
 
-TEST(ResultFiles, ARunThatWritesNothingKeepsOldFilesAndLeavesNewOnesEmpty) {
+TEST(ResultFiles, OpeningEmptiesOlderFilesAtOnce) {
+    // A run stopped at any moment after the opening (killed, or at a bad first record) never
+    // leaves an older run's lines behind its own.
     ScratchFolder folder;
     test::write_file(folder.file("Depth.txt"), "old content\r\n");
     ResultFiles files(folder.path());
+    EXPECT_EQ(read_file(folder.file("Depth.txt")), "");
     files.close();
-    EXPECT_EQ(read_file(folder.file("Depth.txt")), "old content\r\n");
+    EXPECT_EQ(read_file(folder.file("Depth.txt")), "");
     EXPECT_TRUE(test::file_exists(folder.file("Temperature.txt")));
     EXPECT_EQ(read_file(folder.file("Temperature.txt")), "");
 }

@@ -66,13 +66,13 @@ TEST(ForcingCheck, Findings) {
     };
     const Case cases[] = {
         {2, "2", "1 5 4.5 1 3\r\n2 6 4.0 1.5 2\r\n", "30", "ERRORS",
-         "E f.txt: 2 records, but the run reads 3 (par.inf line 1 holds 2, the number of steps "
-         "minus one)\n"},
+         "E f.txt: the file holds 2 records, but the run reads 3 (par.inf line 1 holds 2, the "
+         "number of steps minus one); LOAD DATA sets the number of steps from the file\n"},
         {2, "1", "1 5 4.5 1 3\r\n2 x 4.0 1.5 2\r\n", "30", "ERRORS",
          "E f.txt:2: cloud cover: expected a number, found \"x\" (record 2: the run would stop "
          "here)\n"
-         "E f.txt: 1 record, but the run reads 2 (par.inf line 1 holds 1, the number of steps "
-         "minus one)\n"},
+         "E f.txt: 1 record before the bad record, but the run reads 2 (par.inf line 1 holds 1, "
+         "the number of steps minus one); LOAD DATA sets the number of steps from the file\n"},
         {2, "0", "1 5 4.5 1 3\r\n2 x 4.0 1.5 2\r\n", "30", "WARNINGS",
          "W f.txt:2: cloud cover: expected a number, found \"x\" (record 2, after the records "
          "the run reads)\n"},
@@ -123,7 +123,7 @@ TEST(ForcingCheck, StatusFileHoldsVerdictThenFindings) {
     ASSERT_TRUE(write_status_file(path, c.report));
     const std::string text = test::read_file(path);
     EXPECT_EQ(text.rfind("ERRORS\r\n", 0), 0u);
-    EXPECT_NE(text.find("f.txt: 3 records, but the run reads 6"), std::string::npos);
+    EXPECT_NE(text.find("f.txt: the file holds 3 records, but the run reads 6"), std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
     EXPECT_FALSE(test::file_exists(path + ".tmp"));
 }

@@ -1,0 +1,103 @@
+// Number lines of "par.inf" followed by more digits.
+#include "model/check/parameter_lines.h"
+
+#include <string_view>
+
+#include "model/input_error.h"
+#include "model/line_source.h"
+
+namespace quarn {
+namespace {
+
+// How the reader takes each of the 28 lines: a number after any blank lines, a whole text
+// line, or a character after any blank lines (not judged here).
+enum class LineRead { number, text, character };
+
+struct ParameterLine {
+    LineRead read;
+    const char* field;
+};
+
+constexpr ParameterLine parameter_lines[] = {
+    {LineRead::number, "number of steps"},
+    {LineRead::number, "line 2 (not used)"},
+    {LineRead::number, "latitude"},
+    {LineRead::number, "wind measurement height"},
+    {LineRead::number, "temperature measurement height"},
+    {LineRead::number, "lake depth"},
+    {LineRead::number, "bottom sediment depth"},
+    {LineRead::number, "fetch"},
+    {LineRead::number, "water albedo"},
+    {LineRead::number, "ice albedo"},
+    {LineRead::number, "snow albedo"},
+    {LineRead::number, "time step"},
+    {LineRead::number, "transparency"},
+    {LineRead::number, "initial state switch"},
+    {LineRead::number, "initial bottom temperature"},
+    {LineRead::number, "initial mixed layer depth"},
+    {LineRead::number, "line 17 (not used)"},
+    {LineRead::number, "initial shape factor"},
+    {LineRead::number, "bottom sediments switch"},
+    {LineRead::text, "forcing file name"},
+    {LineRead::text, "pause switch"},
+    {LineRead::character, "show flux flag"},
+    {LineRead::number, "forcing type"},
+    {LineRead::number, "Julian day of the first step"},
+    {LineRead::text, "logo flag"},
+    {LineRead::number, "initial mixed layer temperature"},
+    {LineRead::number, "initial ice thickness"},
+    {LineRead::number, "initial ice temperature"},
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
+
+std::size_t skip_blanks(std::string_view s, std::size_t i) {
+    while (i < s.size() && is_blank(s[i])) ++i;
+    return i;
+}
+
+// True when the text after a value starts (after blanks, one comma and blanks, or a point)
+// with a digit: the rest of a number the reader cut short.
+bool looks_like_more_number(std::string_view rest) {
+    std::size_t i = skip_blanks(rest, 0);
+    if (i < rest.size() && rest[i] == ',') i = skip_blanks(rest, i + 1);
+    if (i < rest.size() && rest[i] == '.') ++i;
+    return i < rest.size() && is_digit(rest[i]);
+}
+
+}  // namespace
+
+void check_parameter_lines(const std::string& par_path, const std::string& shown_name,
+                           std::vector<CheckFinding>& findings) {
+    try {
+        LineSource lines(par_path);
+        std::string_view line;
+        for (const ParameterLine& p : parameter_lines) {
+            if (!lines.next_line(line)) return;
+            if (p.read == LineRead::text) continue;
+            std::size_t start = skip_blanks(line, 0);
+            while (start == line.size()) {  // a blank line: the value comes from the next
+                if (!lines.next_line(line)) return;
+                start = skip_blanks(line, 0);
+            }
+            if (p.read != LineRead::number || line[start] == '/') continue;
+            std::size_t end = start;
+            while (end < line.size() && !ends_value(line[end])) ++end;
+            const std::string_view rest = line.substr(end);
+            if (!looks_like_more_number(rest)) continue;
+            findings.push_back(
+                {FindingSeverity::warning,
+                 shown_name + ":" + std::to_string(lines.line_number()) + ": " + p.field +
+                     ": the line " + quoted_text(line) + " is read as " +
+                     quoted_text(line.substr(start, end - start)) +
+                     ", and the rest of the line is ignored; a decimal comma? write a decimal "
+                     "point"});
+        }
+    } catch (const InputError&) {
+        // The parameter file was read once already; a failure now changes nothing.
+    }
+}
+
+}  // namespace quarn

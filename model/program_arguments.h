@@ -1,0 +1,25 @@
+// The command line of the console programs: none for a run, --help and --version.
+#pragma once
+
+#include <cstdio>
+
+namespace quarn {
+
+struct ProgramDescription {
+    const char* name;     // "1qn"
+    const char* purpose;  // one line, what a run does
+    const char* usage;    // further lines of the usage text, each ended by '\n'
+};
+
+// Decides on the arguments before anything else is done. With no argument returns -1: the
+// program goes on with its work. With "--help" or "--version" prints the usage or the
+// version to `out` and returns 0; any other argument prints what is wrong and the usage to
+// `err` and returns 2. A program returns a value other than -1 at once from main, without
+// reading or writing any file.
+int handle_program_arguments(int argc, const char* const* argv, const ProgramDescription& program,
+                             std::FILE* out, std::FILE* err);
+
+// The version of the programs, as "--version" shows it.
+const char* program_version();
+
+}  // namespace quarn
