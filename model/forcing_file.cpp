@@ -138,7 +138,7 @@ ForcingFile open_forcing_file(const LakeParameters& params, Console& console) {
 }
 
 std::string forcing_name_origin(const LakeParameters& params) {
-    return "; the name comes from " + std::string(parameter_file_name) + " line " +
+    return ", named on " + std::string(parameter_file_name) + " line " +
            std::to_string(params.forcing_file_line);
 }
 

@@ -69,7 +69,7 @@ ForcingFile open_forcing_file(const LakeParameters& params, Console& console);
 // Opens the forcing file named in the parameters, without a prompt. Throws InputError naming
 // the file and the "par.inf" line its name came from when it cannot be opened.
 ForcingFile open_named_forcing_file(const LakeParameters& params);
-// The note added to such a report: "; the name comes from par.inf line 20".
+// The note added to such a report: ", named on par.inf line 20".
 std::string forcing_name_origin(const LakeParameters& params);
 
 // Reads the first record and builds the initial lake state. Throws InputError when the

@@ -155,7 +155,7 @@ LakeParameters read_parameter_file(const std::string& path) {
         // Line 15 holds kelvin, lines 26 and 28 degrees Celsius.
         if (!(p.initial_bottom_temp > 0)) {
             throw InputError(place(bottom_temp_line), "initial bottom temperature",
-                             "a temperature above absolute zero (0 K; this line holds kelvin)",
+                             "a temperature in kelvin above absolute zero (0 K)",
                              number_text(p.initial_bottom_temp));
         }
         if (!(p.initial_ml_temp > 0)) {

@@ -2,8 +2,10 @@
 # Called as: cmake -DPROGRAM=... -DWORK_DIR=... [-DCOPY=src>dest|...] [-DEXIT=0|nonzero]
 #            [-DSAME=produced>expected|...] [-DABSENT=name|...]
 #            [-DRECORDS=file>count>step-less record text] [-DLINE_COUNT=file>lines]
-#            [-DREADER=command|args] [-DDIGESTS=produced>sha256|...] -P run_model_case.cmake
-# RECORDS writes a forcing file of `count` records numbered from 1; READER takes the
+#            [-DREADER=command|args] [-DDIGESTS=produced>sha256|...]
+#            [-DARGS=arg|...] [-DEDIT=file>line>text|...] -P run_model_case.cmake
+# EDIT replaces line `line` (1-based) of a copied file by `text` (CR LF kept); ARGS are the
+# program's arguments. RECORDS writes a forcing file of `count` records numbered from 1; READER takes the
 # program's standard output through a pipe (a reader that stops early closes the console).
 # Prints the program's output for the test's regular expressions; any failed check prints
 # PROGRAM-TEST-FAILED (the tests fail on it).
@@ -22,6 +24,28 @@ foreach(pair IN LISTS COPY)
   list(GET parts 1 target)
   configure_file("${source}" "${WORK_DIR}/${target}" COPYONLY)
 endforeach()
+
+split_list(EDIT)
+foreach(edit IN LISTS EDIT)
+  string(REPLACE ">" ";" parts "${edit}")
+  list(GET parts 0 target)
+  list(GET parts 1 line_number)
+  list(LENGTH parts part_count)
+  set(replacement "")
+  if(part_count GREATER 2)
+    list(GET parts 2 replacement)
+  endif()
+  file(READ "${WORK_DIR}/${target}" original)
+  # Lines split on LF; each keeps its CR. No line of these fixtures holds a semicolon.
+  string(REPLACE "\n" ";" lines "${original}")
+  math(EXPR index "${line_number} - 1")
+  list(REMOVE_AT lines ${index})
+  list(INSERT lines ${index} "${replacement}\r")
+  string(REPLACE ";" "\n" edited "${lines}")
+  file(WRITE "${WORK_DIR}/${target}" "${edited}")
+endforeach()
+
+split_list(ARGS)
 
 if(DEFINED RECORDS AND NOT RECORDS STREQUAL "")
   string(REPLACE ">" ";" parts "${RECORDS}")
@@ -42,7 +66,7 @@ if(DEFINED READER AND NOT READER STREQUAL "")
 endif()
 
 # Standard input closed at once: every pause must go on by itself.
-execute_process(COMMAND "${PROGRAM}" ${reader_command}
+execute_process(COMMAND "${PROGRAM}" ${ARGS} ${reader_command}
                 WORKING_DIRECTORY "${WORK_DIR}"
                 INPUT_FILE /dev/null
                 OUTPUT_VARIABLE out
