@@ -1,0 +1,290 @@
+// The real 1qn and check of the run folder in fresh folders, where a plain finished run shows
+// nothing: a run killed mid-way, two runs in one folder, links in place of result files,
+// closed standard streams and a pause answered while the input stays open.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/run_folder_lock.h"
+#include "program_child.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Child;
+using test::ChildStreams;
+using test::Stream;
+
+const char* const result_names[] = {"Temperature.txt", "Depth.txt", "Flux.txt"};
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_text(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh folder under the build tree holding 1qn and check of the run folder.
+fs::path fresh_folder(const std::string& name) {
+    const fs::path folder = fs::path(QUARN_TEST_OUTPUT_DIR) / ("run_safety_" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* program : {"1qn", "check"}) {
+        fs::copy_file(fs::path(QUARN_RUN_DIR) / program, folder / program);
+    }
+    return folder;
+}
+
+// par.inf of Type B, lake mixed, `last_step` on line 1, naming `forcing`.
+std::string par_text(long last_step, const std::string& forcing) {
+    std::istringstream fixture(
+        read_text(fs::path(QUARN_TEST_DATA_DIR) / "model" / "par_type_b_one_step.inf"));
+    std::string text, line;
+    for (int n = 1; std::getline(fixture, line); ++n) {
+        if (n == 1) line = std::to_string(last_step) + "\r";
+        if (n == 20) line = forcing + "\r";
+        text += line + "\n";
+    }
+    return text;
+}
+
+// Type B records 1..count at a constant air temperature [C].
+std::string type_b_records(long count, double air_temp) {
+    std::string text;
+    const std::string rest = " 0 -40 " + std::to_string(air_temp) + " " +
+                             std::to_string(air_temp - 1) + " 4.5 3\r\n";
+    for (long i = 1; i <= count; ++i) text += std::to_string(i) + rest;
+    return text;
+}
+
+// Sets up a run of `last_step` + 1 steps at `air_temp` in `folder`.
+void prepare_run(const fs::path& folder, long last_step, double air_temp) {
+    write_text(folder / "par.inf", par_text(last_step, "forcing.txt"));
+    write_text(folder / "forcing.txt", type_b_records(last_step + 1, air_temp));
+}
+
+std::string run_1qn(const fs::path& folder, ChildStreams streams = {}) {
+    Child child((folder / "1qn").string(), folder.string(), streams);
+    const std::string output = child.read_all();
+    EXPECT_EQ(child.wait(), 0) << output;
+    return output;
+}
+
+// A long run: 20000 steps write far more console lines than a pipe holds, so a run whose
+// console is not read stops mid-way until it is.
+constexpr long long_run_last_step = 19999;
+
+struct ResultTexts {
+    std::string files[3];
+};
+
+ResultTexts results_in(const fs::path& folder) {
+    ResultTexts r;
+    for (int k = 0; k < 3; ++k) r.files[k] = read_text(folder / result_names[k]);
+    return r;
+}
+
+// The result files of the long run at 5 C, made once by a run to its end.
+const ResultTexts& long_run_reference() {
+    static const ResultTexts reference = [] {
+        const fs::path folder = fresh_folder("reference");
+        prepare_run(folder, long_run_last_step, 5.0);
+        run_1qn(folder);
+        return results_in(folder);
+    }();
+    return reference;
+}
+
+TEST(RunSafety, AKilledRunLeavesNoLineOfAnOlderRun) {
+    const ResultTexts& reference = long_run_reference();
+    const fs::path folder = fresh_folder("killed");
+    // An older run of the same length but another air temperature: full-length files.
+    prepare_run(folder, long_run_last_step, 15.0);
+    run_1qn(folder);
+    const ResultTexts older = results_in(folder);
+    ASSERT_NE(older.files[0], reference.files[0]);
+
+    prepare_run(folder, long_run_last_step, 5.0);
+    {
+        Child run((folder / "1qn").string(), folder.string(), {});
+        const std::string first_lines = run.read_some();
+        ASSERT_NE(first_lines.find("Quarn: time step ="), std::string::npos) << first_lines;
+        run.kill(SIGKILL);
+        EXPECT_EQ(run.wait(), -SIGKILL);
+    }
+    for (int k = 0; k < 3; ++k) {
+        const std::string killed = read_text(folder / result_names[k]);
+        const std::string& whole = reference.files[k];
+        EXPECT_LT(killed.size(), whole.size()) << result_names[k] << ": the run was not cut";
+        // What a killed run leaves is the start of its own files, nothing else.
+        EXPECT_EQ(whole.compare(0, killed.size(), killed), 0)
+            << result_names[k] << " holds lines that are not this run's";
+    }
+}
+
+TEST(RunSafety, ASecondRunInTheSameFolderIsRefusedAndTheFirstGoesOn) {
+    const ResultTexts& reference = long_run_reference();
+    const fs::path folder = fresh_folder("two_runs");
+    prepare_run(folder, long_run_last_step, 5.0);
+    Child first((folder / "1qn").string(), folder.string(), {});
+    ASSERT_NE(first.read_some().find("Quarn: time step ="), std::string::npos);
+    // The first run holds the folder; its console is not read, so it waits mid-way.
+    EXPECT_TRUE(run_folder_busy(folder.string()));
+
+    Child second((folder / "1qn").string(), folder.string(), {});
+    const std::string refusal = second.read_all();
+    EXPECT_NE(second.wait(), 0);
+    EXPECT_NE(refusal.find(".quarn.lock: another run of the model is going on in this folder"),
+              std::string::npos)
+        << refusal;
+    EXPECT_EQ(refusal.find("Quarn"), std::string::npos) << refusal;
+
+    const std::string rest = first.read_all();
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_NE(rest.find(" Quarn finish"), std::string::npos);
+    const ResultTexts finished = results_in(folder);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(finished.files[k], reference.files[k]) << result_names[k];
+    }
+    EXPECT_FALSE(run_folder_busy(folder.string()));
+}
+
+TEST(RunSafety, ARefusedRunTouchesNoFile) {
+    const fs::path folder = fresh_folder("held_folder");
+    prepare_run(folder, 3, 5.0);
+    run_1qn(folder);
+    const ResultTexts before = results_in(folder);
+    prepare_run(folder, 5, 12.0);  // another run would change every file
+    const std::string par = read_text(folder / "par.inf");
+    {
+        const RunFolderLock held(folder.string());  // as a running program holds it
+        Child refused((folder / "1qn").string(), folder.string(), {});
+        const std::string output = refused.read_all();
+        EXPECT_NE(refused.wait(), 0);
+        EXPECT_NE(output.find("another run of the model is going on"), std::string::npos)
+            << output;
+    }
+    const ResultTexts after = results_in(folder);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(after.files[k], before.files[k]) << result_names[k];
+    EXPECT_EQ(read_text(folder / "par.inf"), par);
+    // Free again: the next run goes.
+    const std::string output = run_1qn(folder);
+    EXPECT_NE(output.find(" Quarn finish"), std::string::npos);
+}
+
+TEST(RunSafety, NoResultIsWrittenThroughALinkOrIntoAnInput) {
+    enum class Link { symbolic, hard };
+    struct Case {
+        const char* result;  // the result name that is a link
+        Link kind;
+        const char* target;  // relative to the run folder
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Temperature.txt", Link::symbolic, "../outside.txt",
+         "Temperature.txt: the result file is a symbolic link"},
+        {"Flux.txt", Link::symbolic, "par.inf", "Flux.txt: the result file is a symbolic link"},
+        {"Temperature.txt", Link::symbolic, "nowhere.txt",
+         "Temperature.txt: the result file is a symbolic link"},
+        {"Depth.txt", Link::hard, "par.inf",
+         "Depth.txt: the result file is the same file as par.inf (a hard link)"},
+        {"Flux.txt", Link::hard, "forcing.txt",
+         "forcing.txt: the forcing file is one of the result files"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path folder = fresh_folder("link_" + std::to_string(n++));
+        prepare_run(folder, 3, 5.0);
+        const fs::path outside = folder.parent_path() / "outside.txt";
+        write_text(outside, "not a result\r\n");
+        if (c.kind == Link::symbolic) {
+            fs::create_symlink(c.target, folder / c.result);
+        } else {
+            fs::create_hard_link(folder / c.target, folder / c.result);
+        }
+        const std::string par = read_text(folder / "par.inf");
+        const std::string forcing = read_text(folder / "forcing.txt");
+
+        Child run((folder / "1qn").string(), folder.string(), {});
+        const std::string output = run.read_all();
+        EXPECT_NE(run.wait(), 0) << c.result << " -> " << c.target;
+        EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_EQ(read_text(outside), "not a result\r\n");
+        EXPECT_EQ(read_text(folder / "par.inf"), par);
+        EXPECT_EQ(read_text(folder / "forcing.txt"), forcing);
+        EXPECT_FALSE(fs::exists(folder / "nowhere.txt"));
+        // Refused before any result file was opened: none was made.
+        if (std::string(c.result) != "Depth.txt") {
+            EXPECT_FALSE(fs::exists(folder / "Depth.txt"));
+        }
+    }
+}
+
+TEST(RunSafety, ClosedStandardStreamsGetTheNullDevice) {
+    // Long enough for the console to hand lines to its output during the run, not only at
+    // its end (when the result files are closed already).
+    constexpr long last_step = 3999;
+    const fs::path reference_folder = fresh_folder("streams_reference");
+    prepare_run(reference_folder, last_step, 5.0);
+    run_1qn(reference_folder);
+    const ResultTexts reference = results_in(reference_folder);
+
+    struct Case {
+        const char* name;
+        ChildStreams streams;
+    };
+    const Case cases[] = {
+        {"input_and_output", {Stream::closed, Stream::closed, Stream::null}},
+        {"all_three", {Stream::closed, Stream::closed, Stream::closed}},
+        {"output", {Stream::null, Stream::closed, Stream::null}},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = fresh_folder(std::string("streams_") + c.name);
+        prepare_run(folder, last_step, 5.0);
+        Child run((folder / "1qn").string(), folder.string(), c.streams);
+        EXPECT_EQ(run.wait(), 0) << c.name;
+        const ResultTexts results = results_in(folder);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(results.files[k], reference.files[k]) << c.name << " " << result_names[k];
+        }
+
+        // The checker writes its verdict file and nothing of its console into it.
+        Child check((folder / "check").string(), folder.string(), c.streams);
+        EXPECT_EQ(check.wait(), 0) << c.name;
+        EXPECT_EQ(read_text(folder / "st.inf"), "OK\r\n") << c.name;
+    }
+}
+
+TEST(RunSafety, ThePausePromptShowsBeforeTheInputIsRead) {
+    const fs::path folder = fresh_folder("pause");
+    const fs::path fixtures = fs::path(QUARN_TEST_DATA_DIR) / "model";
+    fs::copy_file(fixtures / "par_type_a_pause_on.inf", folder / "par.inf");
+    fs::copy_file(fixtures / "forcing_type_a_three_records.txt",
+                  folder / "forcing_type_a_three_records.txt");
+    Child run((folder / "1qn").string(), folder.string(), {Stream::pipe, Stream::pipe});
+    const std::string prompt = run.read_until("PAUSE 0");
+    EXPECT_NE(prompt.find(" PRESS ANY KEY\n"), std::string::npos) << prompt;
+    EXPECT_NE(prompt.find("PAUSE 0"), std::string::npos) << prompt;
+    // The input is open and nothing was typed: the run waits at its prompt.
+    EXPECT_TRUE(run.running());
+    EXPECT_FALSE(fs::exists(folder / "Temperature.txt"));
+    run.write_input("\n");
+    const std::string output = run.read_all();
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_NE(output.find("Quarn: time step =            3\n Quarn finish"), std::string::npos)
+        << output;
+}
+
+}  // namespace
+}  // namespace quarn
