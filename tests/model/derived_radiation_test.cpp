@@ -106,6 +106,37 @@ TEST(DerivedRadiation, CloudColumnsAndCloudTerm) {
                 2e-3);
 }
 
+TEST(DerivedRadiation, RoundingNotTruncationPicksTheAlbedoColumn) {
+    // Noon of the equinox on the equator is sun class 9, whose albedo columns 2 and 3 differ
+    // (0.06, 0.07): a fractional cloud cover takes its albedo from the rounded column and its
+    // transmission and cloud term from the truncated one.
+    struct Case {
+        float cloud;
+        double albedo;        // column anint(cloud) of row 9
+        double transmission;  // column trunc(cloud) of row 9
+        double cloud_fraction;
+    };
+    const Case cases[] = {
+        {2.4f, 0.06, 0.96, 0.2},
+        {2.5f, 0.07, 0.96, 0.2},  // a half goes up
+        {2.6f, 0.07, 0.96, 0.2},
+        {3.0f, 0.07, 0.94, 0.3},
+    };
+    const LakeParameters p = params_at(0, 81);
+    const double T = 293.15;
+    const double clear = nth_call(p, 24, 0, T, 400).global_radiation;
+    for (const Case& c : cases) {
+        const DerivedRadiation r = nth_call(p, 24, c.cloud, T, 400);
+        EXPECT_NEAR(r.global_radiation / clear, c.transmission, 1e-6) << c.cloud;
+        const double g = 0.74 - (T - 273.15 + 20) * 0.0118;
+        const double la =
+            (T * T * 1.026e-5 - 0.541) * (1 + g * c.cloud_fraction * c.cloud_fraction) * 1000;
+        EXPECT_NEAR(r.net_radiation, (1 - c.albedo) * r.global_radiation - 0.91 * (400 - la),
+                    2e-3)
+            << c.cloud;
+    }
+}
+
 TEST(DerivedRadiation, CloudCoverOutsideTheTableIsClamped) {
     const LakeParameters p = params_at(0, 81);
     const DerivedRadiation ten = nth_call(p, 24, 10, 293.15);

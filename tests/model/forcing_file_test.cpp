@@ -168,8 +168,9 @@ TEST(ForcingFile, SlashKeepsTheValuesOfThePreviousRecord) {
 }
 
 TEST(ForcingFile, ReadingErrors) {
+    using namespace std::string_literals;
     struct Case {
-        const char* content;
+        std::string content;
         int records_before;  // good records before the failing read
         const char* message;
     };
@@ -181,6 +182,18 @@ TEST(ForcingFile, ReadingErrors) {
          "forcing.txt:3: record 2: expected a forcing record, found the end of the file"},
         {"1 0 0 1 1 1 1\r\n2 0 0 1 1\r\n", 1,
          "forcing.txt:2: surface temperature: expected a number, found the end of the file"},
+        // Step numbers are 32-bit whole numbers: one beyond is a bad record, not a wrap.
+        {"2147483648 0 0 1 1 1 1\r\n", 0,
+         "forcing.txt:1: step number: expected a whole number within 32 bits, found "
+         "\"2147483648\""},
+        {"1 0 0 1 1 1 1\r\n-2147483649 0 0 1 1 1 1\r\n", 1,
+         "forcing.txt:2: step number: expected a whole number within 32 bits, found "
+         "\"-2147483649\""},
+        {"99999999999999999999 0 0 1 1 1 1\r\n", 0,
+         "forcing.txt:1: step number: expected a whole number within 32 bits"},
+        // Binary garbage is shown escaped and never cut at a NUL.
+        {"\x7f" "ELF\x02\x01\x01\0\xff 0 0 1 1 1 1\r\n"s, 0,
+         "forcing.txt:1: step number: expected a whole number, found \"\\x7FELF\\x02\\x01\\x01\\x00\\xFF\""},
     };
     for (const Case& c : cases) {
         Opened o(forcing_type_b, c.content);
@@ -198,6 +211,14 @@ TEST(ForcingFile, ReadingErrors) {
             EXPECT_NE(m.find(c.message), std::string::npos) << m;
         }
     }
+}
+
+TEST(ForcingFile, TheEdgesOfThe32BitStepNumberAreRead) {
+    Opened o(forcing_type_b, "2147483647 0 0 1 1 1 1\r\n-2147483648 0 0 1 1 1 1\r\n");
+    ForcingRecord r = read_first_forcing_record(*o.file, o.params).record;
+    EXPECT_EQ(r.step_number, 2147483647);
+    read_next_forcing_record(*o.file, o.params, 277, r);
+    EXPECT_EQ(r.step_number, -2147483647 - 1);
 }
 
 TEST(ForcingFile, MissingFileNamesTheFile) {

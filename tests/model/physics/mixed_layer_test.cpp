@@ -108,6 +108,33 @@ TEST(MixedLayer, UnderIceTheBottomWarmsTowardsMaximumDensity) {
     EXPECT_EQ(out.mean_water_temp, 274.5);  // no heat crosses a mixed layer deeper than 1 cm
 }
 
+TEST(MixedLayer, UnderIceTheMeanWaterIsLoweredToMaximumDensity) {
+    // An ice-covered step that starts warmer than 277.13 K on average (only an initial state
+    // of the parameter file does): water under ice is never warmer than at maximum density,
+    // with the bottom at or above it and below it.
+    const LakeParameters lake = test::test_lake();
+    RecordingConsole console;
+    for (const double bottom : {278.0, 276.0}) {
+        LakeState s = test::ice_state(0.3, 265, 2);
+        s.bottom_temp = bottom;
+        s.mean_water_temp = 285;
+        StepWorkspace ws;
+        const LakeState out = lake_step(ws, lake, 0, 0, -100, 0.01, s, console).next;
+        EXPECT_GE(out.ice_thickness, 1e-9) << bottom;
+        EXPECT_EQ(out.mean_water_temp, 277.13) << bottom;
+        EXPECT_EQ(out.mixed_layer_temp, 273.15) << bottom;
+        EXPECT_EQ(out.bottom_temp, 277.13) << bottom;
+        EXPECT_GE(out.mixed_layer_depth, 0) << bottom;
+        EXPECT_LE(out.mixed_layer_depth, lake.lake_depth) << bottom;
+    }
+    // Bottom at 277.13 K or above: with the mean at 277.13 K the warm layer reaches the ice.
+    LakeState s = test::ice_state(0.3, 265, 2);
+    s.bottom_temp = 278;
+    s.mean_water_temp = 285;
+    StepWorkspace ws;
+    EXPECT_EQ(lake_step(ws, lake, 0, 0, -100, 0.01, s, console).next.mixed_layer_depth, 0);
+}
+
 TEST(MixedLayer, IceCoveredStartMixedToTheBottomIsTreatedAsNoMixedLayer) {
     // An initial state with ice on a column mixed to the bottom: 1 - h/D would be 0.
     const LakeParameters lake = test::test_lake();

@@ -55,6 +55,38 @@ TEST(Sediments, LayerAtTheEdgeRestartsFromTheBottomTemperature) {
     EXPECT_GT(r.layer_temp, 283);
 }
 
+TEST(Sediments, ALayerThatComesOutAtTheEdgeTemperatureIsReset) {
+    // At the edge temperature the gradient is 0, so the layer keeps it exactly; the product
+    // (T_b' - T1') (T_s - T1') is then 0, and a product of 0 resets the layer like a negative
+    // one. A layer a little colder than the edge stays.
+    struct Case {
+        double layer_depth, layer_temp, bottom_temp, new_bottom_temp;
+        bool reset;
+    };
+    const Case cases[] = {
+        {0.01, 277.13, 280, 281, true},   // young layer
+        {0.5, 277.13, 280, 280.5, true},  // past the young stage
+        {0.01, 277.0, 280, 281, false},
+    };
+    const LakeParameters lake = sediment_lake();
+    ASSERT_EQ(lake.sediment_edge_temp, 277.13);
+    for (const Case& c : cases) {
+        StepWorkspace ws = sediment_workspace(c.layer_depth, c.layer_temp, c.bottom_temp);
+        RecordingConsole console;
+        const SedimentResult r = sediment_step(ws, lake, c.new_bottom_temp, console);
+        EXPECT_EQ(console.pause_count, 0);
+        if (c.reset) {
+            EXPECT_EQ(r.layer_depth, 2.0) << c.layer_depth;
+            EXPECT_EQ(r.layer_temp, 277.13) << c.layer_depth;
+        } else {
+            EXPECT_EQ(r.layer_depth, std::sqrt(c.layer_depth * c.layer_depth +
+                                               1800 * 1.5599999999999999e-06));
+            EXPECT_GT(r.layer_temp, c.layer_temp);
+            EXPECT_LT(r.layer_temp, 277.13);
+        }
+    }
+}
+
 TEST(Sediments, ZeroDivisorWarnsPausesAndGoesOnAtTheLimit) {
     // Bottom, layer and edge all at 277.13 K with the layer past its young stage.
     const LakeParameters lake = sediment_lake();
