@@ -25,11 +25,13 @@ Plausibility::Plausibility(int forcing_type, std::string file_name)
     : forcing_type_(forcing_type), file_name_(std::move(file_name)) {}
 
 void Plausibility::add(const ForcingColumns& c, long line) {
+    // Each kind of error is counted once per record, at its first column.
     for (int k = 0; k < c.count; ++k) {
         if (!std::isfinite(c.values[k])) {
             not_finite_.note(file_name_, line,
                              column_text(forcing_type_, k) + ": " + check_number_text(c.values[k]) +
                                  " is not a finite number");
+            break;
         }
     }
     const bool type_b = forcing_type_ == forcing_type_b;
@@ -43,6 +45,7 @@ void Plausibility::add(const ForcingColumns& c, long line) {
                                       column_text(forcing_type_, k) + ": " +
                                           check_number_text(c.values[k]) +
                                           " C is below absolute zero (-273.15 C)");
+            break;
         }
     }
     if (type_b) {

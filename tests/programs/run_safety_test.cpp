@@ -266,6 +266,19 @@ TEST(RunSafety, ClosedStandardStreamsGetTheNullDevice) {
     }
 }
 
+TEST(RunSafety, ACheckThatCannotWriteItsVerdictEndsNonZero) {
+    const fs::path folder = fresh_folder("verdict_unwritable");
+    prepare_run(folder, 4, 5.0);
+    fs::create_directories(folder / "st.inf" / "in the way");
+    Child check((folder / "check").string(), folder.string(), {});
+    const std::string output = check.read_all();
+    EXPECT_NE(check.wait(), 0) << output;
+    EXPECT_NE(output.find("Verdict: OK"), std::string::npos) << output;
+    EXPECT_NE(output.find("ERROR: st.inf: cannot write the verdict file"), std::string::npos)
+        << output;
+    EXPECT_FALSE(fs::exists(folder / "st.inf.tmp"));
+}
+
 TEST(RunSafety, ThePausePromptShowsBeforeTheInputIsRead) {
     const fs::path folder = fresh_folder("pause");
     const fs::path fixtures = fs::path(QUARN_TEST_DATA_DIR) / "model";
