@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     if (!quarn::reopen_closed_standard_streams()) return 2;
     // A closed console (the front end that started us has gone) must not end the run.
     std::signal(SIGPIPE, SIG_IGN);
-    const int argument_status = quarn::handle_program_arguments(argc, argv, program, stdout, stderr);
+    const int argument_status =
+        quarn::handle_program_arguments(argc, argv, program, stdout, stderr);
     if (argument_status >= 0) return argument_status;
     quarn::StandardConsole console;
     try {

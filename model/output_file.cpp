@@ -17,8 +17,8 @@ constexpr std::size_t buffer_size = 1 << 16;
 }  // namespace
 
 OutputFile::OutputFile(std::string file_name) : file_name_(std::move(file_name)) {
-    fd_ = ::open(file_name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY,
-                 0666);
+    fd_ = ::open(file_name_.c_str(),
+                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
     if (fd_ < 0) {
         if (errno == ELOOP) {
             throw InputError({file_name_, 0},

@@ -48,8 +48,9 @@ RunFolderLock::RunFolderLock(const std::string& folder) : path_(run_folder_lock_
             throw InputError({path_, 0},
                              "the lock file of the run folder is a symbolic link; remove the link");
         }
-        throw InputError({path_, 0}, std::string("cannot create the lock file of the run folder (") +
-                                         std::strerror(error) + ")");
+        throw InputError({path_, 0},
+                         std::string("cannot create the lock file of the run folder (") +
+                             std::strerror(error) + ")");
     }
     struct stat status;
     if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -67,8 +68,8 @@ RunFolderLock::RunFolderLock(const std::string& folder) : path_(run_folder_lock_
                              "this lock file); only one run at a time can write the result "
                              "files; wait until it has finished");
         }
-        throw InputError({path_, 0}, std::string("cannot lock the run folder (") +
-                                         std::strerror(error) + ")");
+        throw InputError({path_, 0},
+                         std::string("cannot lock the run folder (") + std::strerror(error) + ")");
     }
 }
 

@@ -23,7 +23,8 @@ constexpr quarn::ProgramDescription program{
 int main(int argc, char** argv) {
     if (!quarn::reopen_closed_standard_streams()) return 2;
     std::signal(SIGPIPE, SIG_IGN);
-    const int argument_status = quarn::handle_program_arguments(argc, argv, program, stdout, stderr);
+    const int argument_status =
+        quarn::handle_program_arguments(argc, argv, program, stdout, stderr);
     if (argument_status >= 0) return argument_status;
     quarn::StandardConsole console;
     const quarn::ForcingCheckReport report = quarn::check_forcing(quarn::parameter_file_name);

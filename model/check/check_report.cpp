@@ -1,8 +1,7 @@
 // The verdict, the console lines and the verdict file of a check.
-#include "model/check/forcing_check.h"
-
 #include <cstdio>
 
+#include "model/check/forcing_check.h"
 #include "model/input_error.h"
 
 namespace quarn {

@@ -31,7 +31,8 @@ std::unique_ptr<ForcingFile> open_forcing(const LakeParameters& params, const st
                                           ForcingCheckReport& report) {
     const std::string& name = params.forcing_file_name;
     if (is_result_file(name, folder)) {
-        add_error(report, name + ": the forcing file is one of the result files, which a run rewrites");
+        add_error(report,
+                  name + ": the forcing file is one of the result files, which a run rewrites");
         return nullptr;
     }
     try {

@@ -66,8 +66,8 @@ void RecordLayout::add(long record, long first_line, long last_line) {
     }
     if (longer_records_++ == 0) {
         first_longer_ = file_name_ + ":" + std::to_string(first_line) + ": record " +
-                        std::to_string(record) + " runs over lines " +
-                        std::to_string(first_line) + " to " + std::to_string(last_line) +
+                        std::to_string(record) + " runs over lines " + std::to_string(first_line) +
+                        " to " + std::to_string(last_line) +
                         ", while the other records hold one line each: a value is probably "
                         "missing on line " +
                         std::to_string(first_line) +

@@ -131,8 +131,7 @@ TEST(DerivedRadiation, RoundingNotTruncationPicksTheAlbedoColumn) {
         const double g = 0.74 - (T - 273.15 + 20) * 0.0118;
         const double la =
             (T * T * 1.026e-5 - 0.541) * (1 + g * c.cloud_fraction * c.cloud_fraction) * 1000;
-        EXPECT_NEAR(r.net_radiation, (1 - c.albedo) * r.global_radiation - 0.91 * (400 - la),
-                    2e-3)
+        EXPECT_NEAR(r.net_radiation, (1 - c.albedo) * r.global_radiation - 0.91 * (400 - la), 2e-3)
             << c.cloud;
     }
 }

@@ -192,8 +192,11 @@ TEST(ForcingFile, ReadingErrors) {
         {"99999999999999999999 0 0 1 1 1 1\r\n", 0,
          "forcing.txt:1: step number: expected a whole number within 32 bits"},
         // Binary garbage is shown escaped and never cut at a NUL.
-        {"\x7f" "ELF\x02\x01\x01\0\xff 0 0 1 1 1 1\r\n"s, 0,
-         "forcing.txt:1: step number: expected a whole number, found \"\\x7FELF\\x02\\x01\\x01\\x00\\xFF\""},
+        {"\x7f"
+         "ELF\x02\x01\x01\0\xff 0 0 1 1 1 1\r\n"s,
+         0,
+         "forcing.txt:1: step number: expected a whole number, found "
+         "\"\\x7FELF\\x02\\x01\\x01\\x00\\xFF\""},
     };
     for (const Case& c : cases) {
         Opened o(forcing_type_b, c.content);

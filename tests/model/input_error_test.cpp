@@ -17,13 +17,18 @@ TEST(PrintableText, BytesThatDoNotPrintAreEscaped) {
     };
     const Case cases[] = {
         {"plain 1.5 m", "plain 1.5 m"},
-        {"a\0b"s, "a\\x00b"},                          // a NUL never cuts the text
+        {"a\0b"s, "a\\x00b"},                                       // a NUL never cuts the text
         {"\x1b[2J\x1b]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},  // terminal commands
         {"tab\there\r\n", "tab\\x09here\\x0D\\x0A"},
-        {"\x7f" "ELF\x02\xff\xfe", "\\x7FELF\\x02\\xFF\\xFE"},  // binary garbage
-        {"Lake \xC3\x85sen 4 \xC2\xB0" "C", "Lake \xC3\x85sen 4 \xC2\xB0" "C"},  // valid UTF-8 kept
-        {"\xC3", "\\xC3"},                  // a sequence cut short
-        {"\xC0\xAF", "\\xC0\\xAF"},         // an overlong form
+        {"\x7f"
+         "ELF\x02\xff\xfe",
+         "\\x7FELF\\x02\\xFF\\xFE"},  // binary garbage
+        {"Lake \xC3\x85sen 4 \xC2\xB0"
+         "C",
+         "Lake \xC3\x85sen 4 \xC2\xB0"
+         "C"},                                // valid UTF-8 kept
+        {"\xC3", "\\xC3"},                    // a sequence cut short
+        {"\xC0\xAF", "\\xC0\\xAF"},           // an overlong form
         {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
         {"\xF0\x9F\x8C\x8A", "\xF0\x9F\x8C\x8A"},
     };

@@ -227,21 +227,40 @@ TEST(ParameterFile, ImpossibleValuesAreRefusedWithLineAndValue) {
         {27, "20.99", true, nullptr},
         {28, "-273.14", true, nullptr},
         // A hair beyond.
-        {3, "90.000001", false, "par.inf:3: latitude: expected degrees from -90 to 90, found \"90.000001\""},
-        {3, "-90.000001", false, "par.inf:3: latitude: expected degrees from -90 to 90, found \"-90.000001\""},
-        {4, "0", false, "par.inf:4: wind measurement height: expected a positive height in metres, found \"0\""},
-        {5, "-2", false, "par.inf:5: temperature measurement height: expected a positive height in metres, found \"-2\""},
+        {3, "90.000001", false,
+         "par.inf:3: latitude: expected degrees from -90 to 90, found \"90.000001\""},
+        {3, "-90.000001", false,
+         "par.inf:3: latitude: expected degrees from -90 to 90, found \"-90.000001\""},
+        {4, "0", false,
+         "par.inf:4: wind measurement height: expected a positive height in metres, found \"0\""},
+        {5, "-2", false,
+         "par.inf:5: temperature measurement height: expected a positive height in metres, found "
+         "\"-2\""},
         {8, "0", false, "par.inf:8: fetch: expected a positive length in metres, found \"0\""},
-        {9, "-0.01", false, "par.inf:9: water albedo: expected a fraction from 0 to 1, found \"-0.01\""},
-        {10, "1.000001", false, "par.inf:10: ice albedo: expected a fraction from 0 to 1, found \"1.000001\""},
+        {9, "-0.01", false,
+         "par.inf:9: water albedo: expected a fraction from 0 to 1, found \"-0.01\""},
+        {10, "1.000001", false,
+         "par.inf:10: ice albedo: expected a fraction from 0 to 1, found \"1.000001\""},
         {11, "60", false, "par.inf:11: snow albedo: expected a fraction from 0 to 1, found \"60\""},
-        {15, "0", true, "par.inf:15: initial bottom temperature: expected a temperature in kelvin above absolute zero (0 K), found \"0\""},
+        {15, "0", true,
+         "par.inf:15: initial bottom temperature: expected a temperature in kelvin above absolute "
+         "zero (0 K), found \"0\""},
         {15, "4", true, nullptr},  // degrees C by mistake: 4 K is cold, but not impossible
-        {26, "-273.15", true, "par.inf:26: initial mixed layer temperature: expected a temperature above absolute zero (-273.15 C), found \"-273.15\""},
-        {28, "-300", true, "par.inf:28: initial ice temperature: expected a temperature above absolute zero (-273.15 C), found \"-300\""},
-        {27, "-0.01", true, "par.inf:27: initial ice thickness: expected a thickness from 0 to below the lake depth of 21 m, found \"-0.01\""},
-        {27, "21", true, "par.inf:27: initial ice thickness: expected a thickness from 0 to below the lake depth of 21 m, found \"21\""},
-        {20, "f\x1b[2J.txt", false, "par.inf:20: forcing file name: expected the name of a file, without control characters, found \"f\\x1B[2J.txt\""},
+        {26, "-273.15", true,
+         "par.inf:26: initial mixed layer temperature: expected a temperature above absolute zero "
+         "(-273.15 C), found \"-273.15\""},
+        {28, "-300", true,
+         "par.inf:28: initial ice temperature: expected a temperature above absolute zero (-273.15 "
+         "C), found \"-300\""},
+        {27, "-0.01", true,
+         "par.inf:27: initial ice thickness: expected a thickness from 0 to below the lake depth "
+         "of 21 m, found \"-0.01\""},
+        {27, "21", true,
+         "par.inf:27: initial ice thickness: expected a thickness from 0 to below the lake depth "
+         "of 21 m, found \"21\""},
+        {20, "f\x1b[2J.txt", false,
+         "par.inf:20: forcing file name: expected the name of a file, without control characters, "
+         "found \"f\\x1B[2J.txt\""},
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines = default_par_lines();

@@ -52,8 +52,9 @@ TEST(RunFolderLock, OneHolderAtATimeAndFreeAgainAfterIt) {
 TEST(RunFolderLock, ALinkOrAFolderInPlaceOfTheLockFileIsRefused) {
     ScratchFolder folder;
     ASSERT_EQ(::symlink("elsewhere", folder.file(".quarn.lock").c_str()), 0);
-    EXPECT_NE(refusal_of(folder.path()).find(".quarn.lock: the lock file of the run folder is a "
-                                             "symbolic link"),
+    EXPECT_NE(refusal_of(folder.path())
+                  .find(".quarn.lock: the lock file of the run folder is a "
+                        "symbolic link"),
               std::string::npos);
     EXPECT_FALSE(test::file_exists(folder.file("elsewhere")));
 

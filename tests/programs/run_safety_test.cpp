@@ -62,8 +62,8 @@ std::string par_text(long last_step, const std::string& forcing) {
 // Type B records 1..count at a constant air temperature [C].
 std::string type_b_records(long count, double air_temp) {
     std::string text;
-    const std::string rest = " 0 -40 " + std::to_string(air_temp) + " " +
-                             std::to_string(air_temp - 1) + " 4.5 3\r\n";
+    const std::string rest =
+        " 0 -40 " + std::to_string(air_temp) + " " + std::to_string(air_temp - 1) + " 4.5 3\r\n";
     for (long i = 1; i <= count; ++i) text += std::to_string(i) + rest;
     return text;
 }
@@ -172,8 +172,7 @@ TEST(RunSafety, ARefusedRunTouchesNoFile) {
         Child refused((folder / "1qn").string(), folder.string(), {});
         const std::string output = refused.read_all();
         EXPECT_NE(refused.wait(), 0);
-        EXPECT_NE(output.find("another run of the model is going on"), std::string::npos)
-            << output;
+        EXPECT_NE(output.find("another run of the model is going on"), std::string::npos) << output;
     }
     const ResultTexts after = results_in(folder);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(after.files[k], before.files[k]) << result_names[k];

@@ -165,8 +165,7 @@ TEST(MixedLayer, IceCoveredStartJustAboveTheBottomKeepsItsThermocline) {
     const LakeState out = lake_step(ws, lake, 0, 0, -80, 0.01, s, console).next;
     EXPECT_EQ(out.mixed_layer_depth, 9.995);
     EXPECT_EQ(out.shape_factor, 0.6);
-    EXPECT_EQ(out.bottom_temp,
-              273.15 - ((273.15 - out.mean_water_temp) / 0.6) / (1 - 9.995 / 10));
+    EXPECT_EQ(out.bottom_temp, 273.15 - ((273.15 - out.mean_water_temp) / 0.6) / (1 - 9.995 / 10));
     EXPECT_LT(out.bottom_temp, 277.13);
 }
 

@@ -79,8 +79,8 @@ TEST(Sediments, ALayerThatComesOutAtTheEdgeTemperatureIsReset) {
             EXPECT_EQ(r.layer_depth, 2.0) << c.layer_depth;
             EXPECT_EQ(r.layer_temp, 277.13) << c.layer_depth;
         } else {
-            EXPECT_EQ(r.layer_depth, std::sqrt(c.layer_depth * c.layer_depth +
-                                               1800 * 1.5599999999999999e-06));
+            EXPECT_EQ(r.layer_depth,
+                      std::sqrt(c.layer_depth * c.layer_depth + 1800 * 1.5599999999999999e-06));
             EXPECT_GT(r.layer_temp, c.layer_temp);
             EXPECT_LT(r.layer_temp, 277.13);
         }
