@@ -34,10 +34,13 @@ struct ForcingCheckReport {
 
 // Reads the parameter file at par_path and the forcing file it names (relative names taken
 // from the working folder, as the model takes them) and judges the forcing file. Errors are
-// what would stop a run: a bad parameter file, a missing forcing file, a record the model
-// would reject among the records it reads, fewer records than the run reads. Warnings are
-// values outside physical sense, step numbers that do not go up by one, and a bad record
-// after the records the run reads.
+// what would stop a run or cannot be physical: a bad parameter file, a missing forcing file
+// (named with its "par.inf" line), a record the model would reject among the records it
+// reads, fewer records than the run reads, a temperature below absolute zero, a value that is
+// not finite. Warnings are values outside physical sense, step numbers that do not go up by
+// one, a bad record after the records the run reads, more records than the run reads, a
+// comma between digits (a decimal comma), a record over several lines among one-line
+// records, and a "par.inf" number followed by more of a number ("0,07" read as 0).
 ForcingCheckReport check_forcing(const std::string& par_path);
 
 // The console lines of the report (each begins with a blank).

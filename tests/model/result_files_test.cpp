@@ -2,9 +2,11 @@
 #include "model/result_files.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "model/input_error.h"
 #include "model_test_support.h"
 
 namespace quarn {
@@ -78,6 +80,22 @@ TEST(ResultFiles, OpeningEmptiesOlderFilesAtOnce) {
     EXPECT_EQ(read_file(folder.file("Depth.txt")), "");
     EXPECT_TRUE(test::file_exists(folder.file("Temperature.txt")));
     EXPECT_EQ(read_file(folder.file("Temperature.txt")), "");
+}
+
+TEST(ResultFiles, ALinkInPlaceOfAResultFileIsNeverFollowed) {
+    // Even when a link appears after the checks before the run, the opening refuses it.
+    ScratchFolder folder;
+    test::write_file(folder.file("par.inf"), "keep\r\n");
+    ASSERT_EQ(::symlink("par.inf", folder.file("Depth.txt").c_str()), 0);
+    try {
+        ResultFiles files(folder.path());
+        ADD_FAILURE() << "wrote through a link";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("Depth.txt: the name is a symbolic link"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(read_file(folder.file("par.inf")), "keep\r\n");
 }
 
 TEST(ResultFiles, AnOlderLongerFileIsCutAfterTheNewLines) {
