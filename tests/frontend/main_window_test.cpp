@@ -28,15 +28,14 @@ using quarn::RecordingDialogs;
 
 namespace {
 
-const QByteArray kDefaultParFile =
-    "9999\r\n2\r\n59.42\r\n10\r\n2\r\n21\r\n5\r\n5000\r\n0.07\r\n0.6\r\n0.6\r\n30\r\n"
-    "0\r\n0\r\n277.15\r\n18\r\n5\r\n0.5\r\n1\r\n\r\n2\r\n1\r\n1\r\n1\r\n0\r\n0.5\r\n"
-    "0.0\r\n0.5\r\n\r\n";
-
 QByteArray read_all(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// "par.inf" as the window writes it from its defaults (shared with the model's tests).
+const QByteArray kDefaultParFile =
+    read_all(QStringLiteral(QUARN_TEST_DATA_DIR "/par_front_end_defaults.inf"));
 
 void write_all(const QString& path, const QByteArray& bytes) {
     QFile f(path);
