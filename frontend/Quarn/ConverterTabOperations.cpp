@@ -135,7 +135,7 @@ void ConverterTab::SpeedButton16Click() {
     quarn::Gauge* rows_gauge = Gauge6;
     quarn::KeepAlive keep_alive;
     const quarn::ConvertOutcome out = quarn::convert_tables(
-        request, Converter->initial, Converter->result, [&](int column, long long row) {
+        request, Converter->initial, Converter->result, [&](long long row, int column) {
             columns_gauge->setProgress(column);
             rows_gauge->setProgress(gauge_value(row));
             keep_alive();

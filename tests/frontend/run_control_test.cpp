@@ -268,10 +268,10 @@ private slots:
         const QList<QByteArray> lines = folder.read("Temperature.txt").split('\n');
         const QList<QByteArray> first = lines[1].simplified().split(' ');
         QCOMPARE(first[1], QByteArray("4.00"));
-        QCOMPARE(t->cellText(0, 1), QStringLiteral("4"));
+        QCOMPARE(t->cell_text(0, 1), QStringLiteral("4"));
         const QList<QByteArray> last = lines[96].simplified().split(' ');
-        QCOMPARE(t->cellText(95, 0), QString::fromLatin1(last[0]));
-        QCOMPARE(t->cellText(95, 2).toDouble(), last[2].toDouble());
+        QCOMPARE(t->cell_text(95, 0), QString::fromLatin1(last[0]));
+        QCOMPARE(t->cell_text(95, 2).toDouble(), last[2].toDouble());
         QCOMPARE(window.findChild<QLabel*>("StaticText3")->text(), QStringLiteral("96"));
     }
 };
