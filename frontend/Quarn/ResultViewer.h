@@ -18,7 +18,9 @@ public:
     explicit ResultViewer(QWidget* parent = nullptr);
 
     // The text of "Number of time steps ", where a new window's interval ends.
-    void setStepsSource(std::function<QString()> steps_text) { steps_text_ = std::move(steps_text); }
+    void setStepsSource(std::function<QString()> steps_text) {
+        steps_text_ = std::move(steps_text);
+    }
 
     // DISPLAY buttons: open a new TT, TD or TF window, owned by the main window.
     void BitBtn1Click();

@@ -109,7 +109,8 @@ bool RunAndResults::temperatureDepthPass() {
     }
 
     // The tables are sized by the number of steps last written to or read from "par.inf".
-    const double steps = std::clamp(parameters_.ParValues[0], -1.0, double(INT_MAX / 2 - 2));
+    const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::Steps);
+    const double steps = std::clamp(par_steps, -1.0, double(INT_MAX / 2 - 2));
     const int n = static_cast<int>(quarn::round_half_even(steps));
     temperature_table_->set_grid_size(7, n + 2);
     depth_table_->set_grid_size(5, n + 2);

@@ -81,10 +81,11 @@ void RunAndResults::startInConsole(const QString& program_path) {
 
     const bool model = QFileInfo(program_path).fileName() == quarn::model_program_name();
     // The model prints "Quarn: time step = " up to the number of steps asked for.
-    const int steps = model ? static_cast<int>(std::clamp(
-                                  quarn::round_half_even(std::clamp(parameters_.ParValues[0], 0.0, 1e12)),
-                                  std::int64_t{0}, std::int64_t{INT_MAX}))
-                            : 0;
+    const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::Steps);
+    const int steps =
+        model ? static_cast<int>(std::clamp(quarn::round_half_even(std::clamp(par_steps, 0.0, 1e12)),
+                                            std::int64_t{0}, std::int64_t{INT_MAX}))
+              : 0;
     auto* console = new quarn::ModelConsole(
         program_path, steps, model ? QStringLiteral("Quarn finish") : QString(), window());
     console->move(window()->frameGeometry().topLeft() + QPoint(40, 40));

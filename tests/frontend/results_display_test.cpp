@@ -223,7 +223,8 @@ private slots:
         QCOMPARE(f->cell_text(0, 0), QString());
         QCOMPARE(f->headerData(0, Qt::Horizontal).toString(), QString());
         QCOMPARE(chart(window, "Chart1")->pointCount(0), 0);
-        QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(), window.runPanel()->DisplayRowMark);
+        QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(),
+                 window.runPanel()->DisplayRowMark);
     }
 
     void clearEmptiesChartsAndGreysTables() {
