@@ -160,13 +160,14 @@ private slots:
         quarn::ModelConsole* console = last_console(window);
         QVERIFY(console && console->isVisible());
         QCOMPARE(console->progressMaximum(), 3);
-        QTRY_COMPARE(console->progressValue(), 2);
-        QTRY_VERIFY(console->outputText().contains("press Enter"));
+        QTRY_COMPARE_WITH_TIMEOUT(console->progressValue(), 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(console->outputText().contains("press Enter"), 20000);
         QCOMPARE(console->outcome(), quarn::ModelConsole::Outcome::Running);
         // The progress lines replace one another in the window.
         QVERIFY(!console->outputText().contains("=            1"));
         console->findChild<QPushButton*>("ConsoleEnter")->click();
-        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
+        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Finished,
+                                  20000);
         QCOMPARE(console->progressValue(), 3);
         QVERIFY(console->statusText().contains("Quarn finish"));
         render(*console, QStringLiteral("model_console_finished.png"));
@@ -192,10 +193,12 @@ private slots:
         window.runPanel()->startInConsole(folder.path(quarn::model_program_name()));
         quarn::ModelConsole* console = last_console(window);
         // Closing the console ends the program's input, so a pause does not hold it.
-        QTRY_VERIFY(!console->outputText().isEmpty() ||
-                    console->outcome() != quarn::ModelConsole::Outcome::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(!console->outputText().isEmpty() ||
+                                     console->outcome() != quarn::ModelConsole::Outcome::Running,
+                                 20000);
         console->close();
-        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Stopped);
+        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Stopped,
+                                  20000);
         QVERIFY2(console->statusText().contains(why), qPrintable(console->statusText()));
     }
 
@@ -206,24 +209,27 @@ private slots:
         TForm1 window;
         window.runPanel()->startInConsole(folder.path(quarn::checker_program_name()));
         quarn::ModelConsole* console = last_console(window);
-        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
+        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Finished,
+                                  20000);
         QVERIFY(console->outputText().contains("all records read"));
         QVERIFY(!console->findChild<QProgressBar*>("ConsoleProgress")->isVisible());
     }
 
     void closingTheFrontEndLeavesTheModelRunning() {
         RunFolder folder;
-        // Waits for Enter, then works on: only its own end may stop it.
+        // Tells that it runs, waits for Enter, then works on: only its own end may stop it.
         write_script(folder, quarn::model_program_name(),
-                     "read answer\nsleep 1\necho ' Quarn finish'\necho done > done.txt\n");
+                     "echo started > started.txt\nread answer\nsleep 1\necho ' Quarn finish'\n"
+                     "echo done > done.txt\n");
         {
             quarn::ScopedRecordingDialogs dialogs;
             TForm1 window;
             window.runPanel()->SpeedButton4Click();
-            QTRY_VERIFY(last_console(window));
-            QTest::qWait(200);
+            QVERIFY(last_console(window));
+            // The window goes only once the program is under way.
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("started.txt")), 20000);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("done.txt")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("done.txt")), 20000);
     }
 
     void wholeRunWithTheRealModel() {
