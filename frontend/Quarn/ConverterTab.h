@@ -62,6 +62,10 @@ signals:
     void columnCountChanged();
 
 private:
+    // The work of SpeedButton16Click, run guarded against allocation failures.
+    void convert();
+    // The work of SpeedButton15Click, run guarded against allocation failures.
+    void loadInput();
     void buildInputs();
     void buildCounts();
     void buildTables();

@@ -15,6 +15,7 @@
 #include "frontend/core/ForcingPreviewModel.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
+#include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/KeepAlive.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -39,6 +40,10 @@ void ForcingTab::OPENFILEClick() {
 }
 
 void ForcingTab::SpeedButton12Click() {
+    quarn::run_guarded(this, QStringLiteral("Check Data"), [this] { checkData(); });
+}
+
+void ForcingTab::checkData() {
     if (writepar_ && !writepar_()) return;
     Gauge3->setProgress(0);
     SpeedButton10->setEnabled(true);
@@ -62,6 +67,12 @@ void ForcingTab::SpeedButton12Click() {
 }
 
 void ForcingTab::SpeedButton10Click() {
+    if (!quarn::run_guarded(this, QStringLiteral("LOAD DATA"), [this] { loadData(); })) {
+        ForcingPreview->release_buffer();  // what was read gives its memory back
+    }
+}
+
+void ForcingTab::loadData() {
     if (writepar_ && !writepar_()) return;
     if (Edit7->text().isEmpty()) {
         quarn::dialogs().message(this, kEnterFileName);

@@ -74,6 +74,10 @@ signals:
     void programStartRequested(const QString& program_path);
 
 private:
+    // The work of SpeedButton10Click, run guarded against allocation failures.
+    void loadData();
+    // The work of SpeedButton12Click, run guarded against allocation failures.
+    void checkData();
     // The preview's text colour (its background colour hides the values).
     void setGridTextColor(const QColor& color);
     std::function<bool()> writepar_;

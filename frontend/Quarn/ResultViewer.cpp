@@ -9,10 +9,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "frontend/charts/DetailChartWindow.h"
 #include "frontend/Unit2/TT.h"
 #include "frontend/Unit3/TD.h"
 #include "frontend/Unit4/TF.h"
+#include "frontend/charts/DetailChartWindow.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {

@@ -14,11 +14,12 @@
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/charts/LineChart.h"
-#include "frontend/core/ResultTableModel.h"
-#include "frontend/widgets/Gauge.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ResultPasses.h"
+#include "frontend/core/ResultTableModel.h"
 #include "frontend/core/RunFolderFiles.h"
+#include "frontend/widgets/AllocationGuard.h"
+#include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -50,6 +51,10 @@ void set_text_colour(QTableView* table, const QColor& colour) {
 }  // namespace
 
 void RunAndResults::SpeedButton7Click() {
+    quarn::run_guarded(this, QStringLiteral("DISPLAY"), [this] { display(); });
+}
+
+void RunAndResults::display() {
     if (busy_) return;
     for (const QString& name :
          {quarn::flux_file_name(), quarn::depth_file_name(), quarn::temperature_file_name()}) {

@@ -71,6 +71,10 @@ signals:
     void detailsRequested(int page);
 
 private:
+    // The work of SpeedButton7Click, run guarded against allocation failures.
+    void display();
+    // The work of SpeedButton5Click, run guarded against allocation failures.
+    void run();
     void buildRunBlock(QWidget* run_page);
     void buildCharts();
     void buildTables();

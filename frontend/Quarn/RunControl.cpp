@@ -14,8 +14,10 @@
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/core/NumberText.h"
+#include "frontend/core/ParameterChecks.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
+#include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -26,6 +28,10 @@ const QString depth_warning =
 }  // namespace
 
 void RunAndResults::SpeedButton5Click() {
+    quarn::run_guarded(this, QStringLiteral("RUN"), [this] { run(); });
+}
+
+void RunAndResults::run() {
     if (busy_) return;
     // Every check comes before anything is deleted or written, so that a refused RUN leaves
     // the last results and "par.inf" as they were.
@@ -51,6 +57,11 @@ void RunAndResults::SpeedButton5Click() {
         return;
     }
     if (!parameters_.checkParameterBoxes()) return;
+    // A value no lake can have stops the run here too, naming its box.
+    if (const auto impossible = quarn::first_impossible_value(parameters_.boxes())) {
+        quarn::dialogs().warning(this, quarn::impossible_value_message(*impossible));
+        return;
+    }
 
     for (const QString& name :
          {quarn::flux_file_name(), quarn::temperature_file_name(), quarn::depth_file_name()})
@@ -82,10 +93,9 @@ void RunAndResults::startInConsole(const QString& program_path) {
     const bool model = QFileInfo(program_path).fileName() == quarn::model_program_name();
     // The model prints "Quarn: time step = " up to the number of steps asked for.
     const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::Steps);
+    const std::int64_t rounded = quarn::round_half_even(std::clamp(par_steps, 0.0, 1e12));
     const int steps =
-        model ? static_cast<int>(std::clamp(quarn::round_half_even(std::clamp(par_steps, 0.0, 1e12)),
-                                            std::int64_t{0}, std::int64_t{INT_MAX}))
-              : 0;
+        model ? static_cast<int>(std::clamp(rounded, std::int64_t{0}, std::int64_t{INT_MAX})) : 0;
     auto* console = new quarn::ModelConsole(
         program_path, steps, model ? QStringLiteral("Quarn finish") : QString(), window());
     console->move(window()->frameGeometry().topLeft() + QPoint(40, 40));

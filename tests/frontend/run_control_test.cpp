@@ -72,6 +72,24 @@ private slots:
             << "" << 0
             << QStringList{"Not all the values are given!",
                            "'' is not a valid floating point value"};
+        // Values no lake can have: the box is named by its label.
+        QTest::newRow("wind measured at 0 m")
+            << "Edit4"
+            << "0" << 0
+            << QStringList{"Vane height [m]: expected a height above 0 m, found \"0\""};
+        QTest::newRow("ice albedo above 1")
+            << "Edit10"
+            << "1.5" << 0 << QStringList{"Albedo ice: expected a value from 0 to 1, found \"1.5\""};
+        QTest::newRow("ice as thick as the lake is deep, Other")
+            << "Edit22"
+            << "21" << 1
+            << QStringList{"Initial ice depth [m]: expected a thickness from 0 m to below the "
+                           "lake depth of 21 m, found \"21\""};
+        QTest::newRow("ice colder than absolute zero, Other")
+            << "Edit23"
+            << "-274" << 1
+            << QStringList{"Init ice temp.  [C]: expected a temperature above -273.15 C, "
+                           "found \"-274\""};
     }
 
     void refusedRunKeepsResultsAndParInf() {
