@@ -3,7 +3,6 @@
 #include "frontend/Quarn/TForm1.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -12,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTableView>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
