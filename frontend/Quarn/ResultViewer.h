@@ -22,6 +22,7 @@ public:
         steps_text_ = std::move(steps_text);
     }
 
+public slots:
     // DISPLAY buttons: open a new TT, TD or TF window, owned by the main window.
     void BitBtn1Click();
     void BitBtn2Click();
@@ -30,6 +31,7 @@ public:
     // opens that kind of window and draws it at once.
     void openAndDraw(int page);
 
+public:
     // "Screen logo at startup" (line 25 of "par.inf").
     bool logoTicked() const;
     void setLogoTicked(bool ticked);

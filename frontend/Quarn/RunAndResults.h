@@ -33,6 +33,7 @@ public:
     RunAndResults(ParameterPanel& parameters, ForcingTab& forcing, QWidget* run_page,
                   QWidget* parent);
 
+public slots:
     // Controls, Clear and the saving of summary charts: RunAndResults.cpp.
     // "Clear": empties the summary charts, resets the gauge, greys the tables.
     void SpeedButton6Click();
@@ -64,6 +65,7 @@ public:
     // "TD": the temperature/depth pass of DISPLAY.
     void SpeedButton8Click();
 
+public:
     int DisplayRowMark = 0;  // rows read by the last temperature/depth pass plus two
 
 signals:
