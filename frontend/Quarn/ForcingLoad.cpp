@@ -1,4 +1,6 @@
 // Forcing tab operations: the open-file dialog, Check Data and LOAD DATA.
+#include "frontend/Quarn/ForcingTab.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,11 +10,12 @@
 #include <climits>
 #include <optional>
 
-#include "frontend/Quarn/TForm1.h"
+#include "frontend/Quarn/OwnFolder.h"
 #include "frontend/core/ForcingLoader.h"
 #include "frontend/core/ForcingPreviewModel.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
+#include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/KeepAlive.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -27,17 +30,21 @@ const QString kEnterFileName = QStringLiteral(" Enter Meteorological data file n
 
 }  // namespace
 
-void TForm1::OPENFILEClick() {
+void ForcingTab::OPENFILEClick() {
     // The dialog never changes the working folder: the model's files live there.
     const QString chosen =
         quarn::dialogs().open_file(this, QStringLiteral("Open"), QString(), QString());
     if (chosen.isEmpty()) return;
     Edit7->setText(chosen);
-    if (Label38) Label38->setText(quarn::file_name_part(chosen));
+    emit forcingFileShown(quarn::file_name_part(chosen));
 }
 
-void TForm1::SpeedButton12Click() {
-    if (!SpeedButton1Click()) return;
+void ForcingTab::SpeedButton12Click() {
+    quarn::run_guarded(this, QStringLiteral("Check Data"), [this] { checkData(); });
+}
+
+void ForcingTab::checkData() {
+    if (writepar_ && !writepar_()) return;
     Gauge3->setProgress(0);
     SpeedButton10->setEnabled(true);
     if (Edit7->text().isEmpty()) {
@@ -50,17 +57,23 @@ void TForm1::SpeedButton12Click() {
     }
     if (QFile::exists(quarn::checker_status_file_name()))
         QFile::remove(quarn::checker_status_file_name());
-    const QString checker = ownFolder() + quarn::checker_program_name();
+    const QString checker = quarn::own_folder() + quarn::checker_program_name();
     if (QFile::exists(checker))
-        startInConsole(checker);
+        emit programStartRequested(checker);
     else
-        quarn::dialogs().warning(this, QStringLiteral("File     ") + ownFolder() +
+        quarn::dialogs().warning(this, QStringLiteral("File     ") + quarn::own_folder() +
                                            quarn::checker_program_name() + QStringLiteral(" ") +
                                            QStringLiteral("     Not Find !"));
 }
 
-void TForm1::SpeedButton10Click() {
-    if (!SpeedButton1Click()) return;
+void ForcingTab::SpeedButton10Click() {
+    if (!quarn::run_guarded(this, QStringLiteral("LOAD DATA"), [this] { loadData(); })) {
+        ForcingPreview->release_buffer();  // what was read gives its memory back
+    }
+}
+
+void ForcingTab::loadData() {
+    if (writepar_ && !writepar_()) return;
     if (Edit7->text().isEmpty()) {
         quarn::dialogs().message(this, kEnterFileName);
         return;
@@ -72,7 +85,7 @@ void TForm1::SpeedButton10Click() {
     }
     const bool type_b = typeBChosen();
     const int columns = type_b ? quarn::kTypeBColumns : quarn::kTypeAColumns;
-    ForcingPreview->releaseBuffer();
+    ForcingPreview->release_buffer();
     setGridTextColor(Qt::black);
     Gauge3->setMaxValue(100000);
     Gauge3->setProgress(0);
@@ -84,8 +97,8 @@ void TForm1::SpeedButton10Click() {
         quarn::dialogs().warning(this, e.message());
         return;
     }
-    setRunEnabled(true);
-    ForcingPreview->setHeaderCells();
+    emit runAllowed(true);
+    ForcingPreview->set_header_cells();
     Gauge3->setForeColor(Qt::gray);
     Gauge3->setForeColor(Qt::black);
 
@@ -124,17 +137,17 @@ void TForm1::SpeedButton10Click() {
         quarn::dialogs().warning(this,
                                  QStringLiteral("File     ") + Edit7->text() +
                                      QStringLiteral("     holds no data record (it is empty)."));
-        ForcingPreview->setColumns(columns);
+        ForcingPreview->set_columns(columns);
         return;
     }
     const long long k = records - 1;
     const int gauge_max = int(std::min<long long>(k, INT_MAX));
     Gauge3->setMaxValue(std::max(gauge_max, 1));
     Gauge3->setProgress(std::max(gauge_max, 1));
-    ForcingPreview->setGridRows(records + 1);
+    ForcingPreview->set_grid_rows(records + 1);
     StaticText1->setText(QString::number(records));
-    Edit2->setText(QString::number(records));
-    ForcingPreview->setColumns(columns);
+    emit recordsLoaded(records);
+    ForcingPreview->set_columns(columns);
     QThread::msleep(100);
     Gauge3->setForeColor(palette().color(QPalette::Button));
 }

@@ -10,32 +10,46 @@ namespace {
 
 QString number_line(double value) { return GeneralText(value, 15, 0); }
 
-// 0-based slot index of a file line 1..19.
-constexpr int slot(int line) { return line - 1; }
+// The line after `line`.
+constexpr ParLine next(ParLine line) { return static_cast<ParLine>(line_number(line) + 1); }
 
 }  // namespace
 
 ParSlots collect_par_slots(const ParameterBoxes& b) {
     ParSlots s{};
-    const QString* numeric_boxes[] = {&b.steps,          &b.edit3,       &b.latitude,
-                                      &b.vane_height,    &b.temp_height, &b.depth,
-                                      &b.sediment_depth, &b.fetch,       &b.albedo_water,
-                                      &b.albedo_ice,     &b.albedo_snow, &b.step_minutes};
-    for (int line = 1; line <= 12; ++line) s[slot(line)] = StrToFloat(*numeric_boxes[line - 1]);
-    s[slot(15)] = StrToFloat(b.bottom_temp_c) + kKelvinOffset;
-    s[slot(16)] = StrToFloat(b.ml_depth);
-    s[slot(17)] = StrToFloat(b.edit12);
-    s[slot(18)] = StrToFloat(b.shape_factor);
-    s[slot(13)] = b.transparency_index;
-    s[slot(14)] = b.profile_index;
-    s[slot(19)] = b.bottom_sediments ? 1.0 : 0.0;
+    const struct {
+        ParLine line;
+        const QString* box;
+    } numeric_boxes[] = {
+        {ParLine::Steps, &b.steps},
+        {ParLine::Edit3, &b.edit3},
+        {ParLine::Latitude, &b.latitude},
+        {ParLine::VaneHeight, &b.vane_height},
+        {ParLine::TempHeight, &b.temp_height},
+        {ParLine::Depth, &b.depth},
+        {ParLine::SedimentDepth, &b.sediment_depth},
+        {ParLine::Fetch, &b.fetch},
+        {ParLine::AlbedoWater, &b.albedo_water},
+        {ParLine::AlbedoIce, &b.albedo_ice},
+        {ParLine::AlbedoSnow, &b.albedo_snow},
+        {ParLine::StepMinutes, &b.step_minutes},
+    };
+    for (const auto& nb : numeric_boxes) slot(s, nb.line) = StrToFloat(*nb.box);
+    slot(s, ParLine::BottomTemp) = StrToFloat(b.bottom_temp_c) + kKelvinOffset;
+    slot(s, ParLine::MlDepth) = StrToFloat(b.ml_depth);
+    slot(s, ParLine::Edit12) = StrToFloat(b.edit12);
+    slot(s, ParLine::ShapeFactor) = StrToFloat(b.shape_factor);
+    slot(s, ParLine::Transparency) = b.transparency_index;
+    slot(s, ParLine::Profile) = b.profile_index;
+    slot(s, ParLine::BottomSediments) = b.bottom_sediments ? 1.0 : 0.0;
     return s;
 }
 
 QByteArray par_file_text(const ParameterBoxes& b, const ParSlots& s) {
     QStringList lines;
-    lines << number_line(s[slot(1)] - 1);
-    for (int line = 2; line <= 18; ++line) lines << number_line(s[slot(line)]);
+    lines << number_line(slot(s, ParLine::Steps) - 1);
+    for (ParLine line = ParLine::Edit3; line <= ParLine::ShapeFactor; line = next(line))
+        lines << number_line(slot(s, line));
     lines << (b.bottom_sediments ? QStringLiteral("1") : QStringLiteral("0"));
     lines << b.forcing_file;
     lines << QStringLiteral("2");
@@ -73,9 +87,9 @@ QStringList par_file_lines(const QByteArray& text) {
 ParFileReading read_par_lines(const QStringList& lines) {
     ParFileReading r;
     // The line being converted, for the message when it fails.
-    auto line_text = [&](int line) {
-        r.error_line = line;
-        return line <= lines.size() ? lines[line - 1] : QString();
+    auto line_text = [&](ParLine line) {
+        r.error_line = line_number(line);
+        return r.error_line <= lines.size() ? lines[r.error_line - 1] : QString();
     };
     // Reading stops at the first line that does not convert, with its message.
     auto stopped = [&](ParReadStop where, const NumberTextError& e) {
@@ -83,43 +97,43 @@ ParFileReading read_par_lines(const QStringList& lines) {
         r.error = e.message();
         return r;
     };
+    // A number line into its slot (the Steps slot holds line 1 plus 1).
+    auto store = [&](ParLine line) {
+        slot(r.values, line) = StrToFloat(line_text(line)) + (line == ParLine::Steps ? 1 : 0);
+        r.stored[slot_index(line)] = true;
+    };
     try {
-        for (int line = 1; line <= 19; ++line) {
-            if (line == 13 || line == 14) continue;
-            r.values[slot(line)] = StrToFloat(line_text(line)) + (line == 1 ? 1 : 0);
-            r.stored[slot(line)] = true;
-        }
+        for (ParLine line = ParLine::Steps; line <= ParLine::BottomSediments; line = next(line))
+            if (line != ParLine::Transparency && line != ParLine::Profile) store(line);
     } catch (const NumberTextError& e) {
         return stopped(ParReadStop::Numbers, e);
     }
-    r.forcing_file = line_text(20);
+    r.forcing_file = line_text(ParLine::ForcingFile);
     try {
-        StrToFloat(line_text(21));
-        r.show_flux = StrToInt(line_text(22));
-        r.values[slot(13)] = StrToFloat(line_text(13));
-        r.stored[slot(13)] = true;
-        r.values[slot(14)] = StrToFloat(line_text(14));
-        r.stored[slot(14)] = true;
+        StrToFloat(line_text(ParLine::Line21));
+        r.show_flux = StrToInt(line_text(ParLine::ShowFlux));
+        store(ParLine::Transparency);
+        store(ParLine::Profile);
     } catch (const NumberTextError& e) {
         return stopped(ParReadStop::AfterFileName, e);
     }
-    r.type_line = line_text(23);
+    r.type_line = line_text(ParLine::ForcingType);
     try {
-        r.julian_day = std::clamp(StrToInt(line_text(24)), 1, 365);
+        r.julian_day = std::clamp(StrToInt(line_text(ParLine::JulianDay)), 1, 365);
     } catch (const NumberTextError& e) {
         return stopped(ParReadStop::JulianDay, e);
     }
-    r.ml_temp = line_text(26);
-    r.ice_depth = line_text(27);
-    r.ice_temp = line_text(28);
-    r.logo = line_text(25) == QLatin1String("1");
+    r.ml_temp = line_text(ParLine::MlTemp);
+    r.ice_depth = line_text(ParLine::IceDepth);
+    r.ice_temp = line_text(ParLine::IceTemp);
+    r.logo = line_text(ParLine::Logo) == QLatin1String("1");
     r.error_line = 0;
     return r;
 }
 
-QString slot_box_text(const ParSlots& values, int line) {
-    const double value = values[slot(line)];
-    return GeneralText(line == 15 ? value - kKelvinOffset : value, 15, 0);
+QString slot_box_text(const ParSlots& values, ParLine line) {
+    const double value = slot(values, line);
+    return GeneralText(line == ParLine::BottomTemp ? value - kKelvinOffset : value, 15, 0);
 }
 
 }  // namespace quarn

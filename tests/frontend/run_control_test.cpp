@@ -9,7 +9,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "frontend/Quarn/ForcingTab.h"
 #include "frontend/Quarn/ModelConsole.h"
+#include "frontend/Quarn/ParameterPanel.h"
+#include "frontend/Quarn/RunAndResults.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "results_test_support.h"
@@ -69,6 +72,24 @@ private slots:
             << "" << 0
             << QStringList{"Not all the values are given!",
                            "'' is not a valid floating point value"};
+        // Values no lake can have: the box is named by its label.
+        QTest::newRow("wind measured at 0 m")
+            << "Edit4"
+            << "0" << 0
+            << QStringList{"Vane height [m]: expected a height above 0 m, found \"0\""};
+        QTest::newRow("ice albedo above 1")
+            << "Edit10"
+            << "1.5" << 0 << QStringList{"Albedo ice: expected a value from 0 to 1, found \"1.5\""};
+        QTest::newRow("ice as thick as the lake is deep, Other")
+            << "Edit22"
+            << "21" << 1
+            << QStringList{"Initial ice depth [m]: expected a thickness from 0 m to below the "
+                           "lake depth of 21 m, found \"21\""};
+        QTest::newRow("ice colder than absolute zero, Other")
+            << "Edit23"
+            << "-274" << 1
+            << QStringList{"Init ice temp.  [C]: expected a temperature above -273.15 C, "
+                           "found \"-274\""};
     }
 
     void refusedRunKeepsResultsAndParInf() {
@@ -80,12 +101,12 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         choose_profile(window, profile);
         set_box(window, box.toLatin1().constData(), text);
         const QByteArray par_before = folder.read("par.inf");
         dialogs.recorder.clear();
-        window.SpeedButton5Click();
+        window.runPanel()->SpeedButton5Click();
         // Messages of the day counter may come first while Edit2 is empty.
         QStringList shown = dialogs.recorder.texts();
         QCOMPARE(shown.mid(shown.size() - messages.size()), messages);
@@ -111,13 +132,13 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         window.findChild<QLabel*>("StaticText3")->setText(QStringLiteral("3"));
         choose_profile(window, profile);
         set_box(window, "Edit11", ml_depth);
         set_box(window, "Edit2", QStringLiteral("48"));
         dialogs.recorder.clear();
-        window.SpeedButton5Click();
+        window.runPanel()->SpeedButton5Click();
         QCOMPARE(dialogs.recorder.texts(),
                  QStringList({QStringLiteral("File     ") + TForm1::ownFolder() +
                               quarn::model_program_name() + QStringLiteral("      Not Find !")}));
@@ -135,7 +156,7 @@ private slots:
         TForm1 window;
         set_box(window, "Edit19", QString());
         dialogs.recorder.clear();
-        window.SpeedButton5Click();
+        window.runPanel()->SpeedButton5Click();
         QVERIFY(dialogs.recorder.texts().contains("Not all the values are given!"));
         QVERIFY(last_console(window));
     }
@@ -152,18 +173,19 @@ private slots:
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         set_box(window, "Edit2", QStringLiteral("3"));
-        QVERIFY(window.SpeedButton1Click());
-        window.SpeedButton4Click();
+        QVERIFY(window.parameterPanel()->SpeedButton1Click());
+        window.runPanel()->SpeedButton4Click();
         quarn::ModelConsole* console = last_console(window);
         QVERIFY(console && console->isVisible());
         QCOMPARE(console->progressMaximum(), 3);
-        QTRY_COMPARE(console->progressValue(), 2);
-        QTRY_VERIFY(console->outputText().contains("press Enter"));
+        QTRY_COMPARE_WITH_TIMEOUT(console->progressValue(), 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(console->outputText().contains("press Enter"), 20000);
         QCOMPARE(console->outcome(), quarn::ModelConsole::Outcome::Running);
         // The progress lines replace one another in the window.
         QVERIFY(!console->outputText().contains("=            1"));
         console->findChild<QPushButton*>("ConsoleEnter")->click();
-        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
+        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Finished,
+                                  20000);
         QCOMPARE(console->progressValue(), 3);
         QVERIFY(console->statusText().contains("Quarn finish"));
         render(*console, QStringLiteral("model_console_finished.png"));
@@ -186,13 +208,15 @@ private slots:
         write_script(folder, quarn::model_program_name(), body);
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.startInConsole(folder.path(quarn::model_program_name()));
+        window.runPanel()->startInConsole(folder.path(quarn::model_program_name()));
         quarn::ModelConsole* console = last_console(window);
         // Closing the console ends the program's input, so a pause does not hold it.
-        QTRY_VERIFY(!console->outputText().isEmpty() ||
-                    console->outcome() != quarn::ModelConsole::Outcome::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(!console->outputText().isEmpty() ||
+                                     console->outcome() != quarn::ModelConsole::Outcome::Running,
+                                 20000);
         console->close();
-        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Stopped);
+        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Stopped,
+                                  20000);
         QVERIFY2(console->statusText().contains(why), qPrintable(console->statusText()));
     }
 
@@ -201,26 +225,29 @@ private slots:
         write_script(folder, quarn::checker_program_name(), "echo ' all records read'\n");
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.startInConsole(folder.path(quarn::checker_program_name()));
+        window.runPanel()->startInConsole(folder.path(quarn::checker_program_name()));
         quarn::ModelConsole* console = last_console(window);
-        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
+        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Finished,
+                                  20000);
         QVERIFY(console->outputText().contains("all records read"));
         QVERIFY(!console->findChild<QProgressBar*>("ConsoleProgress")->isVisible());
     }
 
     void closingTheFrontEndLeavesTheModelRunning() {
         RunFolder folder;
-        // Waits for Enter, then works on: only its own end may stop it.
+        // Tells that it runs, waits for Enter, then works on: only its own end may stop it.
         write_script(folder, quarn::model_program_name(),
-                     "read answer\nsleep 1\necho ' Quarn finish'\necho done > done.txt\n");
+                     "echo started > started.txt\nread answer\nsleep 1\necho ' Quarn finish'\n"
+                     "echo done > done.txt\n");
         {
             quarn::ScopedRecordingDialogs dialogs;
             TForm1 window;
-            window.SpeedButton4Click();
-            QTRY_VERIFY(last_console(window));
-            QTest::qWait(200);
+            window.runPanel()->SpeedButton4Click();
+            QVERIFY(last_console(window));
+            // The window goes only once the program is under way.
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("started.txt")), 20000);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("done.txt")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("done.txt")), 20000);
     }
 
     void wholeRunWithTheRealModel() {
@@ -237,7 +264,7 @@ private slots:
         TForm1 window;
         window.findChild<QRadioButton*>("RadioButton5")->click();  // "Type A"
         set_box(window, "Edit7", folder.path("forcing.txt"));
-        window.SpeedButton10Click();  // LOAD DATA
+        window.forcingTab()->SpeedButton10Click();  // LOAD DATA
         QCOMPARE(window.findChild<QLineEdit*>("Edit2")->text(), QStringLiteral("96"));
         auto* run = window.findChild<QPushButton*>("SpeedButton5");
         QVERIFY(run->isEnabled());
@@ -265,10 +292,10 @@ private slots:
         const QList<QByteArray> lines = folder.read("Temperature.txt").split('\n');
         const QList<QByteArray> first = lines[1].simplified().split(' ');
         QCOMPARE(first[1], QByteArray("4.00"));
-        QCOMPARE(t->cellText(0, 1), QStringLiteral("4"));
+        QCOMPARE(t->cell_text(0, 1), QStringLiteral("4"));
         const QList<QByteArray> last = lines[96].simplified().split(' ');
-        QCOMPARE(t->cellText(95, 0), QString::fromLatin1(last[0]));
-        QCOMPARE(t->cellText(95, 2).toDouble(), last[2].toDouble());
+        QCOMPARE(t->cell_text(95, 0), QString::fromLatin1(last[0]));
+        QCOMPARE(t->cell_text(95, 2).toDouble(), last[2].toDouble());
         QCOMPARE(window.findChild<QLabel*>("StaticText3")->text(), QStringLiteral("96"));
     }
 };

@@ -1,6 +1,8 @@
 // "par.inf" as the front end writes and reads it.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
 
@@ -19,11 +21,10 @@ QStringList written_lines(const ParameterBoxes& boxes) {
 }  // namespace
 
 TEST(ParameterFileText, DefaultsGiveTheDocumentedFile) {
-    const QByteArray expected =
-        "9999\r\n2\r\n59.42\r\n10\r\n2\r\n21\r\n5\r\n5000\r\n0.07\r\n0.6\r\n0.6\r\n30\r\n"
-        "0\r\n0\r\n277.15\r\n18\r\n5\r\n0.5\r\n1\r\n\r\n2\r\n1\r\n1\r\n1\r\n0\r\n0.5\r\n"
-        "0.0\r\n0.5\r\n\r\n";
-    EXPECT_EQ(write(ParameterBoxes{}), expected);
+    // The same file the model's tests read as the front end's defaults.
+    QFile expected(QStringLiteral(QUARN_TEST_DATA_DIR "/par_front_end_defaults.inf"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(write(ParameterBoxes{}), expected.readAll());
 }
 
 TEST(ParameterFileText, SlotsHoldStepsAsShownAndKelvin) {
@@ -102,10 +103,10 @@ TEST(ParameterFileText, ReadsBackWhatItWrote) {
     b.ice_temp = QStringLiteral("abc");
     const ParFileReading r = read_par_lines(par_file_lines(write(b)));
     ASSERT_EQ(r.stop, ParReadStop::None) << r.error.toStdString();
-    EXPECT_EQ(slot_box_text(r.values, 1), QStringLiteral("17520"));
-    EXPECT_EQ(slot_box_text(r.values, 15), QStringLiteral("-1"));
-    EXPECT_EQ(slot_box_text(r.values, 10), QStringLiteral("0.6"));
-    EXPECT_EQ(slot_box_text(r.values, 3), QStringLiteral("59.42"));
+    EXPECT_EQ(slot_box_text(r.values, ParLine::Steps), QStringLiteral("17520"));
+    EXPECT_EQ(slot_box_text(r.values, ParLine::BottomTemp), QStringLiteral("-1"));
+    EXPECT_EQ(slot_box_text(r.values, ParLine::AlbedoIce), QStringLiteral("0.6"));
+    EXPECT_EQ(slot_box_text(r.values, ParLine::Latitude), QStringLiteral("59.42"));
     EXPECT_EQ(r.forcing_file, b.forcing_file);
     EXPECT_EQ(r.type_line, QStringLiteral("2"));
     EXPECT_EQ(r.julian_day, 200);
@@ -159,7 +160,7 @@ TEST(ParameterFileText, LineEndsAndByteOrderMarkOfOtherEditors) {
         EXPECT_EQ(lines.mid(0, 28), par_file_lines(written).mid(0, 28));
         const ParFileReading r = read_par_lines(lines);
         EXPECT_EQ(r.stop, ParReadStop::None) << r.error.toStdString();
-        EXPECT_EQ(slot_box_text(r.values, 1), QStringLiteral("10000"));
+        EXPECT_EQ(slot_box_text(r.values, ParLine::Steps), QStringLiteral("10000"));
         EXPECT_EQ(r.ice_temp, QStringLiteral("0.5"));
     }
 }
