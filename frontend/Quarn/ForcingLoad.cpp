@@ -77,7 +77,7 @@ void TForm1::SpeedButton10Click() {
     Gauge3->setMaxValue(100000);
     Gauge3->setProgress(0);
 
-    std::optional<quarn::TextNumberReader> reader;
+    std::optional<quarn::ForcingRecordReader> reader;
     try {
         reader.emplace(path);
     } catch (const quarn::TextReadError& e) {

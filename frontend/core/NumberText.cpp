@@ -192,34 +192,67 @@ QString FixedText(double value, int precision, int decimals) {
     return QString::fromLatin1(out.data(), static_cast<int>(out.size()));
 }
 
-std::optional<double> parse_number_token(std::string_view token) {
-    std::size_t i = 0;
-    const std::size_t n = token.size();
-    auto is_digit = [&](std::size_t at) { return at < n && token[at] >= '0' && token[at] <= '9'; };
-    std::size_t start = 0;
-    if (i < n && (token[i] == '+' || token[i] == '-')) {
-        if (token[i] == '+') start = 1;  // from_chars does not take a leading '+'
-        ++i;
-    }
+NumberToken read_number_token(std::string_view token) {
+    NumberToken out;
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    auto is_digit = [&](const char* at) { return at != end && *at >= '0' && *at <= '9'; };
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* const mantissa = p;  // from_chars takes no leading '+', and the sign is ours
+    // Decimal exponent of the leading significant digit, to tell overflow from underflow.
+    long long lead_exponent = 0;
+    bool significant = false;
     std::size_t mantissa_digits = 0;
-    while (is_digit(i)) ++i, ++mantissa_digits;
-    if (i < n && token[i] == '.') {
-        ++i;
-        while (is_digit(i)) ++i, ++mantissa_digits;
+    while (is_digit(p)) {
+        if (*p != '0') significant = true;
+        if (significant) ++lead_exponent;
+        ++p, ++mantissa_digits;
     }
-    if (mantissa_digits == 0) return std::nullopt;
-    if (i < n && (token[i] == 'e' || token[i] == 'E')) {
-        ++i;
-        if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
-        if (!is_digit(i)) return std::nullopt;
-        while (is_digit(i)) ++i;
+    if (p != end && *p == '.') {
+        ++p;
+        while (is_digit(p)) {
+            if (!significant) {
+                if (*p != '0') significant = true;
+                else --lead_exponent;
+            }
+            ++p, ++mantissa_digits;
+        }
     }
-    if (i != n) return std::nullopt;
-    double value = 0;
-    auto result =
-        std::from_chars(token.data() + start, token.data() + n, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != token.data() + n) return std::nullopt;
-    return value;
+    if (mantissa_digits == 0) return out;
+    long long exponent = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool exponent_negative = false;
+        if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+        if (!is_digit(p)) return out;
+        for (; is_digit(p); ++p)
+            if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - '0');
+        if (exponent_negative) exponent = -exponent;
+    }
+    if (p != end) return out;
+    double magnitude = 0;
+    const auto result = std::from_chars(mantissa, end, magnitude, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Out of range means far beyond 1e308 or below 1e-308, so the side is plain.
+        if (lead_exponent + exponent > 0) {
+            out.status = NumberToken::Status::OutOfRange;
+            magnitude = std::numeric_limits<double>::infinity();
+        } else {
+            magnitude = 0;
+        }
+    } else if (result.ec != std::errc() || result.ptr != end) {
+        return out;
+    }
+    if (out.status != NumberToken::Status::OutOfRange) out.status = NumberToken::Status::Ok;
+    out.value = negative ? -magnitude : magnitude;
+    return out;
+}
+
+std::optional<double> parse_number_token(std::string_view token) {
+    const NumberToken read = read_number_token(token);
+    if (read.status != NumberToken::Status::Ok) return std::nullopt;
+    return read.value;
 }
 
 std::optional<double> text_to_float(const QString& text) {

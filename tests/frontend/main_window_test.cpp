@@ -376,7 +376,7 @@ private slots:
         // A bad record: the warning, and the loop goes on.
         shown().clear();
         QFile::copy(
-            QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_a_comma_in_record_2.txt"),
+            QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_a_bad_token_in_record_2.txt"),
             path("comma.txt"));
         child<QRadioButton>(w.get(), "RadioButton5")->click();
         child<QLineEdit>(w.get(), "Edit7")->setText(path("comma.txt"));
