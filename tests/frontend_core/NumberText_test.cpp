@@ -5,6 +5,9 @@
 
 #include <QLocale>
 #include <clocale>
+#include <cmath>
+#include <limits>
+#include <string>
 
 using namespace quarn;
 
@@ -104,6 +107,42 @@ TEST(NumberText, BoxTextConversions) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text_to_float(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
+    }
+}
+
+// The one rule of every front-end reader: the syntax alone decides whether a token is a
+// number; a magnitude too large for a double reads as an infinity (OutOfRange), one too small
+// as 0. A box's text must convert to a finite value, so OutOfRange does not convert there.
+TEST(NumberText, TokenRuleForValuesBeyondTheDoubleRange) {
+    using S = NumberToken::Status;
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::string token;
+        S status;
+        double value;
+    };
+    const Case cases[] = {
+        {"1e400", S::OutOfRange, inf},
+        {"-1E999", S::OutOfRange, -inf},
+        {"18" + std::string(308, '0'), S::OutOfRange, inf},  // 1.8e309 without exponent
+        {"0." + std::string(400, '0') + "1", S::Ok, 0.0},
+        {"0.01e311", S::OutOfRange, inf},
+        {"1000e-311", S::Ok, 1e-308},  // in range once the digits are counted
+        {"1e-400", S::Ok, 0.0},
+        {"-0.0000001e-400", S::Ok, -0.0},
+        {"1e99999999999999999999", S::OutOfRange, inf},  // exponent beyond any integer type
+        {"1.7976931348623157e308", S::Ok, 1.7976931348623157e308},
+        {"1,5", S::NotANumber, 0},
+        {"1e+", S::NotANumber, 0},
+        {"+.", S::NotANumber, 0},
+    };
+    for (const Case& c : cases) {
+        const NumberToken read = read_number_token(c.token);
+        EXPECT_EQ(read.status, c.status) << c.token;
+        EXPECT_EQ(read.value, c.value) << c.token;
+        EXPECT_EQ(std::signbit(read.value), std::signbit(c.value)) << c.token;
+        // A box takes only what reads as a finite number.
+        EXPECT_EQ(parse_number_token(c.token).has_value(), c.status == S::Ok) << c.token;
     }
 }
 
