@@ -99,13 +99,15 @@ bool ForcingRecordReader::next_line() {
                     .arg(line_number_ + 1)
                     .arg(kLongestForcingLine));
         }
-        if (end == len_ || (data_[end] == '\r' && end + 1 == len_)) {
-            // No line end yet, or a CR that an LF may follow in the next read.
-            if (fill()) continue;
-            if (begin_ == len_) {
-                at_end_ = true;
-                return false;
-            }
+        // No line end yet, or a CR that an LF may follow in the next read: read on (the
+        // bytes move, so the line end is looked for again).
+        if (!done_ && (end == len_ || (data_[end] == '\r' && end + 1 == len_))) {
+            fill();
+            continue;
+        }
+        if (begin_ == len_) {
+            at_end_ = true;
+            return false;
         }
         std::size_t next = end;
         if (end < len_) {

@@ -1,6 +1,8 @@
 // LOAD DATA's reading of forcing files and the preview cells drawn from the buffer.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <vector>
 
 #include "frontend/core/ForcingLoader.h"
@@ -120,6 +122,34 @@ TEST(ForcingLoader, RecordsAsTheModelReadsThem) {
         EXPECT_EQ(values(buffer), c.values);
         EXPECT_EQ(bad, c.bad_records);
     }
+}
+
+TEST(ForcingLoader, MixedLineEndsAcrossManyReadBlocks) {
+    // Several read blocks of records whose line ends cycle through CR, LF, CR LF and an empty
+    // line, so that every kind of line end meets a block's end somewhere.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("mixed.txt"));
+    const char* const ends[] = {"\r", "\n", "\r\n", "\r\n\r\n", "\n\r"};
+    const int records = 400000;
+    QByteArray text;
+    for (int i = 1; i <= records; ++i)
+        text += QByteArray::number(i) + " " + QByteArray::number(i % 97) + " 2.5 -1 " +
+                QByteArray(i % 13, ' ') + "7" + ends[i % 5];
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    ForcingBuffer buffer;
+    ASSERT_EQ(load_forcing_file(path, kTypeAColumns, buffer), records);
+    bool in_order = true;
+    for (int i = 1; i <= records && in_order; ++i) {
+        const std::size_t at = std::size_t(i - 1) * kTypeAColumns;
+        in_order = *buffer.at(at) == float(i) && *buffer.at(at + 1) == float(i % 97) &&
+                   *buffer.at(at + 4) == 7.0f;
+    }
+    EXPECT_TRUE(in_order);
 }
 
 TEST(ForcingLoader, EmptyFilesHoldNoRecord) {
