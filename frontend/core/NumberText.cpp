@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace quarn {
@@ -192,59 +193,99 @@ QString FixedText(double value, int precision, int decimals) {
     return QString::fromLatin1(out.data(), static_cast<int>(out.size()));
 }
 
+namespace {
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+// Up to 15 digits, the digits as a whole number stay below 2^53, so they are exact.
+constexpr int kExactDigits = 15;
+
+// Decimal exponent of the leading significant digit of a token of valid syntax whose value
+// is out of the double range: far above 0 means overflow, far below underflow.
+long long leading_exponent(const char* p, const char* end) {
+    long long lead = 0;
+    bool significant = false;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+        significant = significant || *p != '0';
+        if (significant) ++lead;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && *p >= '0' && *p <= '9' && !significant; ++p) {
+            significant = *p != '0';
+            if (!significant) --lead;
+        }
+    }
+    while (p != end && *p != 'e' && *p != 'E') ++p;
+    if (p == end) return lead;
+    ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    long long exponent = 0;
+    for (; p != end; ++p)
+        if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - '0');
+    return lead + (negative ? -exponent : exponent);
+}
+
+}  // namespace
+
 NumberToken read_number_token(std::string_view token) {
     NumberToken out;
     const char* p = token.data();
     const char* const end = p + token.size();
-    auto is_digit = [&](const char* at) { return at != end && *at >= '0' && *at <= '9'; };
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     const char* const mantissa = p;  // from_chars takes no leading '+', and the sign is ours
-    // Decimal exponent of the leading significant digit, to tell overflow from underflow.
-    long long lead_exponent = 0;
-    bool significant = false;
-    std::size_t mantissa_digits = 0;
-    while (is_digit(p)) {
-        if (*p != '0') significant = true;
-        if (significant) ++lead_exponent;
-        ++p, ++mantissa_digits;
-    }
+    std::uint64_t digits_value = 0;
+    int digits = 0;
+    int fraction_digits = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        if (digits < kExactDigits) digits_value = digits_value * 10 + unsigned(*p - '0');
     if (p != end && *p == '.') {
-        ++p;
-        while (is_digit(p)) {
-            if (!significant) {
-                if (*p != '0') significant = true;
-                else --lead_exponent;
-            }
-            ++p, ++mantissa_digits;
-        }
+        for (++p; p != end && *p >= '0' && *p <= '9'; ++p, ++digits, ++fraction_digits)
+            if (digits < kExactDigits) digits_value = digits_value * 10 + unsigned(*p - '0');
     }
-    if (mantissa_digits == 0) return out;
-    long long exponent = 0;
+    if (digits == 0) return out;
+    int exponent = 0;
+    bool exponent_small = true;
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
         bool exponent_negative = false;
         if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
-        if (!is_digit(p)) return out;
-        for (; is_digit(p); ++p)
-            if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - '0');
+        if (p == end || *p < '0' || *p > '9') return out;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+            if (exponent < 10000) exponent = exponent * 10 + (*p - '0');
+            else exponent_small = false;
+        }
         if (exponent_negative) exponent = -exponent;
     }
     if (p != end) return out;
+    out.status = NumberToken::Status::Ok;
     double magnitude = 0;
-    const auto result = std::from_chars(mantissa, end, magnitude, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Out of range means far beyond 1e308 or below 1e-308, so the side is plain.
-        if (lead_exponent + exponent > 0) {
-            out.status = NumberToken::Status::OutOfRange;
-            magnitude = std::numeric_limits<double>::infinity();
-        } else {
-            magnitude = 0;
+    const int scale = exponent - fraction_digits;
+    if (digits <= kExactDigits && exponent_small && scale >= -kLargestExactPower &&
+        scale <= kLargestExactPower) {
+        // Exact digits times or over an exact power of ten: one correctly rounded operation.
+        const double whole = static_cast<double>(digits_value);
+        magnitude = scale >= 0 ? whole * kExactPowersOfTen[scale]
+                               : whole / kExactPowersOfTen[-scale];
+    } else {
+        const auto result = std::from_chars(mantissa, end, magnitude, std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Out of range means far beyond 1e308 or below 1e-308, so the side is plain.
+            if (leading_exponent(mantissa, end) > 0) {
+                out.status = NumberToken::Status::OutOfRange;
+                magnitude = std::numeric_limits<double>::infinity();
+            } else {
+                magnitude = 0;
+            }
+        } else if (result.ec != std::errc() || result.ptr != end) {
+            out.status = NumberToken::Status::NotANumber;
+            return out;
         }
-    } else if (result.ec != std::errc() || result.ptr != end) {
-        return out;
     }
-    if (out.status != NumberToken::Status::OutOfRange) out.status = NumberToken::Status::Ok;
     out.value = negative ? -magnitude : magnitude;
     return out;
 }

@@ -148,8 +148,8 @@ double TextNumberReader::ReadNumber() {
     const char* const stop = begin + std::min(kMaxTokenLength, len_ - pos_);
     const char* p = begin;
     while (p != stop && !is_separator(*p)) ++p;
+    token_ = begin;
     token_length_ = static_cast<std::size_t>(p - begin);
-    std::memcpy(token_, begin, token_length_);
     pos_ += token_length_;
     const NumberToken read = read_number_token(last_token());
     if (read.status != NumberToken::Status::NotANumber) return read.value;

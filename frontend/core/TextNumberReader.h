@@ -82,7 +82,8 @@ public:
     // 1-based number of the line the read position stands on (after ReadNumber: the line
     // of the token just read).
     long long line_number() const { return line_; }
-    // The token of the last ReadNumber that found one; valid until the next call.
+    // The token of the last ReadNumber that found one; valid until the next call of any
+    // operation.
     std::string_view last_token() const { return {token_, token_length_}; }
     // True while a bad token of the current row waits for SkipLine.
     bool failure_pending() const { return failure_pending_; }
@@ -103,7 +104,7 @@ private:
     std::size_t len_ = 0;
     bool done_ = false;  // nothing more to read (end of file or Ctrl-Z met)
     long long line_ = 1;
-    char token_[64] = {};
+    const char* token_ = nullptr;
     std::size_t token_length_ = 0;
     bool failure_pending_ = false;
     long long failure_line_ = 0;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -143,6 +145,33 @@ TEST(NumberText, TokenRuleForValuesBeyondTheDoubleRange) {
         EXPECT_EQ(std::signbit(read.value), std::signbit(c.value)) << c.token;
         // A box takes only what reads as a finite number.
         EXPECT_EQ(parse_number_token(c.token).has_value(), c.status == S::Ok) << c.token;
+    }
+}
+
+// The parser's short cut for short tokens (exact digits times an exact power of ten) must
+// round exactly as the full conversion does: compare both on many generated tokens.
+TEST(NumberText, TokensConvertAsTheStandardConversionDoes) {
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string token = (next() % 4 == 0) ? "-" : "";
+        const int whole = int(next() % 9);
+        const int fraction = int(next() % 10);
+        for (int d = 0; d < whole; ++d) token += char('0' + next() % 10);
+        if (fraction > 0 || whole == 0) token += '.';
+        for (int d = 0; d < fraction || (whole == 0 && d == 0); ++d) token += char('0' + next() % 10);
+        if (next() % 3 == 0) token += "e" + std::to_string(int(next() % 60) - 30);
+        const std::string_view digits = token[0] == '-' ? std::string_view(token).substr(1) : token;
+        double expected = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+        if (token[0] == '-') expected = -expected;
+        const NumberToken read = read_number_token(token);
+        ASSERT_EQ(read.status, NumberToken::Status::Ok) << token;
+        ASSERT_EQ(read.value, expected) << token;
+        ASSERT_EQ(std::signbit(read.value), std::signbit(expected)) << token;
     }
 }
 
