@@ -7,6 +7,7 @@
 
 #include "model/free_form_reader.h"
 #include "model/general_number_text.h"
+#include "model/number_syntax.h"
 #include "model/replaced_file.h"
 
 namespace quarn {
@@ -79,6 +80,25 @@ std::string trimmed(std::string_view text) {
     return std::string(text);
 }
 
+std::string trimmed_both(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    return trimmed(text);
+}
+
+// The text of a line: lines 26 to 28 as typed while the text still reads as the value.
+std::string line_text(const ParameterSet& set, const Slot& s) {
+    if (s.text != nullptr) return set.*s.text;
+    const double value = set.*s.number;
+    if (s.info.line >= 26) {
+        const std::string& typed = set.typed_texts[static_cast<std::size_t>(s.info.line - 26)];
+        double read = 0;
+        if (!typed.empty() && parse_real64(typed, read) == NumberParse::ok && read == value) {
+            return typed;
+        }
+    }
+    return parameter_number_text(value);
+}
+
 }  // namespace
 
 ParameterSet read_parameter_set(const std::string& path) {
@@ -122,22 +142,23 @@ ParameterSet read_parameter_set(const std::string& path) {
     s.logo = trimmed(in.rest_of_line());
     s.lines[24] = in.value_line();
     number(26, s.initial_ml_temp_c, "initial mixed layer temperature");
+    s.typed_texts[0] = trimmed_both(in.current_line());
     number(27, s.initial_ice_thickness, "initial ice thickness");
+    s.typed_texts[1] = trimmed_both(in.current_line());
     number(28, s.initial_ice_temp_c, "initial ice temperature");
+    s.typed_texts[2] = trimmed_both(in.current_line());
     in.close();
     return s;
 }
 
 std::string parameter_text(const ParameterSet& set, std::string_view name) {
-    const Slot& s = slot(name);
-    if (s.text != nullptr) return set.*s.text;
-    return parameter_number_text(set.*s.number);
+    return line_text(set, slot(name));
 }
 
 std::string parameter_set_text(const ParameterSet& set) {
     std::string text;
     for (const Slot& s : slots()) {
-        text += s.text != nullptr ? set.*s.text : parameter_number_text(set.*s.number);
+        text += line_text(set, s);
         text += "\r\n";
     }
     text += "\r\n";

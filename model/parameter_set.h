@@ -42,6 +42,10 @@ struct ParameterSet {
     double initial_ice_thickness = 0;     // line 27, m
     double initial_ice_temp_c = 0.5;      // line 28, degrees C
 
+    // Lines 26 to 28 as read: the front end writes these lines as they were typed, so a text
+    // that still reads as its value is written again as it stands ("0.0" stays "0.0").
+    std::array<std::string, 3> typed_texts = {"0.5", "0.0", "0.5"};
+
     // The line of the file that held each value (blank lines move the values down), for
     // messages; 0 where the set was not read from a file (the nominal line is used).
     std::array<long, 28> lines{};
