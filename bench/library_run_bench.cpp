@@ -119,7 +119,7 @@ double physics_alone_seconds(const LakeParameters& p, const ForcingTable& t, int
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeat = 10;
+    int repeat = 30;
     int type = forcing_type_b;
     std::string forcing_path;
     for (int i = 1; i + 1 < argc; i += 2) {
