@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/lake_parameters.h"
+#include "model/parameter_set.h"
 
 namespace quarn {
 
@@ -20,6 +21,7 @@ constexpr const char* parameter_file_name = "par.inf";
 // from the file, for an initial shape factor outside [0.5, 0.8], a mixed layer outside the
 // water column, an ice thickness that is negative or not below the lake depth, and initial
 // temperatures at or below absolute zero.
+// Same as lake_parameters(read_parameter_set(path), path).
 LakeParameters read_parameter_file(const std::string& path = parameter_file_name);
 
 }  // namespace quarn
