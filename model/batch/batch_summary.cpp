@@ -1,0 +1,69 @@
+// Formatting a batch record as a summary row.
+#include "model/batch/batch_summary.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "model/batch/summary_file.h"
+
+namespace quarn {
+namespace {
+
+constexpr const char* list_separator = ";";
+
+template <class Value>
+std::string joined(const std::vector<IceSeason>& seasons, Value value) {
+    std::string s;
+    for (std::size_t k = 0; k < seasons.size(); ++k) {
+        if (k > 0) s += list_separator;
+        s += value(seasons[k]);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::string number_text(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+const std::vector<std::string>& summary_header() {
+    static const std::vector<std::string> header{
+        "name", summary_line_column, "status", "message", "steps", "seconds", "ice_seasons",
+        "ice_on_steps", "ice_off_steps", "season_max_ice_thickness_m", "max_ice_thickness_m",
+        "max_surface_temp_c", "mean_surface_temp_c", "mean_mixed_layer_depth_m"};
+    return header;
+}
+
+std::vector<std::string> summary_fields(const BatchRecord& r) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
+    std::vector<std::string> fields{r.name,
+                                    std::to_string(r.line),
+                                    r.ok ? "ok" : "failed",
+                                    r.message,
+                                    std::to_string(r.steps),
+                                    seconds};
+    if (!r.ok) {
+        fields.resize(summary_header().size());
+        return fields;
+    }
+    const RunSummary& s = r.summary;
+    fields.push_back(std::to_string(s.seasons.size()));
+    fields.push_back(joined(s.seasons, [](const IceSeason& k) { return std::to_string(k.on_step); }));
+    fields.push_back(joined(s.seasons, [](const IceSeason& k) { return std::to_string(k.off_step); }));
+    fields.push_back(
+        joined(s.seasons, [](const IceSeason& k) { return number_text(k.max_ice_thickness_m); }));
+    fields.push_back(number_text(s.max_ice_thickness_m));
+    fields.push_back(number_text(s.max_surface_temp_c));
+    fields.push_back(number_text(s.mean_surface_temp_c));
+    fields.push_back(number_text(s.mean_mixed_layer_depth_m));
+    return fields;
+}
+
+}  // namespace quarn
