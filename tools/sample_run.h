@@ -11,8 +11,9 @@ constexpr int steps_per_day = 48;  // make_sample_forcing's 30-minute records
 
 // "par.inf" (CR LF lines) for a 15 m lake at 59.4 N, starting on 1 January from a cold,
 // unfrozen column, reading `steps` records of the forcing file `forcing` of the given type
-// code (1 = Type B, 2 = Type A).
-inline std::string par_inf_text(long steps, const std::string& forcing, int type_code) {
+// code (1 = Type B, 2 = Type A) with records `step_minutes` apart.
+inline std::string par_inf_text(long steps, const std::string& forcing, int type_code,
+                                int step_minutes = 30) {
     const std::string lines[] = {std::to_string(steps - 1),
                                  "2",
                                  "59.42",
@@ -24,7 +25,7 @@ inline std::string par_inf_text(long steps, const std::string& forcing, int type
                                  "0.07",
                                  "0.6",
                                  "0.6",
-                                 "30",
+                                 std::to_string(step_minutes),
                                  "0",
                                  "1",
                                  "277.15",

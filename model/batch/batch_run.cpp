@@ -35,7 +35,8 @@ public:
 // which the model program takes from the folder it runs in, here the par file's folder.
 std::string forcing_path(const RunRow& row, const ParameterSet& set) {
     if (!row.forcing_path.empty()) return fs::absolute(row.forcing_path).lexically_normal().string();
-    const std::string line_20 = LakeParametersText::forcing_file(set);
+    std::string line_20 = set.forcing_file;
+    line_20.erase(line_20.find_last_not_of(' ') + 1);  // used without its trailing blanks
     const fs::path named(line_20);
     if (named.is_absolute()) return named.string();
     return fs::absolute(fs::path(row.par_path).parent_path() / named).lexically_normal().string();
@@ -63,7 +64,7 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         ParameterSet set = read_parameter_set(row.par_path);
         for (const ParameterOverride& o : row.overrides) set_parameter(set, o.name, o.value);
         const std::string forcing = forcing_path(row, set);
-        set_parameter(set, "forcing_file", forcing);
+        set.forcing_file = forcing;
         LakeParameters params = lake_parameters(set, row.par_path);
         params.pause_switch = false;  // a batch never waits for Enter
 
@@ -74,7 +75,7 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
             const fs::path folder = fs::path(results_folder) / row.name;
             fs::create_directories(folder);
             ParameterSet repeat = set;
-            set_parameter(repeat, "forcing_file", name_from(forcing, fs::absolute(folder)));
+            repeat.forcing_file = name_from(forcing, fs::absolute(folder));
             write_parameter_set(repeat, (folder / "par.inf").string());
             files = std::make_unique<ResultFileSink>(folder.string());
             tee = TeeSink({&summary, files.get()});

@@ -187,10 +187,14 @@ RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const s
                     if (!text.empty())
                         row.adjustments.air_temperature_offset = number_field(text, where, title);
                     break;
-                case Column::parameter:
-                    if (!text.empty())
-                        row.overrides.push_back({title, number_field(text, where, title)});
+                case Column::parameter: {
+                    if (text.empty()) break;
+                    const double v = number_field(text, where, title);
+                    if (parameter_info(title).kind != ParameterKind::number && v != std::trunc(v))
+                        throw InputError(where, title, "a whole number", quoted_text(text));
+                    row.overrides.push_back({title, v});
                     break;
+                }
             }
         }
         const auto [it, added] = name_lines.emplace(row.name, row.line);
