@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "model/batch/batch_summary.h"
 #include "model/console.h"
 #include "model/forcing_source.h"
 #include "model/forcing_table.h"
@@ -68,6 +69,18 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         LakeParameters params = lake_parameters(set, row.par_path);
         params.pause_switch = false;  // a batch never waits for Enter
 
+        // The forcing first, then the result files, as the model program opens them: a
+        // missing forcing file leaves no result file behind.
+        RecordingConsole console;  // never used: the pause switch is off
+        std::optional<ForcingTable> table;
+        std::unique_ptr<ForcingSource> source;
+        if (row.adjustments.none()) {
+            source = std::make_unique<FileForcingSource>(params, console);
+        } else {
+            table = read_forcing_table(forcing, params.forcing_type, long(params.step_count) + 1);
+            source = std::make_unique<MemoryForcingSource>(*table, params, row.adjustments);
+        }
+
         SummarySink summary;
         TeeSink tee({&summary});
         ResultSink* sink = &summary;
@@ -83,15 +96,6 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         }
 
         FirstWarning warnings;
-        RecordingConsole console;  // never used: the pause switch is off
-        std::optional<ForcingTable> table;
-        std::unique_ptr<ForcingSource> source;
-        if (row.adjustments.none()) {
-            source = std::make_unique<FileForcingSource>(params, console);
-        } else {
-            table = read_forcing_table(forcing, params.forcing_type, long(params.step_count) + 1);
-            source = std::make_unique<MemoryForcingSource>(*table, params, row.adjustments);
-        }
         try {
             record.steps = run_lake(params, *source, *sink, warnings).steps_done;
             record.ok = true;
@@ -101,6 +105,7 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
             if (files) files->close();
         }
         record.summary = summary.summary();
+        record.winters = ice_winters(record.summary.seasons, params.time_step);
         if (record.ok && warnings.count > 0)
             record.message = std::to_string(warnings.count) +
                              (warnings.count == 1 ? " warning: " : " warnings, the first: ") +

@@ -18,6 +18,7 @@ struct BatchRecord {
     long long steps = 0;  // steps made (those before the failure for a failed run)
     double seconds = 0;   // wall time of the run, reading included
     RunSummary summary;   // of the steps made
+    std::vector<IceSeason> winters;  // the summary's ice seasons grouped into winters
 };
 
 // Runs the row: its "par.inf" with the row's forcing file and values put in, the forcing

@@ -1,6 +1,7 @@
 // Formatting a batch record as a summary row.
 #include "model/batch/batch_summary.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,24 @@ std::string joined(const std::vector<IceSeason>& seasons, Value value) {
 
 }  // namespace
 
+std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double time_step_s) {
+    constexpr double seconds_per_day = 86400;
+    std::vector<IceSeason> winters;
+    for (const IceSeason& season : seasons) {
+        if (!winters.empty()) {
+            IceSeason& w = winters.back();
+            if (w.off_step >= 0 &&
+                double(season.on_step - w.off_step) * time_step_s < winter_gap_days * seconds_per_day) {
+                w.off_step = season.off_step;
+                w.max_ice_thickness_m = std::max(w.max_ice_thickness_m, season.max_ice_thickness_m);
+                continue;
+            }
+        }
+        winters.push_back(season);
+    }
+    return winters;
+}
+
 std::string number_text(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
@@ -34,8 +53,8 @@ std::string number_text(double value) {
 
 const std::vector<std::string>& summary_header() {
     static const std::vector<std::string> header{
-        "name", summary_line_column, "status", "message", "steps", "seconds", "ice_seasons",
-        "ice_on_steps", "ice_off_steps", "season_max_ice_thickness_m", "max_ice_thickness_m",
+        "name", summary_line_column, "status", "message", "steps", "seconds", "ice_winters",
+        "ice_on_steps", "ice_off_steps", "winter_max_ice_thickness_m", "max_ice_thickness_m",
         "max_surface_temp_c", "mean_surface_temp_c", "mean_mixed_layer_depth_m"};
     return header;
 }
@@ -54,11 +73,11 @@ std::vector<std::string> summary_fields(const BatchRecord& r) {
         return fields;
     }
     const RunSummary& s = r.summary;
-    fields.push_back(std::to_string(s.seasons.size()));
-    fields.push_back(joined(s.seasons, [](const IceSeason& k) { return std::to_string(k.on_step); }));
-    fields.push_back(joined(s.seasons, [](const IceSeason& k) { return std::to_string(k.off_step); }));
-    fields.push_back(
-        joined(s.seasons, [](const IceSeason& k) { return number_text(k.max_ice_thickness_m); }));
+    const std::vector<IceSeason>& w = r.winters;
+    fields.push_back(std::to_string(w.size()));
+    fields.push_back(joined(w, [](const IceSeason& k) { return std::to_string(k.on_step); }));
+    fields.push_back(joined(w, [](const IceSeason& k) { return std::to_string(k.off_step); }));
+    fields.push_back(joined(w, [](const IceSeason& k) { return number_text(k.max_ice_thickness_m); }));
     fields.push_back(number_text(s.max_ice_thickness_m));
     fields.push_back(number_text(s.max_surface_temp_c));
     fields.push_back(number_text(s.mean_surface_temp_c));

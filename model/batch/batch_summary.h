@@ -8,10 +8,20 @@
 
 namespace quarn {
 
-// name, line, status, message, steps, seconds, the ice seasons (count, then the ice-on
-// lines, ice-off lines and greatest thickness of each season as lists separated by ";"),
-// the greatest ice thickness, the greatest and mean surface temperature and the mean
-// mixed-layer depth.
+// Ice seasons less than this far apart belong to one winter: a lake that freezes, opens for
+// a few days and freezes again, or whose ice comes and goes for a while in spring, has one
+// winter, from its first ice to its last.
+constexpr double winter_gap_days = 30;
+
+// The winters of a run from its ice seasons (in run order), `time_step_s` seconds a result
+// line: each from the first ice-on line to the last ice-off line of its seasons, with their
+// greatest thickness.
+std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double time_step_s);
+
+// name, line, status, message, steps, seconds, the winters (count, then the ice-on lines,
+// ice-off lines and greatest thickness of each winter as lists separated by ";"), the
+// greatest ice thickness, the greatest and mean surface temperature and the mean mixed-layer
+// depth.
 const std::vector<std::string>& summary_header();
 
 // The record as a row under summary_header(): numbers in the shortest text that reads back

@@ -97,13 +97,15 @@ std::vector<Row> summary_rows(const fs::path& path) {
 fs::path mixed_table() {
     const fs::path path = inputs() / "runs.csv";
     write_text(path,
-               "name,par,forcing,latitude,lake_depth,fetch,wind_factor,air_temperature_offset\n"
-               "plain_b,lakes/par_B.inf,,,,,,\n"
-               "deep_a,lakes/par_A.inf,,52.5,40,12000,,\n"
-               "windy_b,lakes/par_B.inf,,,,,1.3,-1.5\n"
-               "bad_record,lakes/par_B.inf,forcing_bad.txt,,,,,\n"
-               "no_forcing,lakes/par_missing_forcing.inf,,,,,,\n"
-               "shallow_a,lakes/par_A.inf,forcing_A.txt,,3,800,,\n");
+               "name,par,forcing,latitude,lake_depth,fetch,initial_ml_depth,wind_factor,"
+               "air_temperature_offset\n"
+               "plain_b,lakes/par_B.inf,,,,,,,\n"
+               "deep_a,lakes/par_A.inf,,52.5,40,12000,,,\n"
+               "windy_b,lakes/par_B.inf,,,,,,1.3,-1.5\n"
+               "bad_record,lakes/par_B.inf,forcing_bad.txt,,,,,,\n"
+               "no_forcing,lakes/par_missing_forcing.inf,,,,,,,\n"
+               "shallow_a,lakes/par_A.inf,forcing_A.txt,,3,800,2,,\n"
+               "runaway,lakes/par_B.inf,,,,,,1e300,\n");
     return path;
 }
 
@@ -112,10 +114,11 @@ TEST(BatchProgram, EveryRowGetsOneSummaryRowWithItsStatus) {
     fs::remove_all(out);
     const Outcome o = batch(quoted(mixed_table()) + " --out " + quoted(out) + " --threads 3");
     EXPECT_EQ(o.status, 1) << o.output;  // some runs failed
-    EXPECT_NE(o.output.find("6 runs done, 2 failed"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("7 runs done, 3 failed"), std::string::npos) << o.output;
     const std::vector<Row> rows = summary_rows(out / "summary.csv");
-    ASSERT_EQ(rows.size(), 6u);
-    const char* names[] = {"plain_b", "deep_a", "windy_b", "bad_record", "no_forcing", "shallow_a"};
+    ASSERT_EQ(rows.size(), 7u);
+    const char* names[] = {"plain_b",    "deep_a",    "windy_b", "bad_record",
+                           "no_forcing", "shallow_a", "runaway"};
     for (std::size_t k = 0; k < rows.size(); ++k) {
         EXPECT_EQ(rows[k].at("name"), names[k]);  // table order, whatever thread finished first
         EXPECT_EQ(rows[k].at("line"), std::to_string(k + 2));
@@ -123,7 +126,7 @@ TEST(BatchProgram, EveryRowGetsOneSummaryRowWithItsStatus) {
     for (std::size_t k : {0u, 1u, 2u, 5u}) {
         EXPECT_EQ(rows[k].at("status"), "ok") << names[k] << ": " << rows[k].at("message");
         EXPECT_EQ(rows[k].at("steps"), std::to_string(year_steps));
-        EXPECT_GE(std::stoi(rows[k].at("ice_seasons")), 1) << names[k];  // the sample winter freezes
+        EXPECT_GE(std::stoi(rows[k].at("ice_winters")), 1) << names[k];  // the sample winter freezes
         EXPECT_FALSE(rows[k].at("mean_surface_temp_c").empty());
     }
     EXPECT_EQ(rows[3].at("status"), "failed");
@@ -134,6 +137,14 @@ TEST(BatchProgram, EveryRowGetsOneSummaryRowWithItsStatus) {
     EXPECT_EQ(rows[4].at("status"), "failed");
     EXPECT_NE(rows[4].at("message").find("no_such_file.txt"), std::string::npos)
         << rows[4].at("message");
+    // A wind a thousand orders of magnitude too strong makes the fluxes infinite: the run
+    // stops at the step, which its message names with the forcing record.
+    EXPECT_EQ(rows[6].at("status"), "failed");
+    EXPECT_GT(std::stol(rows[6].at("steps")), 0);
+    EXPECT_LT(std::stol(rows[6].at("steps")), year_steps);
+    EXPECT_NE(rows[6].at("message").find("forcing_B.txt:" + std::to_string(std::stol(rows[6].at("steps")) + 1)),
+              std::string::npos)
+        << rows[6].at("message");
     // Different lakes and forcing give different summaries.
     EXPECT_NE(rows[0].at("mean_surface_temp_c"), rows[2].at("mean_surface_temp_c"));
     EXPECT_NE(rows[1].at("mean_mixed_layer_depth_m"), rows[5].at("mean_mixed_layer_depth_m"));
@@ -194,8 +205,8 @@ TEST(BatchProgram, ShardsGatheredGiveTheSummaryOfOneRun) {
     for (int k = 0; k < 4; ++k)
         batch(quoted(mixed_table()) + " --out " + quoted(sharded) + " --results none --shard " +
               std::to_string(k) + "/4");
-    EXPECT_EQ(summary_rows(sharded / "summary-1.csv").size(), 2u);  // rows 1 and 5
-    EXPECT_EQ(summary_rows(sharded / "summary-3.csv").size(), 1u);
+    EXPECT_EQ(summary_rows(sharded / "summary-1.csv").size(), 2u);  // rows 1 and 5 (from 0)
+    EXPECT_EQ(summary_rows(sharded / "summary-3.csv").size(), 1u);  // row 3 only
     EXPECT_FALSE(fs::exists(sharded / "summary.csv"));
     const Outcome g = batch("--gather " + quoted(sharded));
     EXPECT_EQ(g.status, 0) << g.output;
@@ -215,14 +226,14 @@ TEST(BatchProgram, ResumeRunsOnlyWhatTheSummaryLacks) {
     const std::string kept_rows = full.substr(0, cut);
 
     const Outcome o = batch(quoted(mixed_table()) + " --out " + quoted(out) + " --resume");
-    EXPECT_NE(o.output.find("4 runs done, 2 failed, 2 already in the summary"), std::string::npos)
+    EXPECT_NE(o.output.find("5 runs done, 3 failed, 2 already in the summary"), std::string::npos)
         << o.output;
     const std::string resumed = read_text(out / "summary.csv");
     EXPECT_EQ(resumed.substr(0, cut), kept_rows);  // the two runs were not made again
     EXPECT_EQ(summary_rows(out / "summary.csv"), expected);
 
     const Outcome again = batch(quoted(mixed_table()) + " --out " + quoted(out) + " --resume");
-    EXPECT_NE(again.output.find("0 runs done, 0 failed, 6 already in the summary"),
+    EXPECT_NE(again.output.find("0 runs done, 0 failed, 7 already in the summary"),
               std::string::npos)
         << again.output;
     EXPECT_EQ(read_text(out / "summary.csv"), resumed);
