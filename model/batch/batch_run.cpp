@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "model/batch/batch_summary.h"
+#include "model/batch/observation_columns_sink.h"
+#include "model/observations/observation_files.h"
 #include "model/console.h"
 #include "model/forcing_source.h"
 #include "model/forcing_table.h"
@@ -53,6 +55,16 @@ std::string name_from(const std::string& forcing, const fs::path& folder) {
     return forcing;
 }
 
+// The observation files the row names; InputError for a bad one.
+ObservationSet read_observations(const RunRow& row) {
+    ObservationSet set;
+    if (!row.obs_temperature.empty()) set.temperature = read_temperature_observations(row.obs_temperature);
+    if (!row.obs_ice.empty()) set.ice = read_ice_events(row.obs_ice);
+    if (!row.obs_ice_thickness.empty())
+        set.ice_thickness = read_ice_thickness_observations(row.obs_ice_thickness);
+    return set;
+}
+
 }  // namespace
 
 BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) {
@@ -81,9 +93,16 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
             source = std::make_unique<MemoryForcingSource>(*table, params, row.adjustments);
         }
 
+        std::optional<ObservationSet> observations;
+        std::optional<ObservationColumnsSink> columns;
+        if (row.has_observations()) {
+            observations = read_observations(row);
+            columns.emplace(long(params.step_count) + 1, params.lake_depth, params.time_step);
+        }
+
         SummarySink summary;
-        TeeSink tee({&summary});
-        ResultSink* sink = &summary;
+        std::vector<ResultSink*> sinks{&summary};
+        if (columns) sinks.push_back(&*columns);
         if (!results_folder.empty()) {
             const fs::path folder = fs::path(results_folder) / row.name;
             fs::create_directories(folder);
@@ -91,9 +110,10 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
             repeat.forcing_file = name_from(forcing, fs::absolute(folder));
             write_parameter_set(repeat, (folder / "par.inf").string());
             files = std::make_unique<ResultFileSink>(folder.string());
-            tee = TeeSink({&summary, files.get()});
-            sink = &tee;
+            sinks.push_back(files.get());
         }
+        TeeSink tee(sinks);
+        ResultSink* sink = sinks.size() == 1 ? sinks[0] : &tee;
 
         FirstWarning warnings;
         try {
@@ -106,6 +126,10 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         }
         record.summary = summary.summary();
         record.winters = ice_winters(record.summary.seasons, params.time_step);
+        if (record.ok && observations) {
+            record.scores = score_matches(match_observations(*observations, columns->columns));
+            record.scored = true;
+        }
         if (record.ok && warnings.count > 0)
             record.message = std::to_string(warnings.count) +
                              (warnings.count == 1 ? " warning: " : " warnings, the first: ") +

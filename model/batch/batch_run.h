@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/batch/runs_table.h"
+#include "model/observations/skill_scores.h"
 #include "model/result_sink.h"
 
 namespace quarn {
@@ -19,13 +20,16 @@ struct BatchRecord {
     double seconds = 0;   // wall time of the run, reading included
     RunSummary summary;   // of the steps made
     std::vector<IceSeason> winters;  // the summary's ice seasons grouped into winters
+    bool scored = false;  // the row named observations and the run finished: `scores` holds
+    ScoreTable scores;    // the skill of the run against them
 };
 
 // Runs the row: its "par.inf" with the row's forcing file and values put in, the forcing
 // adjusted as the row says, never pausing. With a `results_folder` the run also writes
 // results_folder/name/: the three result files exactly as the model program writes them and
 // the "par.inf" that makes the model program repeat the run there (the forcing named by a
-// path from that folder). Never throws for a failing run: bad files, a bad record and a
+// path from that folder). With observation files the run is scored against them (a run that
+// fails is not scored). Never throws for a failing run: bad files, a bad record and a
 // non-finite state give a failed record with the message.
 BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder = "");
 

@@ -47,7 +47,8 @@ BatchTotals run_batch(const RunsTable& table, const BatchSettings& settings,
             rows.push_back(&table.rows[i]);
     }
 
-    SummaryWriter writer(totals.summary_path, summary_header(), settings.resume);
+    const bool scores = table.has_observations;
+    SummaryWriter writer(totals.summary_path, summary_header(scores), settings.resume);
     const std::string results = settings.result_files ? settings.out_folder : std::string();
     const auto start = std::chrono::steady_clock::now();
     std::mutex mutex;  // guards the writer, the totals and the progress display
@@ -62,7 +63,7 @@ BatchTotals run_batch(const RunsTable& table, const BatchSettings& settings,
         long(rows.size()), settings.threads > 0 ? settings.threads : all_cores(),
         [&](long i) {
             const BatchRecord record = run_batch_row(*rows[std::size_t(i)], results);
-            const std::vector<std::string> fields = summary_fields(record);
+            const std::vector<std::string> fields = summary_fields(record, scores);
             const std::lock_guard<std::mutex> lock(mutex);
             writer.write(fields);
             ++totals.done;

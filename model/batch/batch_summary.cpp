@@ -32,7 +32,7 @@ std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double
         if (!winters.empty()) {
             IceSeason& w = winters.back();
             if (w.off_step >= 0 &&
-                double(season.on_step - w.off_step) * time_step_s < winter_gap_days * seconds_per_day) {
+                double(season.on_step - w.off_step) * time_step_s < ice_winter_gap_days * seconds_per_day) {
                 w.off_step = season.off_step;
                 w.max_ice_thickness_m = std::max(w.max_ice_thickness_m, season.max_ice_thickness_m);
                 continue;
@@ -51,15 +51,18 @@ std::string number_text(double value) {
     return std::string(text, result.ptr);
 }
 
-const std::vector<std::string>& summary_header() {
-    static const std::vector<std::string> header{
+std::vector<std::string> summary_header(bool scores) {
+    std::vector<std::string> header{
         "name", summary_line_column, "status", "message", "steps", "seconds", "ice_winters",
         "ice_on_steps", "ice_off_steps", "winter_max_ice_thickness_m", "max_ice_thickness_m",
         "max_surface_temp_c", "mean_surface_temp_c", "mean_mixed_layer_depth_m"};
+    if (scores)
+        for (const ScoreName& name : all_score_names()) header.push_back(score_name_text(name));
     return header;
 }
 
-std::vector<std::string> summary_fields(const BatchRecord& r) {
+std::vector<std::string> summary_fields(const BatchRecord& r, bool scores) {
+    const std::size_t width = summary_header(scores).size();
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
     std::vector<std::string> fields{r.name,
@@ -69,7 +72,7 @@ std::vector<std::string> summary_fields(const BatchRecord& r) {
                                     std::to_string(r.steps),
                                     seconds};
     if (!r.ok) {
-        fields.resize(summary_header().size());
+        fields.resize(width);
         return fields;
     }
     const RunSummary& s = r.summary;
@@ -82,6 +85,12 @@ std::vector<std::string> summary_fields(const BatchRecord& r) {
     fields.push_back(number_text(s.max_surface_temp_c));
     fields.push_back(number_text(s.mean_surface_temp_c));
     fields.push_back(number_text(s.mean_mixed_layer_depth_m));
+    if (scores && r.scored)
+        for (const ScoreName& name : all_score_names()) {
+            const double v = score_value(r.scores, name);
+            fields.push_back(name.kind == ScoreKind::n ? std::to_string(long(v)) : number_text(v));
+        }
+    fields.resize(width);
     return fields;
 }
 

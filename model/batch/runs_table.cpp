@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Column { name, par, forcing, wind_factor, shortwave_factor, air_temperature_offset,
-                    obs_temperature, obs_ice, parameter };
+                    obs_temperature, obs_ice, obs_ice_thickness, parameter };
 
 const std::map<std::string, Column>& fixed_columns() {
     static const std::map<std::string, Column> columns{
@@ -30,6 +30,7 @@ const std::map<std::string, Column>& fixed_columns() {
         {"air_temperature_offset", Column::air_temperature_offset},
         {"obs_temperature", Column::obs_temperature},
         {"obs_ice", Column::obs_ice},
+        {"obs_ice_thickness", Column::obs_ice_thickness},
     };
     return columns;
 }
@@ -133,7 +134,8 @@ RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const s
     RunsTable table;
     table.path = path;
     for (const HeaderColumn& c : columns)
-        if (c.kind == Column::obs_temperature || c.kind == Column::obs_ice)
+        if (c.kind == Column::obs_temperature || c.kind == Column::obs_ice ||
+            c.kind == Column::obs_ice_thickness)
             table.has_observations = true;
 
     std::map<std::string, long> name_lines;
@@ -173,6 +175,10 @@ RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const s
                     break;
                 case Column::obs_ice:
                     if (!text.empty()) row.obs_ice = file_field(text, folder, where, title, present);
+                    break;
+                case Column::obs_ice_thickness:
+                    if (!text.empty())
+                        row.obs_ice_thickness = file_field(text, folder, where, title, present);
                     break;
                 case Column::wind_factor:
                 case Column::shortwave_factor: {

@@ -23,8 +23,12 @@ struct RunRow {
     std::string forcing_path;      // replaces its line 20; empty: keep line 20
     std::vector<ParameterOverride> overrides;
     ForcingAdjustments adjustments;
-    std::string obs_temperature;   // observation files; empty when not given
-    std::string obs_ice;
+    std::string obs_temperature;    // observation files; empty when not given
+    std::string obs_ice;            // ice-on and ice-off events
+    std::string obs_ice_thickness;  // ice thickness
+    bool has_observations() const {
+        return !obs_temperature.empty() || !obs_ice.empty() || !obs_ice_thickness.empty();
+    }
 };
 
 struct RunsTable {

@@ -239,6 +239,43 @@ TEST(BatchProgram, ResumeRunsOnlyWhatTheSummaryLacks) {
     EXPECT_EQ(read_text(out / "summary.csv"), resumed);
 }
 
+TEST(BatchProgram, RunsWithObservationsGetTheirSkillScores) {
+    // Surface temperatures near the modelled ones, at one line a day through the summer, and
+    // an ice-on and ice-off date.
+    std::string temperature = "step,depth_m,temp_C\n";
+    for (long day = 150; day < 250; ++day)
+        temperature += std::to_string(day * 24 + 13) + ",0.5," + std::to_string(12 + day % 7) + "\n";
+    write_text(inputs() / "obs_temperature.csv", temperature);
+    write_text(inputs() / "obs_ice.csv", "step,event\n3300,ice_off\n7950,ice_on\n");
+    const fs::path table = inputs() / "runs_obs.csv";
+    write_text(table,
+               "name,par,obs_temperature,obs_ice\n"
+               "scored,lakes/par_B.inf,obs_temperature.csv,obs_ice.csv\n"
+               "ice_only,lakes/par_B.inf,,obs_ice.csv\n"
+               "unscored,lakes/par_B.inf,,\n"
+               "bad_obs,lakes/par_B.inf," QUARN_TEST_DATA_DIR "/observations/bad_temperature_value.csv,\n");
+    const fs::path out = inputs().parent_path() / "observed";
+    fs::remove_all(out);
+    const Outcome o = batch(quoted(table) + " --out " + quoted(out) + " --results none");
+    EXPECT_EQ(o.status, 1) << o.output;
+    const std::vector<Row> rows = summary_rows(out / "summary.csv");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].at("status"), "failed");  // a bad observation file fails its run
+    EXPECT_NE(rows[3].at("message").find("bad_temperature_value.csv:"), std::string::npos)
+        << rows[3].at("message");
+    EXPECT_EQ(rows[0].at("surface_n"), "100");
+    const double rmse = std::stod(rows[0].at("surface_rmse"));
+    EXPECT_GT(rmse, 0);
+    EXPECT_LT(rmse, 15);
+    EXPECT_EQ(rows[0].at("ice_days_n"), "2");
+    EXPECT_EQ(rows[0].at("bottom_n"), "0");
+    EXPECT_EQ(rows[0].at("bottom_rmse"), "nan");
+    EXPECT_EQ(rows[1].at("surface_n"), "0");
+    EXPECT_EQ(rows[1].at("ice_days_n"), "2");
+    EXPECT_EQ(rows[1].at("ice_days_rmse"), rows[0].at("ice_days_rmse"));
+    EXPECT_EQ(rows[2].at("surface_n"), "");  // no observations: no scores
+}
+
 TEST(BatchProgram, BadTableOrArgumentsRunNothing) {
     struct Case {
         std::string table;  // "" : use the mixed table

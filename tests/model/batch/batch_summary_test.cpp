@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace quarn {
@@ -10,7 +11,7 @@ namespace {
 
 constexpr double hour = 3600;
 
-TEST(BatchSummary, SeasonsLessThanAMonthApartAreOneWinter) {
+TEST(BatchSummary, SeasonsLessThanNinetyDaysApartAreOneWinter) {
     struct Case {
         const char* what;
         std::vector<IceSeason> seasons;
@@ -19,15 +20,15 @@ TEST(BatchSummary, SeasonsLessThanAMonthApartAreOneWinter) {
     const long day = 24;  // hourly lines
     const Case cases[] = {
         {"no ice", {}, {}},
-        {"spring flicker and an early freeze that opens again",
+        {"spring flicker, then an early freeze that opens again for two months",
          {{10, 100 * day, 0.5}, {100 * day + 5, 100 * day + 9, 0.001},
-          {300 * day, 310 * day, 0.02}, {320 * day, -1, 0.3}},
+          {300 * day, 310 * day, 0.02}, {370 * day, -1, 0.3}},
          {{10, 100 * day + 9, 0.5}, {300 * day, -1, 0.3}}},
-        {"starts under ice; the gap is exactly 30 days: two winters",
-         {{-1, 50 * day, 0.4}, {80 * day, 90 * day, 0.1}},
-         {{-1, 50 * day, 0.4}, {80 * day, 90 * day, 0.1}}},
-        {"29 days apart: one winter, the thicker ice kept",
-         {{-1, 50 * day, 0.1}, {79 * day, 90 * day, 0.4}}, {{-1, 90 * day, 0.4}}},
+        {"starts under ice; the gap is exactly 90 days: two winters",
+         {{-1, 50 * day, 0.4}, {140 * day, 150 * day, 0.1}},
+         {{-1, 50 * day, 0.4}, {140 * day, 150 * day, 0.1}}},
+        {"89 days apart: one winter, the thicker ice kept",
+         {{-1, 50 * day, 0.1}, {139 * day, 150 * day, 0.4}}, {{-1, 150 * day, 0.4}}},
     };
     for (const Case& c : cases) {
         const std::vector<IceSeason> winters = ice_winters(c.seasons, hour);
@@ -68,6 +69,28 @@ TEST(BatchSummary, RowsOfAnOkAndAFailedRun) {
     EXPECT_EQ(f[3], failed.message);
     EXPECT_EQ(f[4], "99");
     for (std::size_t k = 6; k < f.size(); ++k) EXPECT_EQ(f[k], "") << summary_header()[k];
+}
+
+TEST(BatchSummary, ScoreColumnsFollowTheSummaryWhenTheTableHasObservations) {
+    const std::vector<std::string> plain = summary_header(false);
+    const std::vector<std::string> scored = summary_header(true);
+    ASSERT_EQ(scored.size(), plain.size() + all_score_names().size());
+    EXPECT_EQ(scored[plain.size()], "surface_n");
+    EXPECT_EQ(scored[plain.size() + 2], "surface_rmse");
+
+    BatchRecord r;
+    r.name = "a";
+    r.ok = true;
+    r.scored = true;
+    r.scores.groups[0] = {12, -0.25, 0.5, 0.4, std::nan("")};  // surface
+    const std::vector<std::string> f = summary_fields(r, true);
+    ASSERT_EQ(f.size(), scored.size());
+    EXPECT_EQ(std::vector<std::string>(f.begin() + long(plain.size()), f.begin() + long(plain.size()) + 5),
+              (std::vector<std::string>{"12", "-0.25", "0.5", "0.4", "nan"}));
+    r.scored = false;  // a row of the table without observation files
+    const std::vector<std::string> unscored = summary_fields(r, true);
+    ASSERT_EQ(unscored.size(), scored.size());
+    EXPECT_EQ(unscored[plain.size()], "");
 }
 
 TEST(BatchSummary, NumbersReadBackToTheSameDouble) {
