@@ -276,6 +276,48 @@ TEST(BatchProgram, RunsWithObservationsGetTheirSkillScores) {
     EXPECT_EQ(rows[2].at("surface_n"), "");  // no observations: no scores
 }
 
+TEST(BatchProgram, CtrlCFinishesTheRunsUnderWayAndResumeGoesOn) {
+    const long runs = 2000;  // far more than are made before the interrupt
+    std::string text = "name,par\n";
+    for (long k = 0; k < runs; ++k) text += "lake" + std::to_string(k) + ",lakes/par_B.inf\n";
+    const fs::path table = inputs() / "runs_many.csv";
+    write_text(table, text);
+    const fs::path out = inputs().parent_path() / "interrupted";
+    fs::remove_all(out);
+    // Start the batch, wait (at most a minute) until some rows are in its summary, press
+    // Ctrl-C, and give back its exit status.
+    const std::string program = std::string(QUARN_RUN_DIR) + "/quarn-batch";
+    const fs::path script = inputs().parent_path() / "interrupt.sh";
+    write_text(script,
+               "\"" + program + "\" " + quoted(table) + " --out " + quoted(out) +
+                   " --threads 2 --results none > /dev/null 2>&1 < /dev/null &\n"
+                   "pid=$!\n"
+                   "for i in $(seq 600); do\n"
+                   "  [ -f " + quoted(out / "summary.csv") + " ] && [ $(wc -l < " +
+                   quoted(out / "summary.csv") + ") -ge 5 ] && break\n"
+                   "  sleep 0.1\n"
+                   "done\n"
+                   "kill -INT $pid\n"
+                   "wait $pid\n"
+                   "exit $?\n");
+    const int raw = std::system(("sh " + quoted(script)).c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 130);
+    const std::vector<Row> done = summary_rows(out / "summary.csv");
+    EXPECT_GE(done.size(), 4u);
+    EXPECT_LT(done.size(), std::size_t(runs));
+    for (const Row& row : done) EXPECT_EQ(row.at("status"), "ok");  // whole rows only
+
+    const Outcome o = batch(quoted(table) + " --out " + quoted(out) + " --resume");
+    EXPECT_EQ(o.status, 0) << o.output;
+    EXPECT_NE(o.output.find(std::to_string(done.size()) + " already in the summary"),
+              std::string::npos)
+        << o.output;
+    const std::vector<Row> all = summary_rows(out / "summary.csv");
+    ASSERT_EQ(all.size(), std::size_t(runs));
+    for (long k = 0; k < runs; ++k) EXPECT_EQ(all[std::size_t(k)].at("name"), "lake" + std::to_string(k));
+}
+
 TEST(BatchProgram, BadTableOrArgumentsRunNothing) {
     struct Case {
         std::string table;  // "" : use the mixed table
