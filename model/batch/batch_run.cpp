@@ -23,6 +23,15 @@ namespace fs = std::filesystem;
 // The longest forcing file name line 20 of "par.inf" holds.
 constexpr std::size_t par_text_width = 200;
 
+// The adjusted forcing a run's folder gets, so that the model program repeats the run there.
+constexpr const char* adjusted_forcing_name = "forcing_adjusted.txt";
+
+// Whether the adjusted columns, written out, give the run of the adjusted source: always for
+// Type B; for Type A only without a short-wave factor, which acts on the derived radiation.
+bool reproducible_in_columns(int forcing_type, const ForcingAdjustments& adjustments) {
+    return forcing_type == forcing_type_b || adjustments.shortwave_factor == 1;
+}
+
 // Counts the physics' warnings and keeps the first text: a run may warn at every step, and a
 // batch must not keep them all.
 class FirstWarning final : public PhysicsWarnings {
@@ -108,6 +117,11 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
             fs::create_directories(folder);
             ParameterSet repeat = set;
             repeat.forcing_file = name_from(forcing, fs::absolute(folder));
+            if (table && reproducible_in_columns(params.forcing_type, row.adjustments)) {
+                write_forcing_table(adjusted_table(*table, row.adjustments, params),
+                                    (folder / adjusted_forcing_name).string());
+                repeat.forcing_file = adjusted_forcing_name;
+            }
             write_parameter_set(repeat, (folder / "par.inf").string());
             files = std::make_unique<ResultFileSink>(folder.string());
             sinks.push_back(files.get());

@@ -28,7 +28,9 @@ struct BatchRecord {
 // adjusted as the row says, never pausing. With a `results_folder` the run also writes
 // results_folder/name/: the three result files exactly as the model program writes them and
 // the "par.inf" that makes the model program repeat the run there (the forcing named by a
-// path from that folder). With observation files the run is scored against them (a run that
+// path from that folder; with forcing adjustments the adjusted forcing written beside it as
+// "forcing_adjusted.txt", except for a Type A short-wave factor, which no forcing column
+// can hold). With observation files the run is scored against them (a run that
 // fails is not scored). Never throws for a failing run: bad files, a bad record and a
 // non-finite state give a failed record with the message.
 BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder = "");

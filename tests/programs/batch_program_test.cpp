@@ -182,9 +182,9 @@ TEST(BatchProgram, ResultFilesAreTheModelProgramsByteForByte) {
     run_1qn(own);
     for (const char* f : files) expect_same_file(out / "plain_b" / f, own / f);
 
-    // Rows with values put in, and the run cut short by a bad record: 1qn on the par.inf the
-    // batch left in the run's folder writes the same files.
-    for (const char* name : {"deep_a", "shallow_a", "bad_record"}) {
+    // Rows with values put in, adjusted forcing, and the run cut short by a bad record: 1qn on
+    // the par.inf the batch left in the run's folder writes the same files.
+    for (const char* name : {"deep_a", "shallow_a", "windy_b", "bad_record"}) {
         const fs::path folder = out / name;
         const fs::path kept = inputs().parent_path() / (std::string("files_kept_") + name);
         fs::remove_all(kept);
@@ -194,6 +194,8 @@ TEST(BatchProgram, ResultFilesAreTheModelProgramsByteForByte) {
         for (const char* f : files) expect_same_file(kept / f, folder / f);
     }
     EXPECT_NE(read_text(out / "deep_a" / "par.inf").find("\r\n40\r\n"), std::string::npos);
+    EXPECT_NE(read_text(out / "windy_b" / "par.inf").find("\r\nforcing_adjusted.txt\r\n"),
+              std::string::npos);
 }
 
 TEST(BatchProgram, ShardsGatheredGiveTheSummaryOfOneRun) {
