@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/lake_parameters.h"
@@ -22,6 +23,14 @@ struct ForcingTable {
     long records() const { return columns > 0 ? static_cast<long>(values.size()) / columns : 0; }
     const double* row(long record) const { return values.data() + record * columns; }
 };
+
+// The forcing type of a name: "A", "a" or "2" is Type A (2), "B", "b" or "1" Type B (1);
+// std::invalid_argument otherwise.
+int forcing_type_from_name(std::string_view name);
+// The key of a column in tables and scripts: Type B step, global_radiation, net_radiation,
+// air_temperature, wet_bulb_temperature, surface_temperature, wind_speed; Type A step,
+// cloud_cover, air_temperature, dew_point, wind_speed ("" past the last column).
+const char* forcing_column_key(int forcing_type, int column);
 
 // An empty table of the given type (1 or 2; std::invalid_argument otherwise).
 ForcingTable empty_forcing_table(int forcing_type);

@@ -108,7 +108,7 @@ TEST(ForcingTable, BadTablesNameTheRecordAndColumn) {
         FAIL() << "no error";
     } catch (const InputError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "forcing table: record 2: dew point: expected a finite number, found \"nan\"");
+                  "forcing table, record 2: dew point: expected a finite number, found \"nan\"");
     }
     t.values.pop_back();
     EXPECT_THROW(MemoryForcingSource(t, p), InputError);  // 9 values: not whole records
