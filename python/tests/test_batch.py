@@ -13,8 +13,7 @@ import pandas
 import pytest
 
 import quarn
-
-SAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "sample")
+from conftest import RUN_DIR, SAMPLE
 
 
 @pytest.fixture(scope="module")
@@ -61,7 +60,7 @@ def test_local_threads_match_the_program(table, tmp_path):
     frame = quarn.batch(str(table), threads=3)
     check_summary(frame)
     # quarn-batch's summary.csv holds the same values (as text).
-    program = os.path.join(os.environ["QUARN_RUN_DIR"], "quarn-batch")
+    program = os.path.join(RUN_DIR, "quarn-batch")
     subprocess.run([program, str(table), "--out", str(tmp_path), "--results", "none"],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
     csv = pandas.read_csv(tmp_path / "summary.csv", keep_default_na=False, dtype=str)
