@@ -35,7 +35,14 @@ def _records_of_table(table, base_folder):
 
 
 def _missing(value):
-    return value is None or (isinstance(value, float) and value != value)
+    """An empty cell: None, NaN, or pandas' NA and NaT."""
+    if value is None:
+        return True
+    import numpy
+    import pandas
+
+    missing = pandas.isna(value)
+    return isinstance(missing, (bool, numpy.bool_)) and bool(missing)
 
 
 def _run_row(task):

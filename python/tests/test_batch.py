@@ -80,10 +80,18 @@ def test_a_data_frame_with_a_bad_row_runs_nothing(table, tmp_path):
     assert error.value.line == 3
     assert error.value.field == "lake_depth"
     assert not (tmp_path / "out").exists()
-    frame = quarn.batch([{"name": "a", "par": "par.inf", "lake_depth": 30}],
-                        base_folder=str(table.parent), results_folder=str(tmp_path / "out"))
-    assert list(frame["status"]) == ["ok"]
+    # Empty cells of any kind keep the par.inf's value; a list of dicts may leave keys out.
+    rows = pandas.DataFrame({"name": ["a", "b", "c"], "par": ["par.inf"] * 3,
+                             "lake_depth": pandas.array([30, None, pandas.NA], dtype="Int64"),
+                             "fetch": [None, 800.0, float("nan")]})
+    frame = quarn.batch(rows, base_folder=str(table.parent), results_folder=str(tmp_path / "out"))
+    assert list(frame["status"]) == ["ok", "ok", "ok"]
     assert (tmp_path / "out" / "a" / "Temperature.txt").exists()
+    listed = quarn.batch([{"name": "a", "par": "par.inf", "lake_depth": 30},
+                          {"name": "b", "par": "par.inf", "fetch": 800},
+                          {"name": "c", "par": "par.inf"}], base_folder=str(table.parent))
+    assert without_seconds(listed).equals(without_seconds(frame))
+    assert frame["mean_surface_temp_c"][0] != frame["mean_surface_temp_c"][2]
 
 
 def test_local_cluster_of_worker_processes(table):
