@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,8 +72,8 @@ void write_table(const fs::path& path, long lakes) {
         const double latitude = 45.0 + 25.0 * double((k * 37) % 101) / 100.0;
         const double depth = 3.0 + 57.0 * double((k * 53) % 97) / 96.0;
         const double fetch = 500.0 + 19500.0 * double((k * 71) % 89) / 88.0;
-        out << "lake" << k << "," << (k % 2 ? "par_a.inf" : "par_b.inf") << "," << latitude
-            << "," << depth << "," << fetch << "," << std::min(12.0, 0.5 * depth) << "\n";
+        out << "lake" << k << "," << (k % 2 ? "par_a.inf" : "par_b.inf") << "," << latitude << ","
+            << depth << "," << fetch << "," << std::min(12.0, 0.5 * depth) << "\n";
     }
 }
 
@@ -90,8 +90,8 @@ void report(const char* what, const fs::path& out, const Measurement& m) {
         failed += rows[r].fields.at(2) != "ok";
     }
     const long lakes = rows.empty() ? 0 : long(rows.size() - 1);
-    std::printf("%-28s %6ld lakes %8.2f s %9.1f runs/s %8.2f Msteps/s  peak %7ld KiB", what,
-                lakes, m.seconds, double(lakes) / m.seconds, steps / m.seconds / 1e6, m.peak_kib);
+    std::printf("%-28s %6ld lakes %8.2f s %9.1f runs/s %8.2f Msteps/s  peak %7ld KiB", what, lakes,
+                m.seconds, double(lakes) / m.seconds, steps / m.seconds / 1e6, m.peak_kib);
     if (failed > 0 || m.status != 0) std::printf("  (%ld runs FAILED, exit %d)", failed, m.status);
     std::printf("\n");
 }
@@ -103,9 +103,12 @@ int main(int argc, char** argv) {
     int threads = int(std::thread::hardware_concurrency());
     fs::path folder = fs::temp_directory_path() / "quarn_batch_bench";
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--lakes")) lakes = std::atol(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--threads")) threads = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--folder")) folder = argv[i + 1];
+        if (!std::strcmp(argv[i], "--lakes"))
+            lakes = std::atol(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--threads"))
+            threads = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--folder"))
+            folder = argv[i + 1];
     }
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -128,9 +131,10 @@ int main(int argc, char** argv) {
     write_table(folder / "small.csv", small);
     write_table(folder / "all.csv", lakes);
     const std::string th = std::to_string(threads);
-    std::printf("quarn-batch, one-year hourly lakes (%ld steps each), summaries only, "
-                "%u hardware threads\n",
-                steps_per_lake, std::thread::hardware_concurrency());
+    std::printf(
+        "quarn-batch, one-year hourly lakes (%ld steps each), summaries only, "
+        "%u hardware threads\n",
+        steps_per_lake, std::thread::hardware_concurrency());
     const std::string all = th + " threads";
     report("1 thread", folder / "out1",
            run_batch({(folder / "small.csv").string(), "--out", (folder / "out1").string(),

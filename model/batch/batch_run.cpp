@@ -8,10 +8,10 @@
 
 #include "model/batch/batch_summary.h"
 #include "model/batch/observation_columns_sink.h"
-#include "model/observations/observation_files.h"
 #include "model/console.h"
 #include "model/forcing_source.h"
 #include "model/forcing_table.h"
+#include "model/observations/observation_files.h"
 #include "model/parameter_set.h"
 #include "model/run_lake.h"
 
@@ -46,7 +46,8 @@ public:
 // The forcing file of the run as an absolute path: the row's, or line 20 of its "par.inf",
 // which the model program takes from the folder it runs in, here the par file's folder.
 std::string forcing_path(const RunRow& row, const ParameterSet& set) {
-    if (!row.forcing_path.empty()) return fs::absolute(row.forcing_path).lexically_normal().string();
+    if (!row.forcing_path.empty())
+        return fs::absolute(row.forcing_path).lexically_normal().string();
     std::string line_20 = set.forcing_file;
     line_20.erase(line_20.find_last_not_of(' ') + 1);  // used without its trailing blanks
     const fs::path named(line_20);
@@ -67,7 +68,8 @@ std::string name_from(const std::string& forcing, const fs::path& folder) {
 // The observation files the row names; InputError for a bad one.
 ObservationSet read_observations(const RunRow& row) {
     ObservationSet set;
-    if (!row.obs_temperature.empty()) set.temperature = read_temperature_observations(row.obs_temperature);
+    if (!row.obs_temperature.empty())
+        set.temperature = read_temperature_observations(row.obs_temperature);
     if (!row.obs_ice.empty()) set.ice = read_ice_events(row.obs_ice);
     if (!row.obs_ice_thickness.empty())
         set.ice_thickness = read_ice_thickness_observations(row.obs_ice_thickness);

@@ -13,12 +13,12 @@ namespace quarn {
 
 struct BatchRecord {
     std::string name;
-    long line = 0;        // the row's line in the runs table
-    bool ok = false;      // false: the run failed and `message` says why
-    std::string message;  // failure, or the warnings of a run that went on
-    long long steps = 0;  // steps made (those before the failure for a failed run)
-    double seconds = 0;   // wall time of the run, reading included
-    RunSummary summary;   // of the steps made
+    long line = 0;                   // the row's line in the runs table
+    bool ok = false;                 // false: the run failed and `message` says why
+    std::string message;             // failure, or the warnings of a run that went on
+    long long steps = 0;             // steps made (those before the failure for a failed run)
+    double seconds = 0;              // wall time of the run, reading included
+    RunSummary summary;              // of the steps made
     std::vector<IceSeason> winters;  // the summary's ice seasons grouped into winters
     bool scored = false;  // the row named observations and the run finished: `scores` holds
     ScoreTable scores;    // the skill of the run against them

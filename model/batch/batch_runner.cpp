@@ -53,9 +53,9 @@ BatchTotals run_batch(const RunsTable& table, const BatchSettings& settings,
     const auto start = std::chrono::steady_clock::now();
     std::mutex mutex;  // guards the writer, the totals and the progress display
     auto counts = [&] {
-        return ProgressCounts{long(rows.size()), totals.done, totals.failed,
-                              std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                                  .count()};
+        return ProgressCounts{
+            long(rows.size()), totals.done, totals.failed,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
     };
     if (progress) progress->update(counts());
 

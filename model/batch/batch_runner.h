@@ -21,9 +21,9 @@ struct BatchSettings {
 
 struct BatchTotals {
     std::string summary_path;
-    long planned = 0;   // rows of this shard
-    long skipped = 0;   // already in the summary (resume)
-    long done = 0;      // run now, ok or failed
+    long planned = 0;  // rows of this shard
+    long skipped = 0;  // already in the summary (resume)
+    long done = 0;     // run now, ok or failed
     long failed = 0;
     bool interrupted = false;  // the stop flag ended the batch before its last run
 };

@@ -31,8 +31,8 @@ std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double
     for (const IceSeason& season : seasons) {
         if (!winters.empty()) {
             IceSeason& w = winters.back();
-            if (w.off_step >= 0 &&
-                double(season.on_step - w.off_step) * time_step_s < ice_winter_gap_days * seconds_per_day) {
+            if (w.off_step >= 0 && double(season.on_step - w.off_step) * time_step_s <
+                                       ice_winter_gap_days * seconds_per_day) {
                 w.off_step = season.off_step;
                 w.max_ice_thickness_m = std::max(w.max_ice_thickness_m, season.max_ice_thickness_m);
                 continue;
@@ -52,10 +52,20 @@ std::string number_text(double value) {
 }
 
 std::vector<std::string> summary_header(bool scores) {
-    std::vector<std::string> header{
-        "name", summary_line_column, "status", "message", "steps", "seconds", "ice_winters",
-        "ice_on_steps", "ice_off_steps", "winter_max_ice_thickness_m", "max_ice_thickness_m",
-        "max_surface_temp_c", "mean_surface_temp_c", "mean_mixed_layer_depth_m"};
+    std::vector<std::string> header{"name",
+                                    summary_line_column,
+                                    "status",
+                                    "message",
+                                    "steps",
+                                    "seconds",
+                                    "ice_winters",
+                                    "ice_on_steps",
+                                    "ice_off_steps",
+                                    "winter_max_ice_thickness_m",
+                                    "max_ice_thickness_m",
+                                    "max_surface_temp_c",
+                                    "mean_surface_temp_c",
+                                    "mean_mixed_layer_depth_m"};
     if (scores)
         for (const ScoreName& name : all_score_names()) header.push_back(score_name_text(name));
     return header;
@@ -65,12 +75,8 @@ std::vector<std::string> summary_fields(const BatchRecord& r, bool scores) {
     const std::size_t width = summary_header(scores).size();
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
-    std::vector<std::string> fields{r.name,
-                                    std::to_string(r.line),
-                                    r.ok ? "ok" : "failed",
-                                    r.message,
-                                    std::to_string(r.steps),
-                                    seconds};
+    std::vector<std::string> fields{r.name,    std::to_string(r.line),  r.ok ? "ok" : "failed",
+                                    r.message, std::to_string(r.steps), seconds};
     if (!r.ok) {
         fields.resize(width);
         return fields;
@@ -80,7 +86,8 @@ std::vector<std::string> summary_fields(const BatchRecord& r, bool scores) {
     fields.push_back(std::to_string(w.size()));
     fields.push_back(joined(w, [](const IceSeason& k) { return std::to_string(k.on_step); }));
     fields.push_back(joined(w, [](const IceSeason& k) { return std::to_string(k.off_step); }));
-    fields.push_back(joined(w, [](const IceSeason& k) { return number_text(k.max_ice_thickness_m); }));
+    fields.push_back(
+        joined(w, [](const IceSeason& k) { return number_text(k.max_ice_thickness_m); }));
     fields.push_back(number_text(s.max_ice_thickness_m));
     fields.push_back(number_text(s.max_surface_temp_c));
     fields.push_back(number_text(s.mean_surface_temp_c));

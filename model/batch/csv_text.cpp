@@ -31,8 +31,8 @@ std::vector<CsvRecord> parse_csv(std::string_view text, const std::string& file)
     CsvRecord current;
     current.line = 1;
     long line = 1;
-    std::string field;        // characters of the field so far (unquoted: untrimmed)
-    bool quoted = false;      // the field began with a quote
+    std::string field;         // characters of the field so far (unquoted: untrimmed)
+    bool quoted = false;       // the field began with a quote
     bool after_quote = false;  // its closing quote has been seen
     std::size_t i = 0;
 
@@ -95,8 +95,8 @@ std::vector<CsvRecord> parse_csv(std::string_view text, const std::string& file)
 std::vector<CsvRecord> read_csv_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw InputError({path, 0}, std::string("cannot open the file (") + std::strerror(errno) +
-                                        ")");
+        throw InputError({path, 0},
+                         std::string("cannot open the file (") + std::strerror(errno) + ")");
     std::ostringstream text;
     text << in.rdbuf();
     return parse_csv(text.str(), path);

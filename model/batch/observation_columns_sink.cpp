@@ -11,9 +11,9 @@ constexpr double kelvin_offset = 273.15;  // degrees C = K - 273.15, as the resu
 ObservationColumnsSink::ObservationColumnsSink(long long expected_lines, double lake_depth_m,
                                                double time_step_s) {
     const auto n = static_cast<std::size_t>(expected_lines > 0 ? expected_lines : 0);
-    for (std::vector<double>* c : {&columns.mixed_layer_temp_c, &columns.bottom_temp_c,
-                                   &columns.thermocline_mean_c, &columns.mixed_layer_depth_m,
-                                   &columns.ice_thickness_m})
+    for (std::vector<double>* c :
+         {&columns.mixed_layer_temp_c, &columns.bottom_temp_c, &columns.thermocline_mean_c,
+          &columns.mixed_layer_depth_m, &columns.ice_thickness_m})
         c->reserve(n);
     columns.lake_depth_m = lake_depth_m;
     columns.time_step_s = time_step_s;

@@ -36,7 +36,8 @@ std::string progress_text(const ProgressCounts& c) {
     if (c.elapsed_s > 0 && c.done > 0) {
         const double rate = double(c.done) / c.elapsed_s;
         text += ", " + fixed(rate, rate < 10 ? 2 : 1) + " runs/s";
-        if (c.done < c.total) text += ", " + duration_text(double(c.total - c.done) / rate) + " left";
+        if (c.done < c.total)
+            text += ", " + duration_text(double(c.total - c.done) / rate) + " left";
     }
     return text;
 }

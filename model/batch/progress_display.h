@@ -7,8 +7,8 @@
 namespace quarn {
 
 struct ProgressCounts {
-    long total = 0;   // runs this batch makes (skipped ones not counted)
-    long done = 0;    // finished, ok or failed
+    long total = 0;  // runs this batch makes (skipped ones not counted)
+    long done = 0;   // finished, ok or failed
     long failed = 0;
     double elapsed_s = 0;
 };

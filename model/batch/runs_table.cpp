@@ -17,8 +17,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Column { name, par, forcing, wind_factor, shortwave_factor, air_temperature_offset,
-                    obs_temperature, obs_ice, obs_ice_thickness, parameter };
+enum class Column {
+    name,
+    par,
+    forcing,
+    wind_factor,
+    shortwave_factor,
+    air_temperature_offset,
+    obs_temperature,
+    obs_ice,
+    obs_ice_thickness,
+    parameter
+};
 
 const std::map<std::string, Column>& fixed_columns() {
     static const std::map<std::string, Column> columns{
@@ -77,8 +87,7 @@ std::vector<HeaderColumn> read_header(const CsvRecord& header, const std::string
     for (const std::string& title : header.fields) {
         const InputPlace where{path, header.line};
         if (!seen.insert(title).second)
-            throw InputError(where, "column " + quoted_text(title), "each column once",
-                             "it twice");
+            throw InputError(where, "column " + quoted_text(title), "each column once", "it twice");
         const auto fixed = fixed_columns().find(title);
         if (fixed != fixed_columns().end()) {
             columns.push_back({fixed->second, title});
@@ -122,7 +131,8 @@ bool is_safe_run_name(const std::string& name) {
 }
 
 RunsTable read_runs_table(const std::string& path) {
-    return runs_table_from_records(read_csv_file(path), path, fs::path(path).parent_path().string());
+    return runs_table_from_records(read_csv_file(path), path,
+                                   fs::path(path).parent_path().string());
 }
 
 RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const std::string& path,
@@ -167,14 +177,16 @@ RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const s
                     row.par_path = file_field(text, folder, where, title, present);
                     break;
                 case Column::forcing:
-                    if (!text.empty()) row.forcing_path = file_field(text, folder, where, title, present);
+                    if (!text.empty())
+                        row.forcing_path = file_field(text, folder, where, title, present);
                     break;
                 case Column::obs_temperature:
                     if (!text.empty())
                         row.obs_temperature = file_field(text, folder, where, title, present);
                     break;
                 case Column::obs_ice:
-                    if (!text.empty()) row.obs_ice = file_field(text, folder, where, title, present);
+                    if (!text.empty())
+                        row.obs_ice = file_field(text, folder, where, title, present);
                     break;
                 case Column::obs_ice_thickness:
                     if (!text.empty())
@@ -184,7 +196,8 @@ RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const s
                 case Column::shortwave_factor: {
                     if (text.empty()) break;
                     const double f = number_field(text, where, title);
-                    if (f < 0) throw InputError(where, title, "a factor of 0 or more", quoted_text(text));
+                    if (f < 0)
+                        throw InputError(where, title, "a factor of 0 or more", quoted_text(text));
                     (columns[k].kind == Column::wind_factor ? row.adjustments.wind_factor
                                                             : row.adjustments.shortwave_factor) = f;
                     break;
@@ -205,9 +218,9 @@ RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const s
         }
         const auto [it, added] = name_lines.emplace(row.name, row.line);
         if (!added)
-            throw InputError(where, "name", "a name no other row has",
-                             quoted_text(row.name) + ", the name of line " +
-                                 std::to_string(it->second));
+            throw InputError(
+                where, "name", "a name no other row has",
+                quoted_text(row.name) + ", the name of line " + std::to_string(it->second));
         table.rows.push_back(std::move(row));
     }
     return table;

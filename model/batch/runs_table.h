@@ -17,10 +17,10 @@ struct ParameterOverride {
 
 // One run of the table; paths are resolved against the table's folder.
 struct RunRow {
-    long line = 0;                 // line of the table where the row starts
-    std::string name;              // unique; names the run's result folder
-    std::string par_path;          // the "par.inf" to start from
-    std::string forcing_path;      // replaces its line 20; empty: keep line 20
+    long line = 0;             // line of the table where the row starts
+    std::string name;          // unique; names the run's result folder
+    std::string par_path;      // the "par.inf" to start from
+    std::string forcing_path;  // replaces its line 20; empty: keep line 20
     std::vector<ParameterOverride> overrides;
     ForcingAdjustments adjustments;
     std::string obs_temperature;    // observation files; empty when not given

@@ -20,8 +20,8 @@ constexpr const char* line_end = "\r\n";
 std::string read_whole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        throw InputError({path, 0}, std::string("cannot open the file (") + std::strerror(errno) +
-                                        ")");
+        throw InputError({path, 0},
+                         std::string("cannot open the file (") + std::strerror(errno) + ")");
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -34,7 +34,8 @@ long column_of(const std::vector<std::string>& header, const std::string& name) 
 
 // The table line of a row, or a number past every line when it cannot be read.
 long table_line(const CsvRecord& row, long column) {
-    if (column < 0 || std::size_t(column) >= row.fields.size()) return std::numeric_limits<long>::max();
+    if (column < 0 || std::size_t(column) >= row.fields.size())
+        return std::numeric_limits<long>::max();
     try {
         std::size_t used = 0;
         const long v = std::stol(row.fields[column], &used);
@@ -76,7 +77,8 @@ SummaryContents read_summary(const std::string& path) {
     const std::size_t last_end = text.find_last_of('\n');
     if (last_end == std::string::npos) return contents;
     contents.complete_bytes = long(last_end + 1);
-    std::vector<CsvRecord> records = parse_csv(std::string_view(text).substr(0, last_end + 1), path);
+    std::vector<CsvRecord> records =
+        parse_csv(std::string_view(text).substr(0, last_end + 1), path);
     if (records.empty()) return contents;
     contents.header = std::move(records.front().fields);
     contents.rows.assign(std::make_move_iterator(records.begin() + 1),

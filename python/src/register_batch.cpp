@@ -10,7 +10,8 @@ namespace quarn::python {
 namespace {
 
 // The table's records from (line, fields) pairs, the first being the header.
-std::vector<CsvRecord> records_of(const std::vector<std::pair<long, std::vector<std::string>>>& rows) {
+std::vector<CsvRecord> records_of(
+    const std::vector<std::pair<long, std::vector<std::string>>>& rows) {
     std::vector<CsvRecord> records;
     records.reserve(rows.size());
     for (const auto& [line, fields] : rows) records.push_back({line, fields});
@@ -71,7 +72,8 @@ void register_batch(py::module_& m) {
         "check_runs_table",
         [](const std::vector<std::pair<long, std::vector<std::string>>>& rows,
            const std::string& table_name, const std::string& base_folder) {
-            return runs_table_from_records(records_of(rows), table_name, base_folder).has_observations;
+            return runs_table_from_records(records_of(rows), table_name, base_folder)
+                .has_observations;
         },
         py::arg("records"), py::arg("table_name"), py::arg("base_folder"),
         "Checks a runs table given as (line, fields) pairs, the header first, as quarn-batch\n"

@@ -40,14 +40,14 @@ const fs::path& inputs() {
         fs::create_directories(f / "lakes");
         for (char type : {'A', 'B'}) {
             const std::string name = std::string("forcing_") + type + ".txt";
-            const std::string command = quarn::sample_run::make_forcing_command(
-                                            QUARN_MAKE_SAMPLE_FORCING, type, 1,
-                                            (f / name).string()) +
-                                        " --step-minutes 60";
+            const std::string command =
+                quarn::sample_run::make_forcing_command(QUARN_MAKE_SAMPLE_FORCING, type, 1,
+                                                        (f / name).string()) +
+                " --step-minutes 60";
             EXPECT_EQ(std::system(command.c_str()), 0) << command;
-            write_text(f / "lakes" / (std::string("par_") + type + ".inf"),
-                       quarn::sample_run::par_inf_text(year_steps, "../" + name,
-                                                       type == 'A' ? 2 : 1, 60));
+            write_text(
+                f / "lakes" / (std::string("par_") + type + ".inf"),
+                quarn::sample_run::par_inf_text(year_steps, "../" + name, type == 'A' ? 2 : 1, 60));
         }
         std::istringstream in(read_text(f / "forcing_B.txt"));
         std::string bad, line;
@@ -71,8 +71,8 @@ struct Outcome {
 // Runs quarn-batch with the arguments (paths as given) and returns its exit status and output.
 Outcome batch(const std::string& arguments) {
     const fs::path log = inputs().parent_path() / "batch_output.txt";
-    const std::string command = "\"" + std::string(QUARN_RUN_DIR) + "/quarn-batch\" " +
-                                arguments + " < /dev/null > \"" + log.string() + "\" 2>&1";
+    const std::string command = "\"" + std::string(QUARN_RUN_DIR) + "/quarn-batch\" " + arguments +
+                                " < /dev/null > \"" + log.string() + "\" 2>&1";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(log)};
 }
@@ -87,7 +87,8 @@ std::vector<Row> summary_rows(const fs::path& path) {
     for (std::size_t r = 1; r < records.size(); ++r) {
         Row row;
         for (std::size_t k = 0; k < records[0].fields.size(); ++k)
-            if (records[0].fields[k] != "seconds") row[records[0].fields[k]] = records[r].fields.at(k);
+            if (records[0].fields[k] != "seconds")
+                row[records[0].fields[k]] = records[r].fields.at(k);
         rows.push_back(row);
     }
     return rows;
@@ -126,7 +127,8 @@ TEST(BatchProgram, EveryRowGetsOneSummaryRowWithItsStatus) {
     for (std::size_t k : {0u, 1u, 2u, 5u}) {
         EXPECT_EQ(rows[k].at("status"), "ok") << names[k] << ": " << rows[k].at("message");
         EXPECT_EQ(rows[k].at("steps"), std::to_string(year_steps));
-        EXPECT_GE(std::stoi(rows[k].at("ice_winters")), 1) << names[k];  // the sample winter freezes
+        EXPECT_GE(std::stoi(rows[k].at("ice_winters")), 1)
+            << names[k];  // the sample winter freezes
         EXPECT_FALSE(rows[k].at("mean_surface_temp_c").empty());
     }
     EXPECT_EQ(rows[3].at("status"), "failed");
@@ -142,7 +144,8 @@ TEST(BatchProgram, EveryRowGetsOneSummaryRowWithItsStatus) {
     EXPECT_EQ(rows[6].at("status"), "failed");
     EXPECT_GT(std::stol(rows[6].at("steps")), 0);
     EXPECT_LT(std::stol(rows[6].at("steps")), year_steps);
-    EXPECT_NE(rows[6].at("message").find("forcing_B.txt:" + std::to_string(std::stol(rows[6].at("steps")) + 1)),
+    EXPECT_NE(rows[6].at("message").find("forcing_B.txt:" +
+                                         std::to_string(std::stol(rows[6].at("steps")) + 1)),
               std::string::npos)
         << rows[6].at("message");
     // Different lakes and forcing give different summaries.
@@ -246,7 +249,8 @@ TEST(BatchProgram, RunsWithObservationsGetTheirSkillScores) {
     // an ice-on and ice-off date.
     std::string temperature = "step,depth_m,temp_C\n";
     for (long day = 150; day < 250; ++day)
-        temperature += std::to_string(day * 24 + 13) + ",0.5," + std::to_string(12 + day % 7) + "\n";
+        temperature +=
+            std::to_string(day * 24 + 13) + ",0.5," + std::to_string(12 + day % 7) + "\n";
     write_text(inputs() / "obs_temperature.csv", temperature);
     write_text(inputs() / "obs_ice.csv", "step,event\n3300,ice_off\n7950,ice_on\n");
     const fs::path table = inputs() / "runs_obs.csv";
@@ -255,7 +259,8 @@ TEST(BatchProgram, RunsWithObservationsGetTheirSkillScores) {
                "scored,lakes/par_B.inf,obs_temperature.csv,obs_ice.csv\n"
                "ice_only,lakes/par_B.inf,,obs_ice.csv\n"
                "unscored,lakes/par_B.inf,,\n"
-               "bad_obs,lakes/par_B.inf," QUARN_TEST_DATA_DIR "/observations/bad_temperature_value.csv,\n");
+               "bad_obs,lakes/par_B.inf," QUARN_TEST_DATA_DIR
+               "/observations/bad_temperature_value.csv,\n");
     const fs::path out = inputs().parent_path() / "observed";
     fs::remove_all(out);
     const Outcome o = batch(quoted(table) + " --out " + quoted(out) + " --results none");
@@ -290,18 +295,19 @@ TEST(BatchProgram, CtrlCFinishesTheRunsUnderWayAndResumeGoesOn) {
     // Ctrl-C, and give back its exit status.
     const std::string program = std::string(QUARN_RUN_DIR) + "/quarn-batch";
     const fs::path script = inputs().parent_path() / "interrupt.sh";
-    write_text(script,
-               "\"" + program + "\" " + quoted(table) + " --out " + quoted(out) +
-                   " --threads 2 --results none > /dev/null 2>&1 < /dev/null &\n"
-                   "pid=$!\n"
-                   "for i in $(seq 600); do\n"
-                   "  [ -f " + quoted(out / "summary.csv") + " ] && [ $(wc -l < " +
-                   quoted(out / "summary.csv") + ") -ge 5 ] && break\n"
-                   "  sleep 0.1\n"
-                   "done\n"
-                   "kill -INT $pid\n"
-                   "wait $pid\n"
-                   "exit $?\n");
+    write_text(script, "\"" + program + "\" " + quoted(table) + " --out " + quoted(out) +
+                           " --threads 2 --results none > /dev/null 2>&1 < /dev/null &\n"
+                           "pid=$!\n"
+                           "for i in $(seq 600); do\n"
+                           "  [ -f " +
+                           quoted(out / "summary.csv") + " ] && [ $(wc -l < " +
+                           quoted(out / "summary.csv") +
+                           ") -ge 5 ] && break\n"
+                           "  sleep 0.1\n"
+                           "done\n"
+                           "kill -INT $pid\n"
+                           "wait $pid\n"
+                           "exit $?\n");
     const int raw = std::system(("sh " + quoted(script)).c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 130);
@@ -317,7 +323,8 @@ TEST(BatchProgram, CtrlCFinishesTheRunsUnderWayAndResumeGoesOn) {
         << o.output;
     const std::vector<Row> all = summary_rows(out / "summary.csv");
     ASSERT_EQ(all.size(), std::size_t(runs));
-    for (long k = 0; k < runs; ++k) EXPECT_EQ(all[std::size_t(k)].at("name"), "lake" + std::to_string(k));
+    for (long k = 0; k < runs; ++k)
+        EXPECT_EQ(all[std::size_t(k)].at("name"), "lake" + std::to_string(k));
 }
 
 TEST(BatchProgram, BadTableOrArgumentsRunNothing) {

@@ -21,14 +21,17 @@ TEST(BatchSummary, SeasonsLessThanNinetyDaysApartAreOneWinter) {
     const Case cases[] = {
         {"no ice", {}, {}},
         {"spring flicker, then an early freeze that opens again for two months",
-         {{10, 100 * day, 0.5}, {100 * day + 5, 100 * day + 9, 0.001},
-          {300 * day, 310 * day, 0.02}, {370 * day, -1, 0.3}},
+         {{10, 100 * day, 0.5},
+          {100 * day + 5, 100 * day + 9, 0.001},
+          {300 * day, 310 * day, 0.02},
+          {370 * day, -1, 0.3}},
          {{10, 100 * day + 9, 0.5}, {300 * day, -1, 0.3}}},
         {"starts under ice; the gap is exactly 90 days: two winters",
          {{-1, 50 * day, 0.4}, {140 * day, 150 * day, 0.1}},
          {{-1, 50 * day, 0.4}, {140 * day, 150 * day, 0.1}}},
         {"89 days apart: one winter, the thicker ice kept",
-         {{-1, 50 * day, 0.1}, {139 * day, 150 * day, 0.4}}, {{-1, 150 * day, 0.4}}},
+         {{-1, 50 * day, 0.1}, {139 * day, 150 * day, 0.4}},
+         {{-1, 150 * day, 0.4}}},
     };
     for (const Case& c : cases) {
         const std::vector<IceSeason> winters = ice_winters(c.seasons, hour);
@@ -55,9 +58,9 @@ TEST(BatchSummary, RowsOfAnOkAndAFailedRun) {
     ok.summary.mean_mixed_layer_depth_m = 6;
     const std::vector<std::string> fields = summary_fields(ok);
     ASSERT_EQ(fields.size(), summary_header().size());
-    EXPECT_EQ(fields, (std::vector<std::string>{"north", "7", "ok", "", "8760", "0.012346", "2",
-                                                "-1;8000", "3000;-1", "0.61;0.1", "0.61", "23.25",
-                                                "0.1", "6"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"north", "7", "ok", "", "8760", "0.012346", "2", "-1;8000",
+                                        "3000;-1", "0.61;0.1", "0.61", "23.25", "0.1", "6"}));
 
     BatchRecord failed = ok;
     failed.ok = false;
@@ -85,7 +88,8 @@ TEST(BatchSummary, ScoreColumnsFollowTheSummaryWhenTheTableHasObservations) {
     r.scores.groups[0] = {12, -0.25, 0.5, 0.4, std::nan("")};  // surface
     const std::vector<std::string> f = summary_fields(r, true);
     ASSERT_EQ(f.size(), scored.size());
-    EXPECT_EQ(std::vector<std::string>(f.begin() + long(plain.size()), f.begin() + long(plain.size()) + 5),
+    EXPECT_EQ(std::vector<std::string>(f.begin() + long(plain.size()),
+                                       f.begin() + long(plain.size()) + 5),
               (std::vector<std::string>{"12", "-0.25", "0.5", "0.4", "nan"}));
     r.scored = false;  // a row of the table without observation files
     const std::vector<std::string> unscored = summary_fields(r, true);

@@ -41,10 +41,12 @@ TEST(CsvText, BadQuotesNameTheirLine) {
         const char* message;
     };
     const Case cases[] = {
-        {"a,b\nc,\"open\nstill open", "t.csv:2: a field in quotes: expected its closing quote, "
-                                      "found the end of the file"},
-        {"a,b\n\"x\"y,b", "t.csv:2: a field in quotes: expected a comma or the end of the line "
-                          "after its closing quote, found \"y\""},
+        {"a,b\nc,\"open\nstill open",
+         "t.csv:2: a field in quotes: expected its closing quote, "
+         "found the end of the file"},
+        {"a,b\n\"x\"y,b",
+         "t.csv:2: a field in quotes: expected a comma or the end of the line "
+         "after its closing quote, found \"y\""},
     };
     for (const Case& c : cases) {
         try {

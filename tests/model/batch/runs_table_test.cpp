@@ -65,7 +65,8 @@ TEST(RunsTable, FaultsNameTheLineAndTheColumn) {
         {"name,par,par\n", "1: column \"par\": expected each column once, found it twice"},
         {"name,forcing\n", "1: the header: expected a column par, found none"},
         {"name,par,forcing_file\n", "1: column \"forcing_file\": expected a numeric parameter"},
-        {"name,par\na,lakes/par.inf,3\n", "2: the row: expected 2 fields, as the header has, found 3"},
+        {"name,par\na,lakes/par.inf,3\n",
+         "2: the row: expected 2 fields, as the header has, found 3"},
         {"name,par\n,lakes/par.inf\n", "2: name: expected a name usable as a folder name"},
         {"name,par\na/b,lakes/par.inf\n", "2: name: expected a name usable as a folder name"},
         {"name,par\n..,lakes/par.inf\n", "2: name: expected a name usable as a folder name"},
@@ -73,7 +74,8 @@ TEST(RunsTable, FaultsNameTheLineAndTheColumn) {
         {"name,par\na,lakes/par.inf\n\nb,lakes/par.inf\na,lakes/par.inf\n",
          "5: name: expected a name no other row has, found \"a\", the name of line 2"},
         {"name,par\na,\n", "2: par: expected a parameter file, found an empty field"},
-        {"name,par\na,lakes/none.inf\n", "2: par: expected an existing file, found \"lakes/none.inf\""},
+        {"name,par\na,lakes/none.inf\n",
+         "2: par: expected an existing file, found \"lakes/none.inf\""},
         {"name,par,forcing\na,lakes/par.inf,nowhere.txt\n",
          "2: forcing: expected an existing file, found \"nowhere.txt\""},
         {"name,par,obs_ice\na,lakes/par.inf,ice.csv\n", "2: obs_ice: expected an existing file"},
@@ -101,8 +103,7 @@ TEST(RunsTable, FaultsNameTheLineAndTheColumn) {
 TEST(RunsTable, RecordsFromMemoryResolvePathsAgainstTheirBaseFolder) {
     const std::vector<CsvRecord> records{{1, {"name", "par", "obs_temperature"}},
                                          {2, {"a", "lakes/par.inf", "forcing.txt"}}};
-    const RunsTable table =
-        runs_table_from_records(records, "data frame", table_folder().string());
+    const RunsTable table = runs_table_from_records(records, "data frame", table_folder().string());
     ASSERT_EQ(table.rows.size(), 1u);
     EXPECT_TRUE(table.has_observations);
     EXPECT_EQ(fs::path(table.rows[0].obs_temperature),
