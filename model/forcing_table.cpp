@@ -65,7 +65,7 @@ void write_forcing_table(const ForcingTable& t, const std::string& path) {
         const double* row = t.row(r);
         for (int c = 0; c < t.columns; ++c) {
             if (c > 0) text += ' ';
-            if (c == 0) {
+            if (c == 0 && row[0] == std::trunc(row[0]) && std::fabs(row[0]) < 1e18) {
                 text += std::to_string(static_cast<long long>(row[0]));
                 continue;
             }

@@ -41,6 +41,8 @@ ForcingTable read_forcing_table(const std::string& path, int forcing_type, long 
 
 // Writes one record a line, each value in the shortest text that reads back to the same
 // bits (the step column as a whole number), CR LF line ends, replacing the file in one piece.
+// Values are written as they are: a non-finite one as "inf" or "nan", which the reader
+// then reports at its line.
 // Throws InputError naming the file when it cannot be written.
 void write_forcing_table(const ForcingTable& table, const std::string& path);
 

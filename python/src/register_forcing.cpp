@@ -84,12 +84,12 @@ void register_forcing(py::module_& m) {
         "write_forcing",
         [](const py::object& forcing, const std::filesystem::path& path, const py::object& kind) {
             const ForcingTable table = forcing_table_of(forcing, forcing_type_of(kind));
-            check_forcing_table(table);
             py::gil_scoped_release release;
             write_forcing_table(table, path.string());
         },
         py::arg("forcing"), py::arg("path"), py::arg("kind"),
-        "Writes records as a forcing file the model reads back to the same values.");
+        "Writes records as a forcing file the model reads back to the same values (a\n"
+        "non-finite value is written as inf or nan, which the model then reports).");
 }
 
 }  // namespace quarn::python

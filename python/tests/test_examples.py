@@ -46,5 +46,15 @@ def test_parallel_lakes_match_single_runs(tmp_path):
 
 def test_bad_record_names_the_record(tmp_path):
     lines = run_example("bad_record.py", SAMPLE, cwd=tmp_path)
-    assert lines[0] == ('forcing table, record 101: wind speed: expected a finite number, '
-                        'found "nan"')
+    assert lines[0] == 'broken.txt:101: wind speed: expected a number, found "inf"'
+    assert lines[1] == "line: 101 - quantity: wind speed - steps done: 100"
+    assert lines[2].startswith("surface temperature of the last step done: ")
+
+
+@pytest.mark.parametrize("name", sorted(p.name for p in EXAMPLES.glob("*.py")))
+def test_the_guide_shows_each_example_as_it_is(name):
+    guide = (EXAMPLES.parents[1] / "read.me.txt").read_text()
+    shown = "".join("    " + line if line.strip() else "\n"
+                    for line in (EXAMPLES / name).read_text().splitlines(True))
+    assert shown in guide
+    assert "python/examples/" + name in guide
