@@ -33,10 +33,8 @@ BatchTotals run_batch(const RunsTable& table, const BatchSettings& settings,
                          "cannot create the output folder (" + error.message() + ")");
 
     std::set<std::string> finished;
-    if (settings.resume && fs::exists(totals.summary_path)) {
-        for (const CsvRecord& row : read_summary(totals.summary_path).rows)
-            if (!row.fields.empty()) finished.insert(row.fields[0]);
-    }
+    if (settings.resume && fs::exists(totals.summary_path))
+        finished = summary_run_names(totals.summary_path);
     std::vector<const RunRow*> rows;
     for (std::size_t i = std::size_t(settings.shard); i < table.rows.size();
          i += std::size_t(settings.shard_count)) {

@@ -26,80 +26,87 @@ bool all_blank(const std::vector<std::string>& fields) {
 
 }  // namespace
 
-std::vector<CsvRecord> parse_csv(std::string_view text, const std::string& file) {
-    std::vector<CsvRecord> records;
-    CsvRecord current;
-    current.line = 1;
-    long line = 1;
-    std::string field;         // characters of the field so far (unquoted: untrimmed)
-    bool quoted = false;       // the field began with a quote
-    bool after_quote = false;  // its closing quote has been seen
-    std::size_t i = 0;
+CsvParser::CsvParser(std::string_view text, const std::string& file_for_messages)
+    : text_(text), file_(file_for_messages) {}
 
-    auto end_field = [&] {
-        current.fields.push_back(quoted ? field : trimmed(field));
-        field.clear();
-        quoted = after_quote = false;
-    };
-    auto end_record = [&] {
-        end_field();
-        if (!all_blank(current.fields)) records.push_back(std::move(current));
-        current = CsvRecord{};
-        current.line = line;
-    };
-
-    while (i < text.size()) {
-        const char c = text[i];
-        if (quoted && !after_quote) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    field += '"';
-                    ++i;
+bool CsvParser::next(CsvRecord& record) {
+    while (pos_ < text_.size()) {
+        record.line = line_;
+        record.fields.clear();
+        record.begin = pos_;
+        record.end = pos_;
+        std::string field;         // characters of the field so far (unquoted: untrimmed)
+        bool quoted = false;       // the field began with a quote
+        bool after_quote = false;  // its closing quote has been seen
+        auto end_field = [&] {
+            record.fields.push_back(quoted ? field : trimmed(field));
+            field.clear();
+            quoted = after_quote = false;
+        };
+        bool line_ended = false;
+        while (pos_ < text_.size() && !line_ended) {
+            const char c = text_[pos_];
+            if (quoted && !after_quote) {
+                if (c == '"') {
+                    if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
+                        field += '"';
+                        ++pos_;
+                    } else {
+                        after_quote = true;
+                    }
                 } else {
-                    after_quote = true;
+                    if (c == '\n') ++line_;
+                    field += c;
                 }
+            } else if (c == ',') {
+                end_field();
+            } else if (c == '\n' || c == '\r') {
+                record.end = pos_;
+                if (c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
+                ++line_;
+                line_ended = true;
+            } else if (after_quote) {
+                if (!is_blank(c))
+                    throw InputError({file_, line_}, "a field in quotes",
+                                     "a comma or the end of the line after its closing quote",
+                                     quoted_text(text_.substr(pos_, 1)));
+            } else if (c == '"' && trimmed(field).empty()) {
+                field.clear();
+                quoted = true;
             } else {
-                if (c == '\n') ++line;
                 field += c;
             }
-            ++i;
-            continue;
+            ++pos_;
         }
-        if (c == ',') {
-            end_field();
-        } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            ++line;
-            end_record();
-        } else if (after_quote) {
-            if (!is_blank(c))
-                throw InputError({file, line}, "a field in quotes",
-                                 "a comma or the end of the line after its closing quote",
-                                 quoted_text(text.substr(i, 1)));
-        } else if (c == '"' && trimmed(field).empty()) {
-            field.clear();
-            quoted = true;
-        } else {
-            field += c;
-        }
-        ++i;
+        if (quoted && !after_quote)
+            throw InputError({file_, record.line}, "a field in quotes", "its closing quote",
+                             "the end of the file");
+        if (!line_ended) record.end = pos_;
+        end_field();
+        if (!all_blank(record.fields)) return true;
     }
-    if (quoted && !after_quote)
-        throw InputError({file, current.line}, "a field in quotes", "its closing quote",
-                         "the end of the file");
-    end_field();
-    if (!all_blank(current.fields)) records.push_back(std::move(current));
+    return false;
+}
+
+std::vector<CsvRecord> parse_csv(std::string_view text, const std::string& file) {
+    std::vector<CsvRecord> records;
+    CsvParser parser(text, file);
+    for (CsvRecord record; parser.next(record);) records.push_back(record);
     return records;
 }
 
-std::vector<CsvRecord> read_csv_file(const std::string& path) {
+std::string read_text_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw InputError({path, 0},
                          std::string("cannot open the file (") + std::strerror(errno) + ")");
     std::ostringstream text;
     text << in.rdbuf();
-    return parse_csv(text.str(), path);
+    return text.str();
+}
+
+std::vector<CsvRecord> read_csv_file(const std::string& path) {
+    return parse_csv(read_text_file(path), path);
 }
 
 std::string csv_field(std::string_view value) {

@@ -62,7 +62,9 @@ double number_field(const std::string& text, const InputPlace& where, const std:
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(begin, &end);
-    if (text.empty() || end != begin + text.size() || errno == ERANGE || !std::isfinite(value))
+    const bool decimal = text.find_first_of("xXpP") == std::string::npos;  // no hexadecimal
+    if (text.empty() || !decimal || end != begin + text.size() || errno == ERANGE ||
+        !std::isfinite(value))
         throw InputError(where, column, "a number", quoted_text(text));
     return value;
 }
@@ -111,34 +113,13 @@ std::vector<HeaderColumn> read_header(const CsvRecord& header, const std::string
     return columns;
 }
 
-}  // namespace
-
-const std::vector<std::string>& runs_table_columns() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> v;
-        for (const auto& [name, kind] : fixed_columns()) v.push_back(name);
-        return v;
-    }();
-    return names;
-}
-
-bool is_safe_run_name(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos) return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return false;
-    return name != ".";
-}
-
-RunsTable read_runs_table(const std::string& path) {
-    return runs_table_from_records(read_csv_file(path), path,
-                                   fs::path(path).parent_path().string());
-}
-
-RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const std::string& path,
-                                  const std::string& base_folder) {
-    if (records.empty()) throw InputError({path, 0}, "the table is empty (no header line)");
-    const std::vector<HeaderColumn> columns = read_header(records.front(), path);
+// The table from its records, header first, as `next(record)` gives them (false at the end),
+// checked as read_runs_table says.
+template <class NextRecord>
+RunsTable build_table(NextRecord next, const std::string& path, const std::string& base_folder) {
+    CsvRecord record;
+    if (!next(record)) throw InputError({path, 0}, "the table is empty (no header line)");
+    const std::vector<HeaderColumn> columns = read_header(record, path);
     const fs::path folder = base_folder;
 
     RunsTable table;
@@ -150,8 +131,7 @@ RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const s
 
     std::map<std::string, long> name_lines;
     std::set<std::string> present;  // files found already (one look-up per distinct file)
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        const CsvRecord& record = records[r];
+    while (next(record)) {
         const InputPlace where{path, record.line};
         if (record.fields.size() != columns.size())
             throw InputError(where, "the row",
@@ -224,6 +204,44 @@ RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const s
         table.rows.push_back(std::move(row));
     }
     return table;
+}
+
+}  // namespace
+
+const std::vector<std::string>& runs_table_columns() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const auto& [name, kind] : fixed_columns()) v.push_back(name);
+        return v;
+    }();
+    return names;
+}
+
+bool is_safe_run_name(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return name != ".";
+}
+
+RunsTable read_runs_table(const std::string& path) {
+    const std::string text = read_text_file(path);
+    CsvParser parser(text, path);
+    return build_table([&parser](CsvRecord& r) { return parser.next(r); }, path,
+                       fs::path(path).parent_path().string());
+}
+
+RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const std::string& path,
+                                  const std::string& base_folder) {
+    std::size_t k = 0;
+    return build_table(
+        [&](CsvRecord& r) {
+            if (k == records.size()) return false;
+            r = records[k++];
+            return true;
+        },
+        path, base_folder);
 }
 
 }  // namespace quarn

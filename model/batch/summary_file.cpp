@@ -1,4 +1,6 @@
-// Appending, reading back, ordering and merging summary files.
+// Appending, reading back, ordering and merging summary files. Long summaries are read one
+// record at a time and reordered as slices of their text, so a summary of many runs costs
+// little more memory than its text.
 #include "model/batch/summary_file.h"
 
 #include <algorithm>
@@ -8,23 +10,23 @@
 #include <fstream>
 #include <limits>
 #include <map>
-#include <sstream>
+#include <unordered_map>
 
 #include "model/input_error.h"
 
 namespace quarn {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* line_end = "\r\n";
 
-std::string read_whole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw InputError({path, 0},
-                         std::string("cannot open the file (") + std::strerror(errno) + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The text up to the end of its last complete line: a last line without its line end is a
+// write cut short.
+std::string_view complete_part(const std::string& text) {
+    const std::size_t last_end = text.find_last_of('\n');
+    return last_end == std::string::npos ? std::string_view()
+                                         : std::string_view(text).substr(0, last_end + 1);
 }
 
 long column_of(const std::vector<std::string>& header, const std::string& name) {
@@ -34,69 +36,103 @@ long column_of(const std::vector<std::string>& header, const std::string& name) 
 
 // The table line of a row, or a number past every line when it cannot be read.
 long table_line(const CsvRecord& row, long column) {
-    if (column < 0 || std::size_t(column) >= row.fields.size())
-        return std::numeric_limits<long>::max();
-    try {
-        std::size_t used = 0;
-        const long v = std::stol(row.fields[column], &used);
-        return used == row.fields[column].size() ? v : std::numeric_limits<long>::max();
-    } catch (const std::exception&) {
-        return std::numeric_limits<long>::max();
-    }
+    constexpr long unknown = std::numeric_limits<long>::max();
+    if (column < 0 || std::size_t(column) >= row.fields.size()) return unknown;
+    const std::string& text = row.fields[std::size_t(column)];
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != text.npos)
+        return unknown;
+    return std::stol(text);
 }
 
-void sort_by_table_line(std::vector<CsvRecord>& rows, const std::vector<std::string>& header) {
-    const long column = column_of(header, summary_line_column);
-    std::stable_sort(rows.begin(), rows.end(), [column](const CsvRecord& a, const CsvRecord& b) {
-        return table_line(a, column) < table_line(b, column);
+// A row kept as its text, with the table line it is ordered by.
+struct RowText {
+    long table_line;
+    std::string text;
+};
+
+void sort_rows(std::vector<RowText>& rows) {
+    std::stable_sort(rows.begin(), rows.end(), [](const RowText& a, const RowText& b) {
+        return a.table_line < b.table_line;
     });
 }
 
 // Writes the header and rows to `path` through a temporary file renamed over it.
-void replace_summary(const std::string& path, const std::vector<std::string>& header,
-                     const std::vector<CsvRecord>& rows) {
+void replace_summary(const std::string& path, std::string_view header,
+                     const std::vector<RowText>& rows) {
     const std::string temp = path + ".part";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << csv_line(header) << line_end;
-        for (const CsvRecord& row : rows) out << csv_line(row.fields) << line_end;
+        out << header << line_end;
+        for (const RowText& row : rows) out << row.text << line_end;
         out.close();
         if (!out) {
-            std::filesystem::remove(temp);
+            fs::remove(temp);
             throw InputError({path, 0}, "cannot write the file");
         }
     }
-    std::filesystem::rename(temp, path);
+    fs::rename(temp, path);
+}
+
+// Reads a summary's header and its rows as text; `on_row` sees each parsed row first.
+template <class OnRow>
+std::string read_rows(const std::string& path, std::vector<RowText>& rows,
+                      std::vector<std::string>& header, OnRow on_row) {
+    const std::string whole = read_text_file(path);
+    const std::string_view text = complete_part(whole);
+    CsvParser parser(text, path);
+    CsvRecord record;
+    if (!parser.next(record)) return "";
+    header = record.fields;
+    const std::string header_text(text.substr(record.begin, record.end - record.begin));
+    const long column = column_of(header, summary_line_column);
+    while (parser.next(record)) {
+        on_row(record);
+        rows.push_back({table_line(record, column),
+                        std::string(text.substr(record.begin, record.end - record.begin))});
+    }
+    return header_text;
 }
 
 }  // namespace
 
 SummaryContents read_summary(const std::string& path) {
-    const std::string text = read_whole(path);
+    const std::string whole = read_text_file(path);
+    const std::string_view text = complete_part(whole);
     SummaryContents contents;
-    const std::size_t last_end = text.find_last_of('\n');
-    if (last_end == std::string::npos) return contents;
-    contents.complete_bytes = long(last_end + 1);
-    std::vector<CsvRecord> records =
-        parse_csv(std::string_view(text).substr(0, last_end + 1), path);
-    if (records.empty()) return contents;
-    contents.header = std::move(records.front().fields);
-    contents.rows.assign(std::make_move_iterator(records.begin() + 1),
-                         std::make_move_iterator(records.end()));
+    contents.complete_bytes = long(text.size());
+    CsvParser parser(text, path);
+    CsvRecord record;
+    if (!parser.next(record)) return contents;
+    contents.header = record.fields;
+    while (parser.next(record)) contents.rows.push_back(record);
     return contents;
+}
+
+std::set<std::string> summary_run_names(const std::string& path) {
+    const std::string whole = read_text_file(path);
+    CsvParser parser(complete_part(whole), path);
+    std::set<std::string> names;
+    CsvRecord record;
+    if (!parser.next(record)) return names;  // the header
+    while (parser.next(record))
+        if (!record.fields.empty()) names.insert(record.fields[0]);
+    return names;
 }
 
 SummaryWriter::SummaryWriter(const std::string& path, const std::vector<std::string>& header,
                              bool append)
     : path_(path) {
     bool fresh = true;
-    if (append && std::filesystem::exists(path)) {
-        const SummaryContents old = read_summary(path);
-        if (!old.header.empty()) {
-            if (old.header != header)
+    if (append && fs::exists(path)) {
+        const std::string whole = read_text_file(path);
+        const std::string_view text = complete_part(whole);
+        CsvParser parser(text, path);
+        CsvRecord first;
+        if (parser.next(first)) {
+            if (first.fields != header)
                 throw InputError({path, 1}, "the header", quoted_text(csv_line(header)),
-                                 quoted_text(csv_line(old.header)));
-            std::filesystem::resize_file(path, std::uintmax_t(old.complete_bytes));
+                                 quoted_text(csv_line(first.fields)));
+            fs::resize_file(path, std::uintmax_t(text.size()));
             fresh = false;
         }
     }
@@ -126,16 +162,17 @@ void SummaryWriter::close() {
 }
 
 void sort_summary_file(const std::string& path) {
-    SummaryContents contents = read_summary(path);
-    if (contents.header.empty()) return;
-    sort_by_table_line(contents.rows, contents.header);
-    replace_summary(path, contents.header, contents.rows);
+    std::vector<RowText> rows;
+    std::vector<std::string> header;
+    const std::string header_text = read_rows(path, rows, header, [](const CsvRecord&) {});
+    if (header.empty()) return;
+    sort_rows(rows);
+    replace_summary(path, header_text, rows);
 }
 
 std::string shard_summary_name(int shard) { return "summary-" + std::to_string(shard) + ".csv"; }
 
 long gather_summaries(const std::string& folder) {
-    namespace fs = std::filesystem;
     std::map<int, std::string> shards;  // by shard number, so the merge does not depend on
                                         // the order the folder lists its files in
     std::error_code error;
@@ -155,28 +192,35 @@ long gather_summaries(const std::string& folder) {
     if (shards.empty()) throw InputError({folder, 0}, "no shard summary (summary-K.csv) found");
 
     std::vector<std::string> header;
-    std::vector<CsvRecord> rows;
-    std::map<std::string, std::string> seen;  // run name -> file and line where it appeared
+    std::string header_text;
+    std::vector<RowText> rows;
+    struct Place {
+        int shard;
+        long line;
+    };
+    std::unordered_map<std::string, Place> seen;  // run name -> where it appeared first
     for (const auto& [shard, path] : shards) {
-        SummaryContents contents = read_summary(path);
-        if (contents.header.empty()) continue;
-        if (header.empty()) header = contents.header;
-        if (contents.header != header)
-            throw InputError({path, 1}, "the header", quoted_text(csv_line(header)),
-                             quoted_text(csv_line(contents.header)));
-        for (CsvRecord& row : contents.rows) {
+        std::vector<std::string> this_header;
+        const std::string text = read_rows(path, rows, this_header, [&](const CsvRecord& row) {
             const std::string name = row.fields.empty() ? std::string() : row.fields[0];
-            const std::string place = path + ":" + std::to_string(row.line);
-            const auto [it, added] = seen.emplace(name, place);
+            const auto [it, added] = seen.emplace(name, Place{shard, row.line});
             if (!added)
-                throw InputError({path, row.line},
-                                 "run " + quoted_text(name) + " is also in " + it->second);
-            rows.push_back(std::move(row));
+                throw InputError({path, row.line}, "run " + quoted_text(name) + " is also in " +
+                                                       shards.at(it->second.shard) + ":" +
+                                                       std::to_string(it->second.line));
+        });
+        if (this_header.empty()) continue;
+        if (header.empty()) {
+            header = this_header;
+            header_text = text;
+        } else if (this_header != header) {
+            throw InputError({path, 1}, "the header", quoted_text(csv_line(header)),
+                             quoted_text(csv_line(this_header)));
         }
     }
     if (header.empty()) throw InputError({folder, 0}, "the shard summaries hold no header");
-    sort_by_table_line(rows, header);
-    replace_summary((fs::path(folder) / "summary.csv").string(), header, rows);
+    sort_rows(rows);
+    replace_summary((fs::path(folder) / "summary.csv").string(), header_text, rows);
     return long(rows.size());
 }
 

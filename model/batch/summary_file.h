@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct SummaryContents {
 // Reads a summary file; InputError when it cannot be opened or parsed. A file that holds
 // nothing complete gives an empty header.
 SummaryContents read_summary(const std::string& path);
+
+// The names (first column) of the runs a summary file holds, complete rows only.
+std::set<std::string> summary_run_names(const std::string& path);
 
 // Appends rows to a summary file, each written whole and flushed, so that a crash keeps every
 // row finished before it. Not thread-safe: one writer, callers serialise.

@@ -26,6 +26,10 @@ TEST(CsvText, RecordsKeepTheLineTheyStartOn) {
     EXPECT_EQ(records[2].fields, (Fields{"b, the second", "two\nlines"}));
     EXPECT_EQ(records[3].line, 6);
     EXPECT_EQ(records[3].fields, (Fields{"c", "say \"hi\""}));
+    // Each record knows its characters in the text, line end left out.
+    EXPECT_EQ(text.substr(records[1].begin, records[1].end - records[1].begin), "  a , x.inf");
+    EXPECT_EQ(text.substr(records[2].begin, records[2].end - records[2].begin),
+              "\"b, the second\",\"two\nlines\"");
 }
 
 TEST(CsvText, EmptyFieldsAndMissingFinalLineEnd) {
