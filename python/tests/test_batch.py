@@ -152,3 +152,18 @@ def test_scheduler_and_workers_started_as_separate_processes(table, tmp_path):
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.wait()
+
+
+def test_observations_give_score_columns(table, tmp_path):
+    (tmp_path / "ice.csv").write_text("step,event\n6000,ice_off\n16000,ice_on\n")
+    rows = [{"name": "scored", "par": str(table.parent / "par.inf"),
+             "obs_ice": str(tmp_path / "ice.csv")},
+            {"name": "plain", "par": str(table.parent / "par.inf")}]
+    frame = quarn.batch(rows)
+    assert list(frame.columns[-40:-35]) == ["surface_n", "surface_bias", "surface_rmse",
+                                             "surface_mae", "surface_nse"]
+    assert frame["ice_days_n"][0] == 2
+    assert frame["surface_n"][0] == 0
+    assert pandas.isna(frame["surface_rmse"][0])
+    assert frame["ice_days_rmse"][0] >= 0
+    assert pandas.isna(frame["ice_days_n"][1])  # no observation files: no scores
