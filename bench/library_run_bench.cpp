@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/forcing_source.h"
@@ -119,7 +120,7 @@ double physics_alone_seconds(const LakeParameters& p, const ForcingTable& t, int
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeat = 10;
+    int repeat = 30;
     int type = forcing_type_b;
     std::string forcing_path;
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -187,6 +188,39 @@ int main(int argc, char** argv) {
     std::printf("  1qn end to end:         best of %d %.2f ms, %.2f million steps/s, %.0f ns/step\n",
                 std::max(3, repeat / 2), 1e3 * best_program, records / best_program / 1e6,
                 1e9 * best_program / records);
+    // Lakes side by side: runs per second on 1 thread and on `threads` threads.
+    auto throughput = [&](int threads) {
+        const int runs_per_thread = 8;
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> pool;
+        for (int k = 0; k < threads; ++k) {
+            pool.emplace_back([&, k] {
+                for (int j = 0; j < runs_per_thread; ++j) {
+                    LakeParameters lake = params;
+                    lake.lake_depth = 10 + (k + j) % 7 * 3;  // different lakes
+                    lake.initial_ml_depth = lake.lake_depth;
+                    MemoryForcingSource source(table, lake);
+                    SummarySink sink;
+                    IgnoreWarnings warnings;
+                    run_lake(lake, source, sink, warnings);
+                }
+            });
+        }
+        for (std::thread& t : pool) t.join();
+        return threads * runs_per_thread / seconds_since(start);
+    };
+    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const double one = std::max(throughput(1), throughput(1));
+    const double many = std::max(throughput(threads), throughput(threads));
+    double load = 0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+        std::fclose(f);
+    }
+    std::printf("  threads: 1 thread %.0f runs/s, %d threads %.0f runs/s: %.1f times"
+                " (load average %.1f before; other work on the machine lowers the figure)\n",
+                one, threads, many, many / one, load);
+
     const std::string cleanup = "rm -rf '" + folder + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
 }
