@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -35,7 +36,11 @@ const char* const usage =
 
 std::atomic<bool> stop_requested{false};
 
-extern "C" void on_interrupt(int) { stop_requested.store(true); }
+// The first Ctrl-C lets the runs under way finish; a second one ends the program at once (a
+// row cut short in the summary is dropped by --resume).
+extern "C" void on_interrupt(int) {
+    if (stop_requested.exchange(true)) std::_Exit(exit_interrupted);
+}
 
 struct Arguments {
     std::string table;
