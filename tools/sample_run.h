@@ -14,11 +14,11 @@ constexpr int steps_per_day = 48;  // make_sample_forcing's 30-minute records
 
 // "par.inf" (CR LF lines) for a 15 m lake at 59.4 N, starting on 1 January from a cold,
 // unfrozen column, reading `steps` records of the forcing file `forcing` of the given type
-// code (1 = Type B, 2 = Type A): the front end's default file `defaults_file`
-// (tests/data/par_front_end_defaults.inf) with the lake's own lines. Throws
-// std::runtime_error when that file cannot be read.
+// code (1 = Type B, 2 = Type A) with records `step_minutes` apart: the front end's default
+// file `defaults_file` (tests/data/par_front_end_defaults.inf) with the lake's own lines.
+// Throws std::runtime_error when that file cannot be read.
 inline std::string par_inf_text(long steps, const std::string& forcing, int type_code,
-                                const std::string& defaults_file) {
+                                const std::string& defaults_file, int step_minutes = 30) {
     std::ifstream in(defaults_file, std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
@@ -32,6 +32,7 @@ inline std::string par_inf_text(long steps, const std::string& forcing, int type
         std::string text;
     } own_lines[] = {{1, std::to_string(steps - 1)},
                      {6, "15"},     // depth, m
+                     {12, std::to_string(step_minutes)},
                      {14, "1"},     // initial profile "Other"
                      {16, "12"},    // initial mixed-layer depth, m
                      {20, forcing},

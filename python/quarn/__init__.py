@@ -6,6 +6,7 @@
     results = quarn.run(p.replace(fetch=2000), forcing)
     results["Surfmod"]          # surface temperature, degrees C, one value per step
     results.write("out")        # Temperature.txt, Depth.txt, Flux.txt as the model writes them
+    summary = quarn.batch("runs.csv")   # many lakes: a runs table on all cores or a Dask cluster
 """
 
 from ._quarn import (
@@ -24,9 +25,11 @@ from ._quarn import (
     run_summary,
     write_forcing,
 )
+from .batch import batch
 
 __all__ = [
     "FolderRun",
+    "batch",
     "IceSeason",
     "InputError",
     "Parameters",

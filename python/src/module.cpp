@@ -8,4 +8,5 @@ PYBIND11_MODULE(_quarn, m) {
     quarn::python::register_forcing(m);
     quarn::python::register_results(m);
     quarn::python::register_runs(m);
+    quarn::python::register_batch(m);
 }

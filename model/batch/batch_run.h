@@ -1,0 +1,38 @@
+// One run of a batch: a row of the runs table in, a small record out. A pure function of its
+// inputs (files and values), so a thread pool, a Dask cluster or a job array run it alike.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/batch/runs_table.h"
+#include "model/observations/skill_scores.h"
+#include "model/result_sink.h"
+
+namespace quarn {
+
+struct BatchRecord {
+    std::string name;
+    long line = 0;                   // the row's line in the runs table
+    bool ok = false;                 // false: the run failed and `message` says why
+    std::string message;             // failure, or the warnings of a run that went on
+    long long steps = 0;             // steps made (those before the failure for a failed run)
+    double seconds = 0;              // wall time of the run, reading included
+    RunSummary summary;              // of the steps made
+    std::vector<IceSeason> winters;  // the summary's ice seasons grouped into winters
+    bool scored = false;  // the row named observations and the run finished: `scores` holds
+    ScoreTable scores;    // the skill of the run against them
+};
+
+// Runs the row: its "par.inf" with the row's forcing file and values put in, the forcing
+// adjusted as the row says, never pausing. With a `results_folder` the run also writes
+// results_folder/name/: the three result files exactly as the model program writes them and
+// the "par.inf" that makes the model program repeat the run there (the forcing named by a
+// path from that folder; with forcing adjustments the adjusted forcing written beside it as
+// "forcing_adjusted.txt", except for a Type A short-wave factor, which no forcing column
+// can hold). With observation files the run is scored against them (a run that
+// fails is not scored). Never throws for a failing run: bad files, a bad record and a
+// non-finite state give a failed record with the message.
+BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder = "");
+
+}  // namespace quarn

@@ -1,0 +1,79 @@
+// The batch loop: shard selection, resume, the pool and the summary writer.
+#include "model/batch/batch_runner.h"
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "model/batch/batch_run.h"
+#include "model/batch/batch_summary.h"
+#include "model/batch/summary_file.h"
+#include "model/batch/thread_pool.h"
+#include "model/input_error.h"
+
+namespace quarn {
+
+namespace fs = std::filesystem;
+
+std::string summary_path(const BatchSettings& settings) {
+    const std::string name =
+        settings.shard_count > 1 ? shard_summary_name(settings.shard) : "summary.csv";
+    return (fs::path(settings.out_folder) / name).string();
+}
+
+BatchTotals run_batch(const RunsTable& table, const BatchSettings& settings,
+                      ProgressDisplay* progress, const std::atomic<bool>* stop) {
+    BatchTotals totals;
+    totals.summary_path = summary_path(settings);
+    std::error_code error;
+    fs::create_directories(settings.out_folder, error);
+    if (error)
+        throw InputError({settings.out_folder, 0},
+                         "cannot create the output folder (" + error.message() + ")");
+
+    std::set<std::string> finished;
+    if (settings.resume && fs::exists(totals.summary_path))
+        finished = summary_run_names(totals.summary_path);
+    std::vector<const RunRow*> rows;
+    for (std::size_t i = std::size_t(settings.shard); i < table.rows.size();
+         i += std::size_t(settings.shard_count)) {
+        ++totals.planned;
+        if (finished.count(table.rows[i].name))
+            ++totals.skipped;
+        else
+            rows.push_back(&table.rows[i]);
+    }
+
+    const bool scores = table.has_observations;
+    SummaryWriter writer(totals.summary_path, summary_header(scores), settings.resume);
+    const std::string results = settings.result_files ? settings.out_folder : std::string();
+    const auto start = std::chrono::steady_clock::now();
+    std::mutex mutex;  // guards the writer, the totals and the progress display
+    auto counts = [&] {
+        return ProgressCounts{
+            long(rows.size()), totals.done, totals.failed,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    };
+    if (progress) progress->update(counts());
+
+    const long started = run_on_threads(
+        long(rows.size()), settings.threads > 0 ? settings.threads : all_cores(),
+        [&](long i) {
+            const BatchRecord record = run_batch_row(*rows[std::size_t(i)], results);
+            const std::vector<std::string> fields = summary_fields(record, scores);
+            const std::lock_guard<std::mutex> lock(mutex);
+            writer.write(fields);
+            ++totals.done;
+            if (!record.ok) ++totals.failed;
+            if (progress) progress->update(counts());
+        },
+        stop);
+    writer.close();
+    totals.interrupted = started < long(rows.size());
+    if (progress) progress->finish(counts());
+    if (!totals.interrupted) sort_summary_file(totals.summary_path);
+    return totals;
+}
+
+}  // namespace quarn

@@ -1,0 +1,104 @@
+// Formatting a batch record as a summary row.
+#include "model/batch/batch_summary.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "model/batch/summary_file.h"
+
+namespace quarn {
+namespace {
+
+constexpr const char* list_separator = ";";
+
+template <class Value>
+std::string joined(const std::vector<IceSeason>& seasons, Value value) {
+    std::string s;
+    for (std::size_t k = 0; k < seasons.size(); ++k) {
+        if (k > 0) s += list_separator;
+        s += value(seasons[k]);
+    }
+    return s;
+}
+
+}  // namespace
+
+std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double time_step_s) {
+    constexpr double seconds_per_day = 86400;
+    std::vector<IceSeason> winters;
+    for (const IceSeason& season : seasons) {
+        if (!winters.empty()) {
+            IceSeason& w = winters.back();
+            if (w.off_step >= 0 && double(season.on_step - w.off_step) * time_step_s <
+                                       ice_winter_gap_days * seconds_per_day) {
+                w.off_step = season.off_step;
+                w.max_ice_thickness_m = std::max(w.max_ice_thickness_m, season.max_ice_thickness_m);
+                continue;
+            }
+        }
+        winters.push_back(season);
+    }
+    return winters;
+}
+
+std::string number_text(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::vector<std::string> summary_header(bool scores) {
+    std::vector<std::string> header{"name",
+                                    summary_line_column,
+                                    "status",
+                                    "message",
+                                    "steps",
+                                    "seconds",
+                                    "ice_winters",
+                                    "ice_on_steps",
+                                    "ice_off_steps",
+                                    "winter_max_ice_thickness_m",
+                                    "max_ice_thickness_m",
+                                    "max_surface_temp_c",
+                                    "mean_surface_temp_c",
+                                    "mean_mixed_layer_depth_m"};
+    if (scores)
+        for (const ScoreName& name : all_score_names()) header.push_back(score_name_text(name));
+    return header;
+}
+
+std::vector<std::string> summary_fields(const BatchRecord& r, bool scores) {
+    const std::size_t width = summary_header(scores).size();
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
+    std::vector<std::string> fields{r.name,    std::to_string(r.line),  r.ok ? "ok" : "failed",
+                                    r.message, std::to_string(r.steps), seconds};
+    if (!r.ok) {
+        fields.resize(width);
+        return fields;
+    }
+    const RunSummary& s = r.summary;
+    const std::vector<IceSeason>& w = r.winters;
+    fields.push_back(std::to_string(w.size()));
+    fields.push_back(joined(w, [](const IceSeason& k) { return std::to_string(k.on_step); }));
+    fields.push_back(joined(w, [](const IceSeason& k) { return std::to_string(k.off_step); }));
+    fields.push_back(
+        joined(w, [](const IceSeason& k) { return number_text(k.max_ice_thickness_m); }));
+    fields.push_back(number_text(s.max_ice_thickness_m));
+    fields.push_back(number_text(s.max_surface_temp_c));
+    fields.push_back(number_text(s.mean_surface_temp_c));
+    fields.push_back(number_text(s.mean_mixed_layer_depth_m));
+    if (scores && r.scored)
+        for (const ScoreName& name : all_score_names()) {
+            const double v = score_value(r.scores, name);
+            fields.push_back(name.kind == ScoreKind::n ? std::to_string(long(v)) : number_text(v));
+        }
+    fields.resize(width);
+    return fields;
+}
+
+}  // namespace quarn

@@ -1,0 +1,36 @@
+// The columns of summary.csv and a run's record as a row of them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/batch/batch_run.h"
+
+namespace quarn {
+
+// Ice seasons less than ice_winter_gap_days apart belong to one winter (the rule of the
+// observation matching): a lake that freezes, opens for a few days and freezes again, or
+// whose ice comes and goes for a while in spring, has one winter, from its first ice to its
+// last.
+
+// The winters of a run from its ice seasons (in run order), `time_step_s` seconds a result
+// line: each from the first ice-on line to the last ice-off line of its seasons, with their
+// greatest thickness.
+std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double time_step_s);
+
+// name, line, status, message, steps, seconds, the winters (count, then the ice-on lines,
+// ice-off lines and greatest thickness of each winter as lists separated by ";"), the
+// greatest ice thickness, the greatest and mean surface temperature and the mean mixed-layer
+// depth; with `scores`, then every skill score by its name (all_score_names(): surface_n,
+// surface_bias, ..., ice_thickness_nse).
+std::vector<std::string> summary_header(bool scores = false);
+
+// The record as a row under summary_header(): numbers in the shortest text that reads back
+// to the same double; a failed run leaves the summary columns empty, a run without scores the
+// score columns. Undefined scores are "nan".
+std::vector<std::string> summary_fields(const BatchRecord& record, bool scores = false);
+
+// The shortest text that reads back to the same double ("nan", "inf", "-inf" for those).
+std::string number_text(double value);
+
+}  // namespace quarn

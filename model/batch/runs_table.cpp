@@ -1,0 +1,247 @@
+// Reading and checking the runs table.
+#include "model/batch/runs_table.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "model/batch/csv_text.h"
+#include "model/input_error.h"
+#include "model/parameter_set.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Column {
+    name,
+    par,
+    forcing,
+    wind_factor,
+    shortwave_factor,
+    air_temperature_offset,
+    obs_temperature,
+    obs_ice,
+    obs_ice_thickness,
+    parameter
+};
+
+const std::map<std::string, Column>& fixed_columns() {
+    static const std::map<std::string, Column> columns{
+        {"name", Column::name},
+        {"par", Column::par},
+        {"forcing", Column::forcing},
+        {"wind_factor", Column::wind_factor},
+        {"shortwave_factor", Column::shortwave_factor},
+        {"air_temperature_offset", Column::air_temperature_offset},
+        {"obs_temperature", Column::obs_temperature},
+        {"obs_ice", Column::obs_ice},
+        {"obs_ice_thickness", Column::obs_ice_thickness},
+    };
+    return columns;
+}
+
+const ParameterInfo* find_parameter(const std::string& name) {
+    for (const ParameterInfo& info : parameter_table())
+        if (name == info.name) return &info;
+    return nullptr;
+}
+
+struct HeaderColumn {
+    Column kind;
+    std::string title;
+};
+
+// The whole field as a finite number, or an InputError naming the place.
+double number_field(const std::string& text, const InputPlace& where, const std::string& column) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(begin, &end);
+    const bool decimal = text.find_first_of("xXpP") == std::string::npos;  // no hexadecimal
+    if (text.empty() || !decimal || end != begin + text.size() || errno == ERANGE ||
+        !std::isfinite(value))
+        throw InputError(where, column, "a number", quoted_text(text));
+    return value;
+}
+
+// The path of a file named in the table: relative paths start at the table's folder.
+std::string file_field(const std::string& text, const fs::path& table_folder,
+                       const InputPlace& where, const std::string& column,
+                       std::set<std::string>& known_present) {
+    const fs::path path = fs::path(text).is_absolute() ? fs::path(text) : table_folder / text;
+    const std::string s = path.lexically_normal().string();
+    if (known_present.count(s)) return s;
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        throw InputError(where, column, "an existing file", quoted_text(text) + " (" + s + ")");
+    known_present.insert(s);
+    return s;
+}
+
+std::vector<HeaderColumn> read_header(const CsvRecord& header, const std::string& path) {
+    std::vector<HeaderColumn> columns;
+    std::set<std::string> seen;
+    for (const std::string& title : header.fields) {
+        const InputPlace where{path, header.line};
+        if (!seen.insert(title).second)
+            throw InputError(where, "column " + quoted_text(title), "each column once", "it twice");
+        const auto fixed = fixed_columns().find(title);
+        if (fixed != fixed_columns().end()) {
+            columns.push_back({fixed->second, title});
+            continue;
+        }
+        const ParameterInfo* info = find_parameter(title);
+        if (!info)
+            throw InputError(where, "column " + quoted_text(title),
+                             "name, par, forcing, a forcing adjustment, an observation file or "
+                             "a parameter name",
+                             "an unknown name");
+        if (info->kind == ParameterKind::text)
+            throw InputError(where, "column " + quoted_text(title), "a numeric parameter",
+                             "a text parameter (the column forcing sets the forcing file)");
+        columns.push_back({Column::parameter, title});
+    }
+    for (const char* required : {"name", "par"})
+        if (!seen.count(required))
+            throw InputError({path, header.line}, "the header", "a column " + std::string(required),
+                             "none");
+    return columns;
+}
+
+// The table from its records, header first, as `next(record)` gives them (false at the end),
+// checked as read_runs_table says.
+template <class NextRecord>
+RunsTable build_table(NextRecord next, const std::string& path, const std::string& base_folder) {
+    CsvRecord record;
+    if (!next(record)) throw InputError({path, 0}, "the table is empty (no header line)");
+    const std::vector<HeaderColumn> columns = read_header(record, path);
+    const fs::path folder = base_folder;
+
+    RunsTable table;
+    table.path = path;
+    for (const HeaderColumn& c : columns)
+        if (c.kind == Column::obs_temperature || c.kind == Column::obs_ice ||
+            c.kind == Column::obs_ice_thickness)
+            table.has_observations = true;
+
+    std::map<std::string, long> name_lines;
+    std::set<std::string> present;  // files found already (one look-up per distinct file)
+    while (next(record)) {
+        const InputPlace where{path, record.line};
+        if (record.fields.size() != columns.size())
+            throw InputError(where, "the row",
+                             std::to_string(columns.size()) + " fields, as the header has",
+                             std::to_string(record.fields.size()));
+        RunRow row;
+        row.line = record.line;
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const std::string& text = record.fields[k];
+            const std::string& title = columns[k].title;
+            switch (columns[k].kind) {
+                case Column::name:
+                    if (!is_safe_run_name(text))
+                        throw InputError(where, title,
+                                         "a name usable as a folder name (not empty, no \"/\", "
+                                         "\"\\\" or \"..\")",
+                                         quoted_text(text));
+                    row.name = text;
+                    break;
+                case Column::par:
+                    if (text.empty())
+                        throw InputError(where, title, "a parameter file", "an empty field");
+                    row.par_path = file_field(text, folder, where, title, present);
+                    break;
+                case Column::forcing:
+                    if (!text.empty())
+                        row.forcing_path = file_field(text, folder, where, title, present);
+                    break;
+                case Column::obs_temperature:
+                    if (!text.empty())
+                        row.obs_temperature = file_field(text, folder, where, title, present);
+                    break;
+                case Column::obs_ice:
+                    if (!text.empty())
+                        row.obs_ice = file_field(text, folder, where, title, present);
+                    break;
+                case Column::obs_ice_thickness:
+                    if (!text.empty())
+                        row.obs_ice_thickness = file_field(text, folder, where, title, present);
+                    break;
+                case Column::wind_factor:
+                case Column::shortwave_factor: {
+                    if (text.empty()) break;
+                    const double f = number_field(text, where, title);
+                    if (f < 0)
+                        throw InputError(where, title, "a factor of 0 or more", quoted_text(text));
+                    (columns[k].kind == Column::wind_factor ? row.adjustments.wind_factor
+                                                            : row.adjustments.shortwave_factor) = f;
+                    break;
+                }
+                case Column::air_temperature_offset:
+                    if (!text.empty())
+                        row.adjustments.air_temperature_offset = number_field(text, where, title);
+                    break;
+                case Column::parameter: {
+                    if (text.empty()) break;
+                    const double v = number_field(text, where, title);
+                    if (parameter_info(title).kind != ParameterKind::number && v != std::trunc(v))
+                        throw InputError(where, title, "a whole number", quoted_text(text));
+                    row.overrides.push_back({title, v});
+                    break;
+                }
+            }
+        }
+        const auto [it, added] = name_lines.emplace(row.name, row.line);
+        if (!added)
+            throw InputError(
+                where, "name", "a name no other row has",
+                quoted_text(row.name) + ", the name of line " + std::to_string(it->second));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+}  // namespace
+
+const std::vector<std::string>& runs_table_columns() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const auto& [name, kind] : fixed_columns()) v.push_back(name);
+        return v;
+    }();
+    return names;
+}
+
+bool is_safe_run_name(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return false;
+    return name != ".";
+}
+
+RunsTable read_runs_table(const std::string& path) {
+    const std::string text = read_text_file(path);
+    CsvParser parser(text, path);
+    return build_table([&parser](CsvRecord& r) { return parser.next(r); }, path,
+                       fs::path(path).parent_path().string());
+}
+
+RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const std::string& path,
+                                  const std::string& base_folder) {
+    std::size_t k = 0;
+    return build_table(
+        [&](CsvRecord& r) {
+            if (k == records.size()) return false;
+            r = records[k++];
+            return true;
+        },
+        path, base_folder);
+}
+
+}  // namespace quarn

@@ -1,0 +1,59 @@
+// The runs table of a batch: one run per CSV row, checked whole before any run starts.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/batch/csv_text.h"
+#include "model/forcing_table.h"
+
+namespace quarn {
+
+// A single "par.inf" value that a row sets, by its name in parameter_table().
+struct ParameterOverride {
+    std::string name;
+    double value = 0;
+};
+
+// One run of the table; paths are resolved against the table's folder.
+struct RunRow {
+    long line = 0;             // line of the table where the row starts
+    std::string name;          // unique; names the run's result folder
+    std::string par_path;      // the "par.inf" to start from
+    std::string forcing_path;  // replaces its line 20; empty: keep line 20
+    std::vector<ParameterOverride> overrides;
+    ForcingAdjustments adjustments;
+    std::string obs_temperature;    // observation files; empty when not given
+    std::string obs_ice;            // ice-on and ice-off events
+    std::string obs_ice_thickness;  // ice thickness
+    bool has_observations() const {
+        return !obs_temperature.empty() || !obs_ice.empty() || !obs_ice_thickness.empty();
+    }
+};
+
+struct RunsTable {
+    std::string path;
+    std::vector<RunRow> rows;
+    bool has_observations = false;  // the table has an observation column
+};
+
+// The columns a table may have besides the parameter names: name and par (required), forcing,
+// the forcing adjustments and the observation files.
+const std::vector<std::string>& runs_table_columns();
+
+// Reads and checks the table: a header naming known columns once each; "name" and "par" in
+// every row; names unique and usable as a folder name (not empty, no "/", "\", "..", no control
+// character); numbers where numbers are wanted; every named file present. Throws InputError
+// naming the table, the line and the column of the first fault.
+RunsTable read_runs_table(const std::string& path);
+
+// The same checks on records already split into fields (the first one the header), as the
+// Python package passes a table: `table_name` names it in messages, relative paths start at
+// `base_folder` ("" for the working folder).
+RunsTable runs_table_from_records(const std::vector<CsvRecord>& records,
+                                  const std::string& table_name, const std::string& base_folder);
+
+// Whether `name` may name a run's folder (the rule above).
+bool is_safe_run_name(const std::string& name);
+
+}  // namespace quarn

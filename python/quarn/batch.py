@@ -1,0 +1,88 @@
+"""Many lakes at once: a runs table mapped over threads or a Dask cluster.
+
+Each run is a pure function of plain inputs (the table's header, the row's fields and
+paths) that returns a small record, so a local thread pool, a Dask cluster and the shards of
+``quarn-batch`` all run the same thing.
+"""
+
+import os
+from concurrent.futures import ThreadPoolExecutor
+
+from . import _quarn
+
+
+def _records_of_table(table, base_folder):
+    """The table as (line, fields) records with the header first, its name for messages and
+    the folder its relative paths start from."""
+    if isinstance(table, (str, os.PathLike)):
+        path = os.fspath(table)
+        folder = base_folder if base_folder is not None else os.path.dirname(path)
+        return _quarn.read_runs_records(path), path, folder
+    folder = base_folder if base_folder is not None else os.getcwd()
+    if hasattr(table, "columns") and hasattr(table, "itertuples"):  # a pandas DataFrame
+        header = [str(c) for c in table.columns]
+        rows = [list(r) for r in table.itertuples(index=False, name=None)]
+    else:  # a list of dicts
+        rows_of_dicts = list(table)
+        header = []
+        for r in rows_of_dicts:
+            header.extend(k for k in r if k not in header)
+        rows = [[r.get(k) for k in header] for r in rows_of_dicts]
+    records = [(1, header)]
+    for k, row in enumerate(rows):
+        records.append((k + 2, ["" if _missing(v) else str(v) for v in row]))
+    return records, "table", folder
+
+
+def _missing(value):
+    """An empty cell: None, NaN, or pandas' NA and NaT."""
+    if value is None:
+        return True
+    import numpy
+    import pandas
+
+    missing = pandas.isna(value)
+    return isinstance(missing, (bool, numpy.bool_)) and bool(missing)
+
+
+def _run_row(task):
+    """One run: the task is (header, fields, line, table name, base folder, results folder)."""
+    return _quarn.run_batch_row(*task)
+
+
+def batch(table, client=None, *, results_folder=None, threads=None, base_folder=None):
+    """Runs every row of a runs table and returns the summary as a pandas DataFrame.
+
+    table: a runs table file (CSV, as for quarn-batch), a pandas DataFrame or a list of dicts
+    with the same columns (name, par, forcing, parameter names, wind_factor,
+    shortwave_factor, air_temperature_offset, obs_temperature, obs_ice, obs_ice_thickness).
+    Relative paths start at the file's folder, or at base_folder (default: the working folder)
+    for a DataFrame or list.
+
+    client: a dask.distributed Client; the runs are mapped over its workers, which must see
+    the same files (a shared file system). None: the runs go on a pool of `threads` threads
+    here (default: all cores).
+
+    results_folder: when given, each run also writes results_folder/name/ with the three
+    result files and a par.inf that repeats the run with 1qn.
+
+    The whole table is checked before any run (quarn.InputError naming the line and column).
+    A run that fails has status "failed" and its message, and the others go on. The rows come
+    back in table order with the columns of quarn-batch's summary.csv (the winters as lists).
+    """
+    import pandas
+
+    records, name, folder = _records_of_table(table, base_folder)
+    folder = os.path.abspath(folder) if folder else os.getcwd()
+    scores = _quarn.check_runs_table(records, name, folder)
+    header = records[0][1]
+    out = os.path.abspath(results_folder) if results_folder else ""
+    tasks = [(header, fields, line, name, folder, out) for line, fields in records[1:]]
+
+    if client is None:
+        with ThreadPoolExecutor(max_workers=threads or os.cpu_count() or 1) as pool:
+            rows = list(pool.map(_run_row, tasks))
+    else:
+        futures = client.map(_run_row, tasks, pure=False)
+        rows = client.gather(futures)
+    return pandas.DataFrame(rows, columns=_quarn.summary_columns(scores))
