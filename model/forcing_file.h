@@ -66,7 +66,7 @@ struct FirstForcing {
 // file named in the parameters.
 ForcingFile open_forcing_file(const LakeParameters& params, Console& console);
 
-// Reads the first record and builds the initial lake state. Throws InputError when the
+// Reads the first record and builds the initial lake state (initial_lake_state). Throws InputError when the
 // record is bad or the file holds no record.
 FirstForcing read_first_forcing_record(ForcingFile& file, const LakeParameters& params);
 
@@ -75,6 +75,20 @@ FirstForcing read_first_forcing_record(ForcingFile& file, const LakeParameters& 
 // bad or the file has ended.
 void read_next_forcing_record(ForcingFile& file, const LakeParameters& params, double surface_temp,
                               ForcingRecord& record);
+
+// The fields of a record that need no radiation, from the raw columns of its type: step,
+// wind, pressure, temperatures, humidity and, for Type B, the measured radiation.
+void record_from_columns(const double* values, int forcing_type, ForcingRecord& record);
+// Completes a record made by record_from_columns: Type A radiation derived with `clock`
+// (one call per record, in order) and the emission of the modelled surface at emission_temp
+// [K]; the albedo of ice when ice_albedo (Type A) or of the measured surface (Type B); the
+// solar radiation scaled by shortwave_factor (scale_shortwave); record_net_longwave last.
+void complete_record_radiation(RadiationClock& clock, const LakeParameters& params,
+                               double emission_temp, bool ice_albedo, double shortwave_factor,
+                               ForcingRecord& record);
+// Scales the global radiation by `factor` and moves the net radiation by the change of the
+// absorbed solar part, (factor - 1) * global * (1 - albedo): the long-wave part stays.
+void scale_shortwave(ForcingRecord& record, double factor, double albedo);
 
 // Humidity from the dew point of Type A [degrees C] and from the wet-bulb temperature of
 // Type B; both at air pressure p [Pa], temperatures in K where named so.

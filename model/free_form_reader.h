@@ -45,6 +45,11 @@ public:
     void read_character(std::string_view field);
     // Skips one line whatever it holds.
     void skip_line(std::string_view field);
+    // The current line from the read position: after read_character the character and what
+    // follows it, after skip_line the whole line.
+    std::string_view rest_of_line() const { return line_.substr(pos_); }
+    // The whole line of the last read.
+    std::string_view current_line() const { return line_; }
     // Line that held the value of the last line read.
     long value_line() const { return value_line_; }
 
