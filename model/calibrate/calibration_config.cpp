@@ -97,7 +97,7 @@ StepRange read_period(const ConfigReader& r, const YAML::Node& node, const std::
     }
     const long first = r.whole(node[0], field, 1);
     const long last = r.whole(node[1], field, 1);
-    if (last < first) r.fail(node, field, "a last step >= the first", std::to_string(last));
+    if (last < first) r.fail(node[1], field, "a last step >= the first", r.found_text(node[1]));
     return {first, last};
 }
 
