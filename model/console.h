@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/physics/physics_warnings.h"
 
@@ -44,6 +45,16 @@ public:
 private:
     std::string buffer_;
     bool output_broken_ = false;
+};
+
+// A console that keeps every line, a pause's prompt as a line of its own, and answers every
+// pause at once: a run in a library call.
+class CollectingConsole final : public Console {
+public:
+    void write_line(std::string_view text) override { lines.emplace_back(text); }
+    void pause(std::string_view prompt) override { lines.emplace_back(prompt); }
+
+    std::vector<std::string> lines;
 };
 
 // A console that keeps every line and answers every pause at once; for tests and for

@@ -42,14 +42,22 @@ private:
     char line_[64];
 };
 
-}  // namespace
+// Where a forcing file name of "par.inf" is opened from: "" (as named) for the model program,
+// the name within `folder` for a relative name when the run acts as if started there.
+std::string forcing_open_path(const std::string& name, const std::string& folder,
+                              bool names_from_folder) {
+    if (!names_from_folder || folder.empty() || name.empty() || name[0] == '/') return "";
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
 
-int run_model(Console& console, const std::string& folder) {
+int run(Console& console, const std::string& folder, bool names_from_folder) {
     const std::string par_path =
         folder.empty() ? parameter_file_name : folder + "/" + parameter_file_name;
     const LakeParameters params = read_parameter_file(par_path);
-    FileForcingSource forcing(params, console);
-    if (is_result_file(params.forcing_file_name, folder)) {
+    const std::string open_path =
+        forcing_open_path(params.forcing_file_name, folder, names_from_folder);
+    FileForcingSource forcing(params, console, open_path);
+    if (is_result_file(open_path.empty() ? params.forcing_file_name : open_path, folder)) {
         // Writing the results would overwrite the forcing while it is being read.
         throw InputError({params.forcing_file_name, 0},
                          "the forcing file is one of the result files (Temperature.txt, "
@@ -72,6 +80,14 @@ int run_model(Console& console, const std::string& folder) {
     forcing.close();
     console.write_line(" Quarn finish");
     return 0;
+}
+
+}  // namespace
+
+int run_model(Console& console, const std::string& folder) { return run(console, folder, false); }
+
+int run_model_in_folder(Console& console, const std::string& folder) {
+    return run(console, folder, true);
 }
 
 }  // namespace quarn

@@ -18,4 +18,8 @@ namespace quarn {
 // has been touched yet in the first three cases.
 int run_model(Console& console, const std::string& folder = "");
 
+// As run_model, but as if the model program had been started in `folder`: a relative
+// forcing file name is taken from `folder` (and still shown as "par.inf" names it).
+int run_model_in_folder(Console& console, const std::string& folder);
+
 }  // namespace quarn

@@ -28,15 +28,6 @@ constexpr RecordField type_a_fields[a_columns] = {
     {"wind speed", ValueKind::real64},
 };
 
-// Reads the next record's columns or reports that the file ended before it.
-void read_required(ForcingFile& file, ForcingColumns& columns) {
-    if (!file.read_columns(columns)) {
-        throw InputError({file.file_name(), file.lines_read() + 1},
-                         "record " + std::to_string(file.records_read() + 1), "a forcing record",
-                         "the end of the file");
-    }
-}
-
 }  // namespace
 
 // Fills the fields that need no radiation: step, wind, pressure, temperatures, humidity and,
@@ -89,6 +80,14 @@ void scale_shortwave(ForcingRecord& r, double factor, double albedo) {
     r.global_radiation = r.global_radiation * factor;
 }
 
+void read_required(ForcingFile& file, ForcingColumns& columns) {
+    if (!file.read_columns(columns)) {
+        throw InputError({file.file_name(), file.lines_read() + 1},
+                         "record " + std::to_string(file.records_read() + 1), "a forcing record",
+                         "the end of the file");
+    }
+}
+
 int forcing_column_count(int forcing_type) {
     return forcing_type == forcing_type_b ? b_columns : a_columns;
 }
@@ -117,7 +116,11 @@ double humidity_from_wet_bulb(double air_temp, double wet_bulb_temp, double meas
 }
 
 ForcingFile::ForcingFile(const std::string& file_name, int forcing_type)
-    : reader_(file_name), forcing_type_(forcing_type) {
+    : ForcingFile(file_name, forcing_type, "") {}
+
+ForcingFile::ForcingFile(const std::string& file_name, int forcing_type,
+                         const std::string& open_path)
+    : reader_(file_name, open_path), forcing_type_(forcing_type) {
     columns_.count = forcing_column_count(forcing_type);
 }
 
@@ -129,7 +132,8 @@ bool ForcingFile::read_columns(ForcingColumns& columns) {
     return true;
 }
 
-ForcingFile open_forcing_file(const LakeParameters& params, Console& console) {
+ForcingFile open_forcing_file(const LakeParameters& params, Console& console,
+                              const std::string& open_path) {
     if (params.pause_switch) {
         console.write_line("");
         console.write_line(" Meteorological data file name");
@@ -143,7 +147,7 @@ ForcingFile open_forcing_file(const LakeParameters& params, Console& console) {
         console.write_line("");
         console.pause("PAUSE 0 (press Enter to go on)");
     }
-    return ForcingFile(params.forcing_file_name, params.forcing_type);
+    return ForcingFile(params.forcing_file_name, params.forcing_type, open_path);
 }
 
 FirstForcing read_first_forcing_record(ForcingFile& file, const LakeParameters& params) {

@@ -12,17 +12,49 @@ std::string place_text(const RecordPlace& p) {
     return p.file + ", record " + std::to_string(p.record);
 }
 
-FileForcingSource::FileForcingSource(const LakeParameters& params, Console& console)
-    : params_(params), file_(open_forcing_file(params, console)) {}
+FileForcingSource::FileForcingSource(const LakeParameters& params, Console& console,
+                                     const std::string& open_path,
+                                     ForcingAdjustments adjustments)
+    : params_(params),
+      file_(open_forcing_file(params, console, open_path)),
+      adjustments_(adjustments) {}
+
+void FileForcingSource::read_record(ForcingRecord& record) {
+    ForcingColumns columns;
+    read_required(file_, columns);
+    if (!adjustments_.none()) {
+        adjust_columns(columns.values, params_.forcing_type, adjustments_, params_);
+    }
+    record_from_columns(columns.values, params_.forcing_type, record);
+}
 
 void FileForcingSource::first(ForcingRecord& record, LakeState& initial) {
-    FirstForcing f = read_first_forcing_record(file_, params_);
-    record = f.record;
-    initial = f.state;
+    if (adjustments_.none()) {
+        FirstForcing f = read_first_forcing_record(file_, params_);
+        record = f.record;
+        initial = f.state;
+        return;
+    }
+    read_record(record);
+    initial = initial_lake_state(params_, record);
+    const bool ice = initial.ice_thickness >= physics::ice_presence_min;
+    const double factor =
+        params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
+    complete_record_radiation(file_.radiation_clock(), params_,
+                              ice ? initial.ice_surface_temp : initial.mixed_layer_temp, ice,
+                              factor, record);
 }
 
 void FileForcingSource::next(double surface_temp, ForcingRecord& record) {
-    read_next_forcing_record(file_, params_, surface_temp, record);
+    if (adjustments_.none()) {
+        read_next_forcing_record(file_, params_, surface_temp, record);
+        return;
+    }
+    read_record(record);
+    const double factor =
+        params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
+    complete_record_radiation(file_.radiation_clock(), params_, surface_temp,
+                              surface_temp < physics::freezing_temp, factor, record);
 }
 
 RecordPlace FileForcingSource::last_place() const {

@@ -38,13 +38,16 @@ public:
     virtual RecordPlace last_place() const = 0;
 };
 
-// The forcing file named in the parameters, read as the model program reads it. The
+// The forcing file named in the parameters, read as the model program reads it (with the
+// adjustments of ForcingAdjustments applied as MemoryForcingSource applies them). The
 // constructor shows the file-name prompt and pauses on `console` when the pause switch is on,
 // then opens the file (InputError naming it when it cannot). Keeps a reference to `params`
 // for its lifetime.
 class FileForcingSource final : public ForcingSource {
 public:
-    FileForcingSource(const LakeParameters& params, Console& console);
+    // `open_path`, when not empty, is where the file named in the parameters is opened from.
+    FileForcingSource(const LakeParameters& params, Console& console,
+                      const std::string& open_path = "", ForcingAdjustments adjustments = {});
     void first(ForcingRecord& record, LakeState& initial) override;
     void next(double surface_temp, ForcingRecord& record) override;
     RecordPlace last_place() const override;
@@ -52,8 +55,12 @@ public:
     ForcingFile& file() { return file_; }
 
 private:
+    // The record's fields from its columns, adjusted when there are adjustments.
+    void read_record(ForcingRecord& record);
+
     const LakeParameters& params_;
     ForcingFile file_;
+    ForcingAdjustments adjustments_;
 };
 
 // Records of a table, derived exactly as the file reader derives them, so a record from

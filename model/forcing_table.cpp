@@ -14,6 +14,24 @@
 
 namespace quarn {
 
+int forcing_type_from_name(std::string_view name) {
+    if (name == "A" || name == "a" || name == "2") return forcing_type_a;
+    if (name == "B" || name == "b" || name == "1") return forcing_type_b;
+    throw std::invalid_argument("forcing kind \"" + std::string(name) +
+                                "\": expected \"A\" or \"B\"");
+}
+
+const char* forcing_column_key(int forcing_type, int column) {
+    static const char* const type_b[] = {"step",         "global_radiation",
+                                         "net_radiation", "air_temperature",
+                                         "wet_bulb_temperature", "surface_temperature",
+                                         "wind_speed"};
+    static const char* const type_a[] = {"step", "cloud_cover", "air_temperature", "dew_point",
+                                         "wind_speed"};
+    if (column < 0 || column >= forcing_column_count(forcing_type)) return "";
+    return forcing_type == forcing_type_b ? type_b[column] : type_a[column];
+}
+
 ForcingTable empty_forcing_table(int forcing_type) {
     if (forcing_type != forcing_type_a && forcing_type != forcing_type_b) {
         throw std::invalid_argument("forcing type " + std::to_string(forcing_type) +
@@ -47,7 +65,7 @@ void write_forcing_table(const ForcingTable& t, const std::string& path) {
         const double* row = t.row(r);
         for (int c = 0; c < t.columns; ++c) {
             if (c > 0) text += ' ';
-            if (c == 0) {
+            if (c == 0 && row[0] == std::trunc(row[0]) && std::fabs(row[0]) < 1e18) {
                 text += std::to_string(static_cast<long long>(row[0]));
                 continue;
             }
@@ -86,9 +104,8 @@ void check_forcing_table(const ForcingTable& t) {
             if (std::isfinite(v) && !bad_step) continue;
             char text[40];
             std::snprintf(text, sizeof text, "%g", v);
-            throw InputError({name, line},
-                             (line > 0 ? "" : "record " + std::to_string(r + 1) + ": ") +
-                                 forcing_column_name(t.forcing_type, c),
+            throw InputError({name, line, line > 0 ? 0 : r + 1},
+                             forcing_column_name(t.forcing_type, c),
                              c == 0 ? "a whole number within 32 bits" : "a finite number",
                              quoted_text(text));
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/lake_parameters.h"
@@ -23,6 +24,14 @@ struct ForcingTable {
     const double* row(long record) const { return values.data() + record * columns; }
 };
 
+// The forcing type of a name: "A", "a" or "2" is Type A (2), "B", "b" or "1" Type B (1);
+// std::invalid_argument otherwise.
+int forcing_type_from_name(std::string_view name);
+// The key of a column in tables and scripts: Type B step, global_radiation, net_radiation,
+// air_temperature, wet_bulb_temperature, surface_temperature, wind_speed; Type A step,
+// cloud_cover, air_temperature, dew_point, wind_speed ("" past the last column).
+const char* forcing_column_key(int forcing_type, int column);
+
 // An empty table of the given type (1 or 2; std::invalid_argument otherwise).
 ForcingTable empty_forcing_table(int forcing_type);
 
@@ -32,6 +41,8 @@ ForcingTable read_forcing_table(const std::string& path, int forcing_type, long 
 
 // Writes one record a line, each value in the shortest text that reads back to the same
 // bits (the step column as a whole number), CR LF line ends, replacing the file in one piece.
+// Values are written as they are: a non-finite one as "inf" or "nan", which the reader
+// then reports at its line.
 // Throws InputError naming the file when it cannot be written.
 void write_forcing_table(const ForcingTable& table, const std::string& path);
 

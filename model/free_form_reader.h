@@ -25,6 +25,8 @@ struct RecordField {
 class FreeFormReader {
 public:
     explicit FreeFormReader(std::string file_name);  // throws InputError when it cannot open
+    // Opens `open_path` (when not empty) and names the file `file_name` in messages.
+    FreeFormReader(std::string file_name, const std::string& open_path);
 
     const std::string& file_name() const { return lines_.file_name(); }
     void close() { lines_.close(); }

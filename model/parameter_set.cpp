@@ -148,6 +148,7 @@ ParameterSet read_parameter_set(const std::string& path) {
     number(28, s.initial_ice_temp_c, "initial ice temperature");
     s.typed_texts[2] = trimmed_both(in.current_line());
     in.close();
+    s.path = path;
     return s;
 }
 

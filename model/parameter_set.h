@@ -46,6 +46,9 @@ struct ParameterSet {
     // that still reads as its value is written again as it stands ("0.0" stays "0.0").
     std::array<std::string, 3> typed_texts = {"0.5", "0.0", "0.5"};
 
+    // The file the set was read from, for messages ("" when made in memory).
+    std::string path;
+
     // The line of the file that held each value (blank lines move the values down), for
     // messages; 0 where the set was not read from a file (the nominal line is used).
     std::array<long, 28> lines{};

@@ -79,6 +79,14 @@ std::vector<double> result_column(const ColumnSink& sink, std::string_view name)
     return out;
 }
 
+void write_result_files(const ColumnSink& sink, const std::string& folder) {
+    ResultFileSink files(folder);
+    for (std::size_t i = 0; i < sink.states.size(); ++i) {
+        files.step(static_cast<long long>(i), sink.states[i], sink.fluxes[i]);
+    }
+    files.finish();
+}
+
 void SummarySink::step(long long index, const LakeState& start, const StepFluxes&) {
     const long long line = index + 1;
     const double surface_c = start.surface_temp - physics::freezing_temp;

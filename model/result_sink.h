@@ -68,6 +68,11 @@ const std::vector<std::string>& result_column_names();
 // name.
 std::vector<double> result_column(const ColumnSink& sink, std::string_view name);
 
+// Writes the steps of `sink` as the three result files in `folder`, exactly as a
+// ResultFileSink given the same steps writes them. Throws InputError naming a file that
+// cannot be written.
+void write_result_files(const ColumnSink& sink, const std::string& folder);
+
 // One ice season of a run: the result lines (s from 1: the state at the start of step s).
 struct IceSeason {
     long long on_step = -1;   // first line with ice; -1 when the run starts under ice

@@ -113,12 +113,14 @@ RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, Result
         if (const CheckedValue* bad =
                 first_non_finite(checked, static_cast<int>(sizeof checked / sizeof checked[0]))) {
             const RecordPlace place = forcing.last_place();
-            throw RunStopped({place.file, place.line},
-                             (place.line > 0 ? "" : "record " + std::to_string(place.record) + ": ") +
-                                 "step " + std::to_string(i + 1) + ": the " + bad->name +
-                                 " is " + value_text(bad->value) +
-                                 " with this forcing record; the run stops before this step",
-                             i);
+            RunStopped stop({place.file, place.line, place.line > 0 ? 0 : place.record},
+                            "step " + std::to_string(i + 1) + ": the " + bad->name + " is " +
+                                value_text(bad->value) +
+                                " with this forcing record; the run stops before this step",
+                            i);
+            stop.field = bad->name;
+            stop.found = value_text(bad->value);
+            throw stop;
         }
         if (observer != nullptr) observer->step_done(i);
         sink.step(i, state, step_fluxes);

@@ -24,7 +24,8 @@ struct RunOutcome {
 
 // A run that stopped before its last step. what() is the message: for a bad record that of
 // the reader's InputError (file, line, field, text) as it was; for a non-finite value it
-// names the step, the place of the record that drove the step and the quantity.
+// names the step, the place of the record that drove the step and the quantity (also in
+// `field`, its value in `found`).
 class RunStopped : public InputError {
 public:
     enum class Reason { bad_record, non_finite };

@@ -67,6 +67,15 @@ TEST_P(SampleYear, AdjustedTableWrittenOutGivesTheAdjustedRun) {
     a.shortwave_factor = GetParam() == forcing_type_b ? 0.9 : 1.0;
     const ColumnSink adjusted = run_table(p, table, a);
     EXPECT_FALSE(test::same_bits(adjusted, run_table(p, table)));
+    // The file source applies the same adjustments to the same records.
+    {
+        RecordingConsole console;
+        FileForcingSource source(p, console, "", a);
+        ColumnSink from_file;
+        IgnoreWarnings warnings;
+        run_lake(p, source, from_file, warnings);
+        EXPECT_TRUE(test::same_bits(adjusted, from_file));
+    }
     ScratchFolder folder;
     write_forcing_table(adjusted_table(table, a, p), folder.file("adjusted.txt"));
     p.forcing_file_name = folder.file("adjusted.txt");
@@ -108,7 +117,7 @@ TEST(ForcingTable, BadTablesNameTheRecordAndColumn) {
         FAIL() << "no error";
     } catch (const InputError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "forcing table: record 2: dew point: expected a finite number, found \"nan\"");
+                  "forcing table, record 2: dew point: expected a finite number, found \"nan\"");
     }
     t.values.pop_back();
     EXPECT_THROW(MemoryForcingSource(t, p), InputError);  // 9 values: not whole records
