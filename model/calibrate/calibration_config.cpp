@@ -210,7 +210,7 @@ void read_objective(const ConfigReader& r, const YAML::Node& node, CalibrationCo
         }
         const double w = r.number(it->second, "objective: " + key);
         if (w < 0) r.fail(it->second, "objective: " + key, "a weight >= 0", r.found_text(it->second));
-        c.objective.push_back({*score, w});
+        c.objective.push_back({*score, w, r.line_of(it->first)});
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "calibration_test_support.h"
 #include "model/calibrate/calibration_config.h"
+#include "model/input_error.h"
 
 namespace quarn {
 namespace {
@@ -162,6 +163,37 @@ TEST(Calibration, AStopKeepsWhatWasFound) {
     for (const auto& entry : fs::directory_iterator(config.output_folder)) {
         EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
         EXPECT_EQ(entry.path().filename().string().find(".evaluations-local"), std::string::npos);
+    }
+}
+
+TEST(Calibration, RunFolderAndObjectiveMistakesNameTheConfigurationLine) {
+    const std::string folder = fresh_folder("run_mistakes");
+    ParameterSet set = make_run_folder(folder, 1, 200);
+    write_text(folder + "/obs_profiles.csv", "step,depth_m,temp_C\n10,0,1\n");
+    write_text(folder + "/obs_ice.csv", "step,event\n");
+    struct Case {
+        const char* objective;
+        const char* forcing_file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"  surface_rmse: 1\n", "gone.txt", "calibrate.yaml:1: run: the forcing file named in"},
+        // Line 10: the second objective line; the ice file holds no event.
+        {"  surface_rmse: 1\n  ice_days_rmse: 0.1\n", "forcing_typeB.txt",
+         "calibrate.yaml:10: objective: ice_days_rmse: no observation of this group in the "
+         "calibration period"},
+    };
+    for (const Case& c : cases) {
+        set.forcing_file = c.forcing_file;
+        write_parameter_set(set, folder + "/lake/par.inf");
+        write_text(folder + "/calibrate.yaml", config_text("  fetch: [100, 1000]\n", 10, 1, c.objective));
+        const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+        try {
+            calibrate(config, nullptr, nullptr);
+            ADD_FAILURE() << c.message << ": no error";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
     }
 }
 
