@@ -19,6 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// More threads than this would be a typing mistake rather than a machine.
+constexpr long max_threads = 1024;
+
 class ConfigReader {
 public:
     explicit ConfigReader(std::string path) : path_(std::move(path)) {}
@@ -270,7 +273,11 @@ CalibrationConfig read_calibration_config(const std::string& path) {
         } else if (k == "seed") {
             c.seed = static_cast<unsigned long>(r.whole(value, "seed", 0));
         } else if (k == "threads") {
-            c.threads = static_cast<int>(r.whole(value, "threads", 0));
+            const long threads = r.whole(value, "threads", 0);
+            if (threads > max_threads) {
+                r.fail(value, "threads", "at most " + std::to_string(max_threads), r.found_text(value));
+            }
+            c.threads = static_cast<int>(threads);
         } else if (k == "local_starts") {
             c.local_starts = static_cast<int>(r.whole(value, "local_starts", 0));
         } else if (k == "local_share") {
