@@ -234,6 +234,7 @@ CalibrationConfig read_calibration_config(const std::string& path) {
     c.config_path = path;
     c.output_folder = r.resolved("calibrated");
     bool have_run = false, have_parameters = false;
+    long output_line = 0;
     for (auto it = root.begin(); it != root.end(); ++it) {
         const YAML::Node& key = it->first;
         const YAML::Node& value = it->second;
@@ -287,6 +288,7 @@ CalibrationConfig read_calibration_config(const std::string& path) {
             }
         } else if (k == "output") {
             c.output_folder = r.resolved(r.text(value, "output"));
+            output_line = r.line_of(value);
         } else {
             r.fail(key, "setting",
                    "run, observations, periods, objective, parameters, evaluations, seed, threads, "
@@ -295,6 +297,13 @@ CalibrationConfig read_calibration_config(const std::string& path) {
         }
     }
     if (!have_run) r.fail(1, "run: missing: expected the folder holding par.inf");
+    // The output folder gets a par.inf and a forcing file of its own: never the run folder's.
+    std::error_code ec;
+    if (fs::equivalent(c.output_folder, c.run_folder, ec)) {
+        r.fail(output_line > 0 ? output_line : 1,
+               "output: the output folder is the run folder; its par.inf and forcing file would "
+               "be replaced");
+    }
     if (!have_parameters) r.fail(1, "parameters: missing: expected the parameters to vary");
     if (c.objective.empty()) r.fail(1, "objective: missing: expected score names with weights");
     if (c.temperature_path.empty() && c.ice_path.empty() && c.ice_thickness_path.empty()) {

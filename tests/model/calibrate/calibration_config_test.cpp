@@ -116,6 +116,8 @@ TEST(CalibrationConfig, MistakesNameTheLine) {
         {"evaluations: 2000\n", "evaluations: many\n",
          "case.yaml:16: evaluations: expected a whole number >= 1, found \"many\""},
         {"seed: 1\n", "sead: 1\n", "case.yaml:17: setting: expected run, observations"},
+        {"output: calibrated/\n", "output: lake\n",
+         "case.yaml:19: output: the output folder is the run folder"},
         {"threads: 0\n", "threads: 100000\n",
          "case.yaml:18: threads: expected at most 1024, found \"100000\""},
         {"  fetch: [200, 10000]\n", "  fetch: [200, 10000\n", "case.yaml:13: not valid YAML"},

@@ -114,6 +114,21 @@ TEST(Calibration, TheModelProgramReproducesTheBestSetInTheOutputFolder) {
     }
 }
 
+TEST(Calibration, ATypeAShortWaveFactorIsNotWrittenAndTheResultSaysSo) {
+    const std::string folder = fresh_folder("type_a_shortwave");
+    const ParameterSet set = make_run_folder(folder, 2, 3000);
+    write_model_observations(folder, set, {}, 24);
+    write_text(folder + "/calibrate.yaml",
+               config_text("  shortwave_factor: [0.8, 1.2]\n", 12, 2, "  surface_rmse: 1\n", 2000));
+    const CalibrationResult r = calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+    ASSERT_TRUE(r.have_best);
+    ASSERT_NE(r.best.values[0], 1);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_NE(r.notes[0].find("short-wave factor of a Type A run"), std::string::npos);
+    EXPECT_NE(read_text(folder + "/out/report.html").find("short-wave factor of a Type A run"),
+              std::string::npos);
+}
+
 TEST(Calibration, TheSameResultOnOneAndOnManyThreads) {
     std::string logs[2];
     std::vector<double> best[2];
