@@ -1,7 +1,11 @@
 # quarn.calibrate: the same search as quarn-calibrate, its result as a dict.
 import csv
+import os
 import shutil
+import signal
 import subprocess
+import sys
+import time
 
 import pytest
 
@@ -79,3 +83,23 @@ def test_configuration_mistakes_raise_input_error_with_the_line(config):
     assert error.value.line == 10
     assert error.value.file == str(config)
     assert "wind_factr" in str(error.value)
+
+
+def test_ctrl_c_stops_writes_and_raises_keyboard_interrupt(config):
+    script = ("import sys, quarn\n"
+              "try:\n"
+              "    quarn.calibrate(sys.argv[1], evaluations=10000000)\n"
+              "except KeyboardInterrupt:\n"
+              "    print('interrupted')\n"
+              "    sys.exit(3)\n")
+    process = subprocess.Popen([sys.executable, "-c", script, str(config)], env=dict(os.environ),
+                               stdout=subprocess.PIPE, text=True)
+    log = config.parent / "out" / "evaluations.csv"
+    deadline = time.time() + 60
+    while time.time() < deadline and not (log.exists() and log.read_text().count("\n") > 10):
+        time.sleep(0.05)
+    process.send_signal(signal.SIGINT)
+    out, _ = process.communicate(timeout=60)
+    assert process.returncode == 3 and "interrupted" in out
+    assert (config.parent / "out" / "par.inf").exists()
+    assert "stopped before its end" in (config.parent / "out" / "report.html").read_text(encoding="utf-8")
