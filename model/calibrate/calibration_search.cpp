@@ -323,9 +323,10 @@ SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& c
             }
             if (!part) throw InputError({parts[static_cast<std::size_t>(k)], 0}, "cannot write the file");
         });
+        // A refinement that a stop kept from starting has no file; one may have no line.
         for (const std::string& p : parts) {
             std::ifstream in(p, std::ios::binary);
-            log_out << in.rdbuf();
+            if (in && in.peek() != std::ifstream::traits_type::eof()) log_out << in.rdbuf();
             in.close();
             std::remove(p.c_str());
         }

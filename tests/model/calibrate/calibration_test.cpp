@@ -160,24 +160,29 @@ private:
 };
 
 TEST(Calibration, AStopKeepsWhatWasFound) {
-    const std::string folder = recovery_folder("stopped", 400, 3);
-    const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
-    std::atomic<bool> stop{false};
-    StopAfter progress(12, stop);
-    const CalibrationResult r = calibrate(config, &progress, &stop);
-    EXPECT_TRUE(r.stopped);
-    ASSERT_TRUE(r.have_best);
-    EXPECT_GE(r.evaluations, 12);
-    EXPECT_LT(r.evaluations, 30);
-    const std::string log = read_text(config.output_folder + "/evaluations.csv");
-    // The header, the uncalibrated run and every evaluation made, each on a whole line.
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), r.evaluations + 2);
-    EXPECT_NE(read_text(config.output_folder + "/report.html").find("stopped before its end"),
-              std::string::npos);
-    expect_model_program_reproduces(config.output_folder);
-    for (const auto& entry : fs::directory_iterator(config.output_folder)) {
-        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
-        EXPECT_EQ(entry.path().filename().string().find(".evaluations-local"), std::string::npos);
+    // 400 evaluations: a design of 200, then 4 refinements of 50. A stop in the design, and
+    // one while the refinements run.
+    for (long stop_after : {12L, 230L}) {
+        SCOPED_TRACE(stop_after);
+        const std::string folder = recovery_folder("stopped_" + std::to_string(stop_after), 400, 3);
+        const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+        std::atomic<bool> stop{false};
+        StopAfter progress(stop_after, stop);
+        const CalibrationResult r = calibrate(config, &progress, &stop);
+        EXPECT_TRUE(r.stopped);
+        ASSERT_TRUE(r.have_best);
+        EXPECT_GE(r.evaluations, stop_after);
+        EXPECT_LT(r.evaluations, stop_after + 10);
+        const std::string log = read_text(config.output_folder + "/evaluations.csv");
+        // The header, the uncalibrated run and every evaluation made, each on a whole line.
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), r.evaluations + 2);
+        EXPECT_NE(read_text(config.output_folder + "/report.html").find("stopped before its end"),
+                  std::string::npos);
+        expect_model_program_reproduces(config.output_folder);
+        for (const auto& entry : fs::directory_iterator(config.output_folder)) {
+            EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
+            EXPECT_EQ(entry.path().filename().string().find(".evaluations-local"), std::string::npos);
+        }
     }
 }
 
