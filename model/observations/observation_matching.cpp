@@ -149,24 +149,32 @@ const char* score_group_name(ScoreGroup group) {
 
 std::vector<IceWinter> model_ice_winters(const std::vector<double>& ice_thickness_m,
                                          double time_step_s) {
-    std::vector<IceWinter> winters;
+    // The episodes of ice, lines [on, off); a brief skin of ice is no ice cover.
+    std::vector<IceWinter> episodes;
     const long lines = static_cast<long>(ice_thickness_m.size());
     bool previous = false;
     for (long s = 1; s <= lines; ++s) {
         const bool ice = ice_thickness_m[static_cast<std::size_t>(s - 1)] >= ice_present_thickness_m;
-        if (ice && !previous) {
-            const bool merge = !winters.empty() && winters.back().off_line > 0 &&
-                               line_day(s, time_step_s) - line_day(winters.back().off_line, time_step_s) <
-                                   ice_winter_gap_days;
-            if (merge) {
-                winters.back().off_line = -1;
-            } else {
-                winters.push_back({s == 1 ? -1 : s, -1});
-            }
-        } else if (!ice && previous) {
-            winters.back().off_line = s;
-        }
+        if (ice && !previous) episodes.push_back({s == 1 ? -1 : s, -1});
+        if (!ice && previous) episodes.back().off_line = s;
         previous = ice;
+    }
+    std::vector<IceWinter> winters;
+    for (const IceWinter& e : episodes) {
+        const bool complete = e.on_line > 0 && e.off_line > 0;
+        if (complete && line_day(e.off_line, time_step_s) - line_day(e.on_line, time_step_s) <
+                            ice_episode_min_days) {
+            continue;
+        }
+        const bool merge = !winters.empty() && winters.back().off_line > 0 &&
+                           line_day(e.on_line, time_step_s) -
+                                   line_day(winters.back().off_line, time_step_s) <
+                               ice_winter_gap_days;
+        if (merge) {
+            winters.back().off_line = e.off_line;
+        } else {
+            winters.push_back(e);
+        }
     }
     return winters;
 }

@@ -73,13 +73,15 @@ struct Matches {
     std::vector<MatchedPair>& operator[](ScoreGroup g) { return groups[static_cast<int>(g)]; }
 };
 
-// One winter of the model: first line with ice and first line without ice after it, the
-// episodes of ice closer together than `ice_winter_gap_days` of open water being one winter.
+// One winter of the model: first line with ice and first line without ice after it. An
+// episode of ice that lasts less than `ice_episode_min_days` (a skin of ice on a cold night)
+// is left out; episodes closer together than `ice_winter_gap_days` of open water are one winter.
 struct IceWinter {
     long on_line = -1;   // -1: the run starts under ice
     long off_line = -1;  // -1: the run ends under ice
 };
 constexpr double ice_winter_gap_days = 90;
+constexpr double ice_episode_min_days = 1;
 // Ice is present on a line when its thickness is at least this (as in the lake physics).
 constexpr double ice_present_thickness_m = 1e-9;
 

@@ -94,6 +94,17 @@ TEST(ObservationMatching, IceWintersMergeShortOpenSpells) {
     EXPECT_EQ(winters[1].on_line, 108);
     EXPECT_EQ(winters[1].off_line, -1);
 
+    // Hourly lines: a 5-hour skin of ice before the freeze and one after the thaw are no ice
+    // cover; the winter runs from line 40 to line 100.
+    std::vector<double> hourly(200, 0.0);
+    for (int i = 9; i < 14; ++i) hourly[i] = 0.001;   // lines 10-14
+    for (int i = 39; i < 99; ++i) hourly[i] = 0.3;    // lines 40-99
+    for (int i = 119; i < 124; ++i) hourly[i] = 0.001;  // lines 120-124
+    const auto skins = model_ice_winters(hourly, 3600);
+    ASSERT_EQ(skins.size(), 1u);
+    EXPECT_EQ(skins[0].on_line, 40);
+    EXPECT_EQ(skins[0].off_line, 100);
+
     // A run that starts under ice.
     const auto under = model_ice_winters({0.3, 0.2, 0, 0}, 86400);
     ASSERT_EQ(under.size(), 1u);
