@@ -23,6 +23,16 @@ bool same_file(const struct stat& a, const std::string& other_path) {
     return ::stat(other_path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// How an input comes to be the result file: its name is a symbolic link to it, or the two
+// names are hard links of one file.
+std::string how_same(const std::string& input_path) {
+    struct stat status;
+    if (::lstat(input_path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        return input_path + " is a symbolic link to it";
+    }
+    return "a hard link";
+}
+
 }  // namespace
 
 void refuse_unsafe_result_files(const std::string& folder, const std::string& par_path,
@@ -48,14 +58,15 @@ void refuse_unsafe_result_files(const std::string& folder, const std::string& pa
         }
         if (same_file(status, par_path)) {
             throw InputError({path, 0}, "the result file is the same file as " + par_path +
-                                            " (a hard link), which the run would overwrite; "
-                                            "remove the result file");
+                                            " (" + how_same(par_path) +
+                                            "), which the run would overwrite; remove the "
+                                            "result file");
         }
         if (same_file(status, forcing_path)) {
             throw InputError({path, 0}, "the result file is the same file as the forcing file " +
-                                            forcing_path +
-                                            " (a hard link), which the run would overwrite "
-                                            "while reading it; remove the result file");
+                                            forcing_path + " (" + how_same(forcing_path) +
+                                            "), which the run would overwrite while reading "
+                                            "it; remove the result file");
         }
     }
 }

@@ -109,6 +109,10 @@ RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, Result
             {"sediment layer temperature", n.sediment_layer_temp},
             {"sediment layer depth", n.sediment_layer_depth},
             {"bottom heat flux", next.bottom_heat_flux},
+            // The next step's long-wave balance takes the fourth power of the new surface
+            // temperature: a record that drives it beyond any lake is the one to name.
+            {"long-wave emission of the new surface temperature",
+             surface_emission(n.surface_temp)},
         };
         if (const CheckedValue* bad =
                 first_non_finite(checked, static_cast<int>(sizeof checked / sizeof checked[0]))) {

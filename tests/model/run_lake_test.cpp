@@ -146,30 +146,50 @@ TEST(RunLake, SummaryAgreesWithTheColumns) {
 }
 
 TEST(RunLake, NonFiniteRecordStopsTheRunAtItsStep) {
-    // Record 4 has a dew point below -243.12 C: its saturation vapour pressure overflows and its humidity is not a number.
-    Sample sample(forcing_type_a);
-    sample.params.step_count = 9;
-    ForcingTable t = sample.table;
-    t.values.resize(10 * 5);
-    t.lines.resize(10);
-    t.values[3 * 5 + 3] = -244;
-    MemoryForcingSource source(t, sample.params);
-    ColumnSink sink;
-    IgnoreWarnings warnings;
-    try {
-        run_lake(sample.params, source, sink, warnings);
-        FAIL() << "no error";
-    } catch (const RunStopped& e) {
-        EXPECT_EQ(e.reason, RunStopped::Reason::non_finite);
-        EXPECT_EQ(e.steps_done, 3);
-        EXPECT_EQ(sink.states.size(), 3u);
-        EXPECT_EQ(e.where.line, 4);
-        const std::string what = e.what();
-        EXPECT_NE(what.find("forcing_typeA.txt:4: step 4: the air humidity is NaN"),
-                  std::string::npos)
-            << what;
+    struct Case {
+        const char* what;
+        int type;
+        int record;  // 1-based record (and line) changed
+        int column;  // 0-based column of the record
+        double value;
+        const char* message;
+    };
+    const Case cases[] = {
+        // A dew point below -243.12 C: the saturation vapour pressure overflows and the
+        // humidity is not a number.
+        {"dew point -244 C", forcing_type_a, 4, 3, -244,
+         "forcing_typeA.txt:4: step 4: the air humidity is NaN"},
+        // A finite but absurd global radiation heats the surface past any temperature whose
+        // emission a double holds: the record that did it is named, not the next one.
+        {"global radiation 1e300 W/m2", forcing_type_b, 5, 1, 1e300,
+         "forcing_typeB.txt:5: step 5: the long-wave emission of the new surface temperature "
+         "is +infinity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sample sample(c.type);
+        sample.params.step_count = 9;
+        const int columns = c.type == forcing_type_a ? 5 : 7;
+        ForcingTable t = sample.table;
+        t.values.resize(10 * columns);
+        t.lines.resize(10);
+        t.values[(c.record - 1) * columns + c.column] = c.value;
+        MemoryForcingSource source(t, sample.params);
+        ColumnSink sink;
+        IgnoreWarnings warnings;
+        try {
+            run_lake(sample.params, source, sink, warnings);
+            ADD_FAILURE() << "no error";
+        } catch (const RunStopped& e) {
+            EXPECT_EQ(e.reason, RunStopped::Reason::non_finite);
+            EXPECT_EQ(e.steps_done, c.record - 1);
+            EXPECT_EQ(sink.states.size(), static_cast<std::size_t>(c.record - 1));
+            EXPECT_EQ(e.where.line, c.record);
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.message), std::string::npos) << what;
+        }
+        for (const LakeState& s : sink.states) EXPECT_TRUE(std::isfinite(s.surface_temp));
     }
-    for (const LakeState& s : sink.states) EXPECT_TRUE(std::isfinite(s.surface_temp));
 }
 
 TEST(RunLake, LakesOnThreadsGiveTheResultsOfOneThread) {

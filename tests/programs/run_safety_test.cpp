@@ -183,7 +183,9 @@ TEST(RunSafety, ARefusedRunTouchesNoFile) {
 }
 
 TEST(RunSafety, NoResultIsWrittenThroughALinkOrIntoAnInput) {
-    enum class Link { symbolic, hard };
+    // symbolic, hard: the result name is a link to the target; input_to_result: the input
+    // named as target becomes a symbolic link to the result file (which holds its text).
+    enum class Link { symbolic, hard, input_to_result };
     struct Case {
         const char* result;  // the result name that is a link
         Link kind;
@@ -200,6 +202,9 @@ TEST(RunSafety, NoResultIsWrittenThroughALinkOrIntoAnInput) {
          "Depth.txt: the result file is the same file as par.inf (a hard link)"},
         {"Flux.txt", Link::hard, "forcing.txt",
          "forcing.txt: the forcing file is one of the result files"},
+        {"Temperature.txt", Link::input_to_result, "par.inf",
+         "Temperature.txt: the result file is the same file as par.inf (par.inf is a symbolic "
+         "link to it), which the run would overwrite"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -209,8 +214,11 @@ TEST(RunSafety, NoResultIsWrittenThroughALinkOrIntoAnInput) {
         write_text(outside, "not a result\r\n");
         if (c.kind == Link::symbolic) {
             fs::create_symlink(c.target, folder / c.result);
-        } else {
+        } else if (c.kind == Link::hard) {
             fs::create_hard_link(folder / c.target, folder / c.result);
+        } else {
+            fs::rename(folder / c.target, folder / c.result);
+            fs::create_symlink(c.result, folder / c.target);
         }
         const std::string par = read_text(folder / "par.inf");
         const std::string forcing = read_text(folder / "forcing.txt");
