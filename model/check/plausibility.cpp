@@ -26,11 +26,13 @@ Plausibility::Plausibility(int forcing_type, std::string file_name)
 
 void Plausibility::add(const ForcingColumns& c, long line) {
     // Each kind of error is counted once per record, at its first column.
+    bool impossible = false;
     for (int k = 0; k < c.count; ++k) {
         if (!std::isfinite(c.values[k])) {
             not_finite_.note(file_name_, line,
                              column_text(forcing_type_, k) + ": " + check_number_text(c.values[k]) +
                                  " is not a finite number");
+            impossible = true;
             break;
         }
     }
@@ -45,14 +47,30 @@ void Plausibility::add(const ForcingColumns& c, long line) {
                                       column_text(forcing_type_, k) + ": " +
                                           check_number_text(c.values[k]) +
                                           " C is below absolute zero (-273.15 C)");
+            impossible = true;
             break;
         }
     }
+    if (!impossible) check_humidity(c, line);
     if (type_b) {
         add_type_b(c, line);
     } else {
         add_type_a(c, line);
     }
+}
+
+void Plausibility::check_humidity(const ForcingColumns& c, long line) {
+    // The humidity the run derives from the record, by the model's own formulas: a dew point
+    // at or below -243.12 C, for one, gives none (NaN), and the run stops at that record.
+    ForcingRecord record;
+    record_from_columns(c.values, forcing_type_, record);
+    if (std::isfinite(record.air_humidity)) return;
+    const int k = forcing_type_ == forcing_type_b ? int{b_wet_bulb} : int{a_dew_point};
+    no_humidity_.note(file_name_, line,
+                      column_text(forcing_type_, k) + ": " + check_number_text(c.values[k]) +
+                          " C gives an air humidity that is " +
+                          (std::isnan(record.air_humidity) ? "NaN" : "infinite") +
+                          ": the run stops at this record");
 }
 
 void Plausibility::add_type_b(const ForcingColumns& c, long line) {
@@ -95,6 +113,7 @@ void Plausibility::add_type_a(const ForcingColumns& c, long line) {
 void Plausibility::report(std::vector<CheckFinding>& findings) const {
     not_finite_.report(findings);
     below_absolute_zero_.report(findings);
+    no_humidity_.report(findings);
     cloud_outside_.report(findings);
     humidity_above_air_.report(findings);
     negative_wind_.report(findings);

@@ -11,7 +11,8 @@
 namespace quarn {
 
 // Counts, over the records of one forcing file:
-// errors   - a value that is not finite, a temperature below absolute zero;
+// errors   - a value that is not finite, a temperature below absolute zero, a record whose
+//            humidity (derived as the run derives it) is not a finite number;
 // warnings - Type B: wet-bulb above the air temperature, global radiation above 1400 W/m2,
 //            negative wind; Type A: cloud cover outside 0 to 10 tenths, dew point above the
 //            air temperature, negative wind.
@@ -27,11 +28,13 @@ public:
 private:
     void add_type_b(const ForcingColumns& record, long line);
     void add_type_a(const ForcingColumns& record, long line);
+    void check_humidity(const ForcingColumns& record, long line);
 
     int forcing_type_;
     std::string file_name_;
     CountedFinding not_finite_{FindingSeverity::error};
     CountedFinding below_absolute_zero_{FindingSeverity::error};
+    CountedFinding no_humidity_{FindingSeverity::error};
     CountedFinding cloud_outside_, humidity_above_air_, negative_wind_, strong_sun_;
 };
 

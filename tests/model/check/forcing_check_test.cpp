@@ -134,6 +134,12 @@ TEST(ForcingCheck, ImpossibleValuesAndLayoutFindings) {
          "(2 records like this)\n"},
         {2, "0", "1 5 4.5 -273.16 3\r\n",
          "E f.txt:1: column 4 (dew point): -273.16 C is below absolute zero (-273.15 C)\n"},
+        // A dew point at or below -243.12 C leaves the run without a humidity (it stops there);
+        // just above, the humidity is 0, merely unusual.
+        {2, "2", "1 5 -20 -25 3\r\n2 5 -20 -243.12 3\r\n3 5 -20 -244 3\r\n",
+         "E f.txt:2: column 4 (dew point): -243.12 C gives an air humidity that is NaN: the run "
+         "stops at this record (2 records like this)\n"},
+        {2, "0", "1 5 -20 -243 3\r\n", ""},
         // A decimal comma: read as two values, so the record is shifted.
         {2, "1", "1 5 -73,5 -80 3\r\n2 5 4.5 1 3\r\n",
          "W f.txt:1: dew point 5 C above the air temperature -73 C\n"
