@@ -9,6 +9,7 @@
 #include "model/check/plausibility.h"
 #include "model/check/record_layout.h"
 #include "model/check/step_sequence.h"
+#include "model/check/trial_run.h"
 #include "model/forcing_file.h"
 #include "model/input_error.h"
 #include "model/parameter_file.h"
@@ -148,6 +149,13 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
                            std::to_string(report.records_needed));
     checks.steps.report(name, report.findings);
     checks.plausibility.report(report.findings);
+    // A value no step can hold (NaN, infinite) may come from several records together or
+    // from the lake's state, which no look at single records foresees: a run without result
+    // files shows it, when nothing found so far stops the run already.
+    if (!report.has_errors()) {
+        const std::string stop = trial_run_stop(params);
+        if (!stop.empty()) add_error(report, stop);
+    }
     find_decimal_commas(name, name, forcing_column_count(params.forcing_type), report.findings);
     checks.layout.report(report.findings);
     report.columns = checks.statistics.summaries();

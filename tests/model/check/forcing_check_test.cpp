@@ -140,6 +140,19 @@ TEST(ForcingCheck, ImpossibleValuesAndLayoutFindings) {
          "E f.txt:2: column 4 (dew point): -243.12 C gives an air humidity that is NaN: the run "
          "stops at this record (2 records like this)\n"},
         {2, "0", "1 5 -20 -243 3\r\n", ""},
+        // Values each finite, but beyond what a step can hold: the trial run of the model
+        // finds the step where the run stops.
+        {2, "2", "1 5 4.5 1 3\r\n2 5 1e30 1 3\r\n3 5 4.5 1 3\r\n",
+         "E f.txt:2: step 2: the net long-wave radiation of the record is -infinity with this "
+         "forcing record; the run stops before this step\n"},
+        {1, "2", "1 0 -40 5 4 4.5 3\r\n2 0 -40 5 4 1e100 3\r\n3 0 -40 5 4 4.5 3\r\n",
+         "E f.txt:2: step 2: the net long-wave radiation is +infinity with this forcing record; "
+         "the run stops before this step\n"},
+        // After the records the run reads, the same record stops nothing.
+        {1, "1", "1 0 -40 5 4 4.5 3\r\n2 0 -40 5 4 4.5 3\r\n3 0 -40 5 4 1e100 3\r\n",
+         "W f.txt: the file holds 3 records, but the run reads 2 (par.inf line 1 holds 1, the "
+         "number of steps minus one); LOAD DATA sets the number of steps from the file (the "
+         "records after those are not used)\n"},
         // A decimal comma: read as two values, so the record is shifted.
         {2, "1", "1 5 -73,5 -80 3\r\n2 5 4.5 1 3\r\n",
          "W f.txt:1: dew point 5 C above the air temperature -73 C\n"
