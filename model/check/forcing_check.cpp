@@ -1,6 +1,8 @@
 // The course of a check: parameters, the forcing file record by record, then the findings.
 #include "model/check/forcing_check.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "model/check/check_findings.h"
@@ -34,6 +36,18 @@ std::unique_ptr<ForcingFile> open_forcing(const LakeParameters& params, const st
     if (is_result_file(name, folder)) {
         add_error(report,
                   name + ": the forcing file is one of the result files, which a run rewrites");
+        return nullptr;
+    }
+    // The checker reads the file more than once (records, line texts, the trial run); a pipe
+    // gives its text once and then waits for a writer for ever, so it is not opened at all.
+    struct stat status;
+    if (::stat(name.c_str(), &status) == 0 &&
+        (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))) {
+        add_error(report, name +
+                              ": the forcing file is a pipe, whose text can be read only once, "
+                              "and the checker reads the file more than once (check a copy "
+                              "saved as a plain file)" +
+                              forcing_name_origin(params));
         return nullptr;
     }
     try {

@@ -2,6 +2,7 @@
 #include "model/check/forcing_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <limits>
@@ -276,6 +277,22 @@ TEST(ForcingCheck, AForcingFileThatIsAResultFileIsAnError) {
     EXPECT_STREQ(report.verdict(), "ERRORS");
     ASSERT_EQ(report.findings.size(), 1u);
     EXPECT_NE(report.findings[0].text.find("is one of the result files"), std::string::npos);
+}
+
+TEST(ForcingCheck, APipeIsRefusedWithoutWaitingForAWriter) {
+    // Opening a FIFO for reading waits for a writer; none comes here.
+    ScratchFolder folder;
+    const std::string fifo = folder.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<std::string> lines = test::default_par_lines(fifo, 1);
+    test::write_file(folder.file("par.inf"), test::par_text(lines));
+    const ForcingCheckReport report = check_forcing(folder.file("par.inf"));
+    ASSERT_EQ(report.findings.size(), 1u);
+    EXPECT_EQ(report.findings[0].severity, FindingSeverity::error);
+    EXPECT_EQ(report.findings[0].text,
+              fifo + ": the forcing file is a pipe, whose text can be read only once, and "
+                     "the checker reads the file more than once (check a copy saved as a plain "
+                     "file), named on par.inf line 20");
 }
 
 TEST(ForcingCheck, MissingParameterFileIsAnError) {
