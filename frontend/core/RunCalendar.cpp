@@ -57,7 +57,8 @@ IntervalBound read_interval_bound(const QString& box_name, const QString& text,
         return bound;
     } catch (const NumberTextError& e) {
         if (!calendar.has_dates()) {
-            bound.message = QStringLiteral("%1: %2").arg(box_name, e.message());
+            // Without dates the box takes step numbers only, with the number rules' message.
+            bound.message = e.message();
             return bound;
         }
     }

@@ -33,7 +33,8 @@ QString user_date_text(const QDateTime& date);
 
 // One end of an interval of steps as the user typed it: a whole step number, or (with dates)
 // a date, which becomes the first step at or after it for a lower bound and the last step at or
-// before it for an upper bound. Returns false with a message naming the box when neither.
+// before it for an upper bound. Returns false with a message when neither: the number rules'
+// message without dates, one naming the box with dates.
 struct IntervalBound {
     bool ok = false;
     long long step = 0;

@@ -71,7 +71,10 @@ TEST(RunCalendar, IntervalBoundsAsStepsOrDates) {
         if (c.ok) {
             EXPECT_EQ(b.step, c.step) << c.text;
         } else {
-            EXPECT_TRUE(b.message.startsWith(QStringLiteral("Interval from: ")));
+            EXPECT_EQ(b.message, c.dates ? QStringLiteral("Interval from: 'tomorrow' is neither a "
+                                                          "step number nor a date (yyyy-MM-dd HH:mm)")
+                                         : QStringLiteral("'2020-03-01 07:00' is not a valid "
+                                                          "integer value"));
         }
     }
 }
