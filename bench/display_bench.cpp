@@ -15,6 +15,9 @@
 
 #include "bench/process_memory.h"
 #include "frontend/Quarn/ModelConsole.h"
+#include "frontend/Quarn/ParameterPanel.h"
+#include "frontend/Quarn/ResultViewer.h"
+#include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/Unit2/TT.h"
 #include "frontend/Unit3/TD.h"
@@ -68,8 +71,8 @@ void write_results(const QDir& dir) {
 }
 
 template <class Window>
-double draw_ms(TForm1& window, void (TForm1::*open)()) {
-    (window.*open)();
+double draw_ms(TForm1& window, void (ResultViewer::*open)()) {
+    (window.resultViewer()->*open)();
     Window* w = window.findChildren<Window*>().last();
     QElapsedTimer timer;
     timer.start();
@@ -98,20 +101,20 @@ int main(int argc, char** argv) {
     window.resize(937, 676);
     window.show();
     window.findChild<QLineEdit*>("Edit2")->setText(QString::number(steps));
-    window.SpeedButton1Click();
+    window.parameterPanel()->SpeedButton1Click();
 
     QElapsedTimer timer;
     timer.start();
-    window.SpeedButton7Click();
+    window.runPanel()->SpeedButton7Click();
     app.processEvents();
     const double display_ms = timer.nsecsElapsed() / 1e6;
     std::printf("DISPLAY             %8.1f ms  (%d rows per table)\n", display_ms,
                 window.findChild<quarn::LineChart*>("Chart2")->pointCount(0));
     std::printf("peak memory after DISPLAY %.0f MB\n", peak_memory_mb());
 
-    draw_ms<TT>(window, &TForm1::BitBtn1Click);
-    draw_ms<TD>(window, &TForm1::BitBtn2Click);
-    draw_ms<TF>(window, &TForm1::BitBtn3Click);
+    draw_ms<TT>(window, &ResultViewer::BitBtn1Click);
+    draw_ms<TD>(window, &ResultViewer::BitBtn2Click);
+    draw_ms<TF>(window, &ResultViewer::BitBtn3Click);
     std::printf("peak memory after three DRAWs %.0f MB\n", peak_memory_mb());
 
     // Redraw of the summary temperature chart with all its points (what every zoom or pan
@@ -133,7 +136,7 @@ int main(int argc, char** argv) {
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     timer.restart();
-    window.startInConsole(dir.filePath("1qn"));
+    window.runPanel()->startInConsole(dir.filePath("1qn"));
     auto* console = window.findChildren<quarn::ModelConsole*>().last();
     while (console->outcome() == quarn::ModelConsole::Outcome::Running)
         app.processEvents(QEventLoop::WaitForMoreEvents, 50);

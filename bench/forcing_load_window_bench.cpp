@@ -15,6 +15,7 @@
 
 #include "bench/large_forcing_file.h"
 #include "bench/process_memory.h"
+#include "frontend/Quarn/ForcingTab.h"
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/widgets/UserDialogs.h"
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    window.SpeedButton10Click();
+    window.forcingTab()->SpeedButton10Click();
     auto* grid = window.findChild<QTableView*>(QStringLiteral("StringGrid6"));
     grid->scrollToBottom();
     grid->repaint();

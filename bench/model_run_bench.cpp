@@ -99,7 +99,8 @@ int main(int argc, char** argv) {
             }
             const long steps = long(years) * 365 * steps_per_day;
             std::ofstream(folder / "par.inf", std::ios::binary)
-                << quarn::sample_run::par_inf_text(steps, forcing, type == 'A' ? 2 : 1);
+                << quarn::sample_run::par_inf_text(steps, forcing, type == 'A' ? 2 : 1,
+                                                QUARN_DEFAULT_PAR_FILE);
             Measurement best;
             best.seconds = 1e300;
             for (int r = 0; r < repeat; ++r) {

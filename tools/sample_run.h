@@ -3,7 +3,10 @@
 // run the same lake.
 #pragma once
 
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace quarn::sample_run {
 
@@ -11,40 +14,34 @@ constexpr int steps_per_day = 48;  // make_sample_forcing's 30-minute records
 
 // "par.inf" (CR LF lines) for a 15 m lake at 59.4 N, starting on 1 January from a cold,
 // unfrozen column, reading `steps` records of the forcing file `forcing` of the given type
-// code (1 = Type B, 2 = Type A).
-inline std::string par_inf_text(long steps, const std::string& forcing, int type_code) {
-    const std::string lines[] = {std::to_string(steps - 1),
-                                 "2",
-                                 "59.42",
-                                 "10",
-                                 "2",
-                                 "15",
-                                 "5",
-                                 "5000",
-                                 "0.07",
-                                 "0.6",
-                                 "0.6",
-                                 "30",
-                                 "0",
-                                 "1",
-                                 "277.15",
-                                 "12",
-                                 "5",
-                                 "0.5",
-                                 "1",
-                                 forcing,
-                                 "2",
-                                 "1",
-                                 std::to_string(type_code),
-                                 "1",
-                                 "0",
-                                 "1.0",
-                                 "0.0",
-                                 "0.0",
-                                 ""};
+// code (1 = Type B, 2 = Type A): the front end's default file `defaults_file`
+// (tests/data/par_front_end_defaults.inf) with the lake's own lines. Throws
+// std::runtime_error when that file cannot be read.
+inline std::string par_inf_text(long steps, const std::string& forcing, int type_code,
+                                const std::string& defaults_file) {
+    std::ifstream in(defaults_file, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    if (lines.size() < 28) throw std::runtime_error(defaults_file + ": fewer than 28 lines");
+    lines.resize(28);
+    const struct {
+        int line;  // 1-based
+        std::string text;
+    } own_lines[] = {{1, std::to_string(steps - 1)},
+                     {6, "15"},     // depth, m
+                     {14, "1"},     // initial profile "Other"
+                     {16, "12"},    // initial mixed-layer depth, m
+                     {20, forcing},
+                     {23, std::to_string(type_code)},
+                     {26, "1.0"},   // initial mixed-layer temperature, C
+                     {28, "0.0"}};  // initial ice temperature, C
+    for (const auto& own : own_lines) lines[static_cast<std::size_t>(own.line - 1)] = own.text;
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
-    return text;
+    return text + "\r\n";
 }
 
 // The shell command that runs the generator `program` for `years` years of Type `type`

@@ -1,4 +1,6 @@
-// "Data  Converter" tab: its controls and their wiring.
+// "Data  Converter" tab: its controls and their wiring, the data type and column count.
+#include "frontend/Quarn/ConverterTab.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -10,10 +12,11 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
+#include <QStackedWidget>
 
-#include "frontend/Quarn/ConverterParts.h"
 #include "frontend/Quarn/FormBuilders.h"
+#include "frontend/core/ConverterGridModel.h"
+#include "frontend/widgets/Gauge.h"
 
 namespace {
 
@@ -49,15 +52,16 @@ QLabel* count_label(QWidget* parent, const char* name, const QString& accessible
 
 }  // namespace
 
-void TForm1::setupConverterTab() {
-    QWidget* page = leftPage(2);
-    Converter = new ConverterParts(this);
-    buildConverterInputs(page);
-    buildConverterCounts(page);
-    buildConverterTables(page);
+ConverterTab::ConverterTab(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("Data  Converter"));
+    Converter = new quarn::ConverterWorkspace(this);
+    buildInputs();
+    buildCounts();
+    buildTables();
 }
 
-void TForm1::buildConverterInputs(QWidget* page) {
+void ConverterTab::buildInputs() {
+    QWidget* page = this;
     form::label(page, QStringLiteral("Input file name"), 8, 6);
     Edit14 = form::edit(page, "Edit14", QStringLiteral("Input file name"), QString(),
                       QRect(8, 22, 326, 21));
@@ -125,7 +129,8 @@ void TForm1::buildConverterInputs(QWidget* page) {
             [this] { SpinEdit1Change(); });
 }
 
-void TForm1::buildConverterCounts(QWidget* page) {
+void ConverterTab::buildCounts() {
+    QWidget* page = this;
     const QString step_group = QStringLiteral("RESULT TIME STEP");
     auto* result_step = new QGroupBox(step_group, page);
     result_step->setAccessibleName(step_group);
@@ -168,15 +173,16 @@ void TForm1::buildConverterCounts(QWidget* page) {
         g->setGeometry(box);
         return g;
     };
-    Converter->Gauge4 = gauge(quarn::Gauge::Kind::HorizontalBar, "Gauge4",
+    Gauge4 = gauge(quarn::Gauge::Kind::HorizontalBar, "Gauge4",
                               QStringLiteral("loading progress"), QRect(124, 224, 150, 19));
-    Converter->Gauge5 = gauge(quarn::Gauge::Kind::HorizontalBar, "Gauge5",
+    Gauge5 = gauge(quarn::Gauge::Kind::HorizontalBar, "Gauge5",
                               QStringLiteral("column progress"), QRect(124, 256, 150, 19));
-    Converter->Gauge6 = gauge(quarn::Gauge::Kind::Needle, "Gauge6", QStringLiteral("row progress"),
+    Gauge6 = gauge(quarn::Gauge::Kind::Needle, "Gauge6", QStringLiteral("row progress"),
                               QRect(282, 218, 75, 62));
 }
 
-void TForm1::buildConverterTables(QWidget* page) {
+void ConverterTab::buildTables() {
+    QWidget* page = this;
     PageControl4 = new QTabWidget(page);
     PageControl4->setObjectName(QStringLiteral("PageControl4"));
     PageControl4->setAccessibleName(QStringLiteral("Initial and Result tables"));
@@ -204,17 +210,20 @@ void TForm1::buildConverterTables(QWidget* page) {
     }
 }
 
-void TForm1::converterApplyDataType() { ComboBox3Change(); }
+void ConverterTab::selectFirstTab() { PageControl4->setCurrentIndex(0); }
 
-void TForm1::converterSelectFirstTab() { PageControl4->setCurrentIndex(0); }
+bool ConverterTab::isCurrentPage() const {
+    const auto* stack = qobject_cast<const QStackedWidget*>(parentWidget());
+    return stack && stack->currentWidget() == this;
+}
 
-void TForm1::converterBlinkTick(bool even) {
+void ConverterTab::blinkTick(bool even) {
     const char* colour = even ? "rgb(255, 251, 240)" : "rgb(143, 211, 152)";
     SpinEdit1->setStyleSheet(
         QStringLiteral("QSpinBox { background-color: %1; }").arg(QString::fromLatin1(colour)));
 }
 
-void TForm1::converterOnLayoutSwitch() {
+void ConverterTab::onLayoutSwitch() {
     if (LabeledEdit2->text().isEmpty()) {
         Edit17->clear();
         Label24->setText(QStringLiteral("---"));
@@ -224,18 +233,18 @@ void TForm1::converterOnLayoutSwitch() {
     if (SpinEdit5Change()) Label24->setText(caption);
 }
 
-void TForm1::ComboBox3Change() {
+void ConverterTab::ComboBox3Change() {
     SpinEdit1->setValue(ComboBox3->currentText() == QStringLiteral(" B") ? 7 : 5);
 }
 
-void TForm1::ypeA1Click() { SpinEdit1->setValue(5); }
+void ConverterTab::ypeA1Click() { SpinEdit1->setValue(5); }
 
-void TForm1::ypeB1Click() { SpinEdit1->setValue(7); }
+void ConverterTab::ypeB1Click() { SpinEdit1->setValue(7); }
 
-void TForm1::SpinEdit1Change() {
-    Timer1->stop();
+void ConverterTab::SpinEdit1Change() {
+    emit columnCountChanged();
     SpinEdit1->setStyleSheet(QStringLiteral("QSpinBox { background-color: rgb(143, 211, 152); }"));
     SpeedButton15->setEnabled(true);
 }
 
-int TForm1::converterColumns() const { return SpinEdit1->value(); }
+int ConverterTab::converterColumns() const { return SpinEdit1->value(); }

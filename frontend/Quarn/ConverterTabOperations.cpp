@@ -1,4 +1,6 @@
 // "Data  Converter" tab: result step, choosing the input, LOAD DATA, CONVERT and the output.
+#include "frontend/Quarn/ConverterTab.h"
+
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,10 +12,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "frontend/Quarn/ConverterParts.h"
 #include "frontend/core/ConverterConversion.h"
+#include "frontend/core/ConverterGridModel.h"
 #include "frontend/core/ConverterResultStep.h"
 #include "frontend/core/TextNumberReader.h"
+#include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/KeepAlive.h"
 #include "frontend/widgets/UserDialogs.h"
 
@@ -27,7 +30,7 @@ int gauge_value(long long value) {
 
 }  // namespace
 
-bool TForm1::SpinEdit5Change() {
+bool ConverterTab::SpinEdit5Change() {
     Label24->setText(text::kNoResultStep);
     const quarn::ResultStepOutcome out = quarn::compute_result_step(
         {LabeledEdit2->text(), SpinEdit5->value(), RadioButton2->isChecked(), Edit17->text()});
@@ -49,15 +52,15 @@ bool TForm1::SpinEdit5Change() {
     return true;
 }
 
-void TForm1::LabeledEdit2Change() {
+void ConverterTab::LabeledEdit2Change() {
     Edit17->setText(text::kNoResultStep);
     Edit18->setText(text::kNoResultStep);
 }
 
-void TForm1::Button4Click() {
+void ConverterTab::Button4Click() {
     SpeedButton16->setEnabled(false);
     if (!SpinEdit5Change()) return;
-    if (PageControl3->currentIndex() == 2) {
+    if (isCurrentPage()) {
         Converter->initial = quarn::InitialTable::blank(5, 1);
         Converter->result.reset(5);
         Converter->initial_model->refresh();
@@ -74,13 +77,13 @@ void TForm1::Button4Click() {
     Edit15->setText(folder + Edit17->text() + QStringLiteral("_") + info.fileName());
 }
 
-void TForm1::SpeedButton15Click() {
+void ConverterTab::SpeedButton15Click() {
     SpeedButton16->setEnabled(true);
     const int columns = converterColumns();
     Converter->result.reset();
     Converter->result_model->refresh();
     PageControl4->setCurrentIndex(0);
-    Converter->Gauge5->setProgress(0);
+    Gauge5->setProgress(0);
     if (Edit14->text().isEmpty()) {
         quarn::dialogs().message(this, text::kEnterInputName);
         return;
@@ -89,7 +92,7 @@ void TForm1::SpeedButton15Click() {
     const QString path = Edit14->text().trimmed();
     quarn::LoadResult load;
     quarn::KeepAlive keep_alive;
-    quarn::Gauge* gauge = Converter->Gauge4;
+    quarn::Gauge* gauge = Gauge4;
     try {
         load = quarn::load_initial_table(
             path, columns, Converter->initial,
@@ -112,7 +115,7 @@ void TForm1::SpeedButton15Click() {
     if (load.bad_rows > 0) quarn::dialogs().warning(this, quarn::load_warning_text(load));
 }
 
-void TForm1::SpeedButton16Click() {
+void ConverterTab::SpeedButton16Click() {
     if (!SpinEdit5Change()) return;
     Converter->result.reset();
     Converter->result_model->refresh();
@@ -128,8 +131,8 @@ void TForm1::SpeedButton16Click() {
     request.output_name = Edit15->text();
     request.count_text = Label23->text();
 
-    quarn::Gauge* columns_gauge = Converter->Gauge5;
-    quarn::Gauge* rows_gauge = Converter->Gauge6;
+    quarn::Gauge* columns_gauge = Gauge5;
+    quarn::Gauge* rows_gauge = Gauge6;
     quarn::KeepAlive keep_alive;
     const quarn::ConvertOutcome out = quarn::convert_tables(
         request, Converter->initial, Converter->result, [&](int column, long long row) {
@@ -157,8 +160,8 @@ void TForm1::SpeedButton16Click() {
     rows_gauge->setProgress(rows_gauge->maxValue());
 }
 
-bool TForm1::SpeedButton13Click() {
-    quarn::Gauge* rows_gauge = Converter->Gauge6;
+bool ConverterTab::SpeedButton13Click() {
+    quarn::Gauge* rows_gauge = Gauge6;
     quarn::KeepAlive keep_alive;
     try {
         quarn::write_result_file(Edit15->text().trimmed(), Converter->result, [&](long long row) {
@@ -169,7 +172,7 @@ bool TForm1::SpeedButton13Click() {
         quarn::dialogs().warning(this, e.message());
         return false;
     }
-    Converter->Gauge5->setMaxValue(RadioButton2->isChecked() ? 22 : 8);
-    Converter->Gauge5->setProgress(Converter->Gauge5->maxValue());
+    Gauge5->setMaxValue(RadioButton2->isChecked() ? 22 : 8);
+    Gauge5->setProgress(Gauge5->maxValue());
     return true;
 }

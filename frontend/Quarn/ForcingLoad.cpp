@@ -1,4 +1,6 @@
 // Forcing tab operations: the open-file dialog, Check Data and LOAD DATA.
+#include "frontend/Quarn/ForcingTab.h"
+
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +10,7 @@
 #include <climits>
 #include <optional>
 
-#include "frontend/Quarn/TForm1.h"
+#include "frontend/Quarn/OwnFolder.h"
 #include "frontend/core/ForcingLoader.h"
 #include "frontend/core/ForcingPreviewModel.h"
 #include "frontend/core/RunFolderFiles.h"
@@ -27,17 +29,17 @@ const QString kEnterFileName = QStringLiteral(" Enter Meteorological data file n
 
 }  // namespace
 
-void TForm1::OPENFILEClick() {
+void ForcingTab::OPENFILEClick() {
     // The dialog never changes the working folder: the model's files live there.
     const QString chosen =
         quarn::dialogs().open_file(this, QStringLiteral("Open"), QString(), QString());
     if (chosen.isEmpty()) return;
     Edit7->setText(chosen);
-    if (Label38) Label38->setText(quarn::file_name_part(chosen));
+    emit forcingFileShown(quarn::file_name_part(chosen));
 }
 
-void TForm1::SpeedButton12Click() {
-    if (!SpeedButton1Click()) return;
+void ForcingTab::SpeedButton12Click() {
+    if (writepar_ && !writepar_()) return;
     Gauge3->setProgress(0);
     SpeedButton10->setEnabled(true);
     if (Edit7->text().isEmpty()) {
@@ -50,17 +52,17 @@ void TForm1::SpeedButton12Click() {
     }
     if (QFile::exists(quarn::checker_status_file_name()))
         QFile::remove(quarn::checker_status_file_name());
-    const QString checker = ownFolder() + quarn::checker_program_name();
+    const QString checker = quarn::own_folder() + quarn::checker_program_name();
     if (QFile::exists(checker))
-        startInConsole(checker);
+        emit programStartRequested(checker);
     else
-        quarn::dialogs().warning(this, QStringLiteral("File     ") + ownFolder() +
+        quarn::dialogs().warning(this, QStringLiteral("File     ") + quarn::own_folder() +
                                            quarn::checker_program_name() + QStringLiteral(" ") +
                                            QStringLiteral("     Not Find !"));
 }
 
-void TForm1::SpeedButton10Click() {
-    if (!SpeedButton1Click()) return;
+void ForcingTab::SpeedButton10Click() {
+    if (writepar_ && !writepar_()) return;
     if (Edit7->text().isEmpty()) {
         quarn::dialogs().message(this, kEnterFileName);
         return;
@@ -84,7 +86,7 @@ void TForm1::SpeedButton10Click() {
         quarn::dialogs().warning(this, e.message());
         return;
     }
-    setRunEnabled(true);
+    emit runAllowed(true);
     ForcingPreview->setHeaderCells();
     Gauge3->setForeColor(Qt::gray);
     Gauge3->setForeColor(Qt::black);
@@ -133,7 +135,7 @@ void TForm1::SpeedButton10Click() {
     Gauge3->setProgress(std::max(gauge_max, 1));
     ForcingPreview->setGridRows(records + 1);
     StaticText1->setText(QString::number(records));
-    Edit2->setText(QString::number(records));
+    emit recordsLoaded(records);
     ForcingPreview->setColumns(columns);
     QThread::msleep(100);
     Gauge3->setForeColor(palette().color(QPalette::Button));

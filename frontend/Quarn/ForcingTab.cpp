@@ -1,5 +1,7 @@
 // Forcing tab "Input  Data  Type": type choice, file name, the description of both layouts,
-// the measurement heights and the preview grid.
+// the measurement heights and the preview grid; the boxes "par.inf" keeps.
+#include "frontend/Quarn/ForcingTab.h"
+
 #include <QColor>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -12,7 +14,6 @@
 #include <QTableView>
 
 #include "frontend/Quarn/FormBuilders.h"
-#include "frontend/Quarn/TForm1.h"
 #include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/core/ForcingLoader.h"
 #include "frontend/core/ForcingPreviewModel.h"
@@ -54,6 +55,11 @@ QString style_colour(const QColor& colour) {
         .arg(colour.blue());
 }
 
+// Changes a box's text only when it differs, so its change event fires only then.
+void put_text(QLineEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+}
+
 QRadioButton* radio(QWidget* parent, const char* name, const QString& caption, int y) {
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(QString::fromLatin1(name));
@@ -65,8 +71,9 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& caption, i
 
 }  // namespace
 
-void TForm1::buildForcingTab() {
-    QWidget* page = leftPage(0);
+ForcingTab::ForcingTab(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("Input  Data  Type"));
+    QWidget* page = this;
 
     auto* type_group = new QGroupBox(QStringLiteral("Input meteorological data type"), page);
     type_group->setAccessibleName(QStringLiteral("Input meteorological data type"));
@@ -176,7 +183,7 @@ void TForm1::buildForcingTab() {
     connect(SpeedButton10, &QPushButton::clicked, this, [this] { SpeedButton10Click(); });
 }
 
-void TForm1::setGridTextColor(const QColor& color) {
+void ForcingTab::setGridTextColor(const QColor& color) {
     StringGrid6->setStyleSheet(
         QStringLiteral("QTableView { background: %1; color: %2; }"
                        "QHeaderView::section { background: %1; color: %2; border: none; }")
@@ -184,23 +191,18 @@ void TForm1::setGridTextColor(const QColor& color) {
     StringGrid6->setProperty("textColor", color);
 }
 
-bool TForm1::typeBChosen() const { return RadioButton3->isChecked(); }
+bool ForcingTab::typeBChosen() const { return RadioButton3->isChecked(); }
 
-void TForm1::Button5Click() {
-    if (!Label33) return;
-    Label33->setText(typeBChosen() ? QStringLiteral("Type - B")
-                                   : QStringLiteral("Type - A, Julian Day = ") +
-                                         QString::number(SpinEdit6->value()));
+void ForcingTab::Button5Click() {
+    emit forcingTypeShown(typeBChosen() ? QStringLiteral("Type - B")
+                                        : QStringLiteral("Type - A, Julian Day = ") +
+                                              QString::number(SpinEdit6->value()));
 }
 
-void TForm1::setRunEnabled(bool on) {
-    if (auto* run = findChild<QPushButton*>(QStringLiteral("SpeedButton5"))) run->setEnabled(on);
-}
-
-void TForm1::typeSwitch(bool type_a) {
+void ForcingTab::typeSwitch(bool type_a) {
     Gauge3->setProgress(0);
     StaticText1->setText(QStringLiteral("---"));
-    setRunEnabled(false);
+    emit runAllowed(false);
     ForcingPreview->setColumns(type_a ? quarn::kTypeAColumns : quarn::kTypeBColumns);
     SpinEdit6->setEnabled(type_a);
     // The old values stay unreadable until the next load.
@@ -209,8 +211,41 @@ void TForm1::typeSwitch(bool type_a) {
     SpeedButton10->setEnabled(false);
 }
 
-void TForm1::Edit7Change() {
+void ForcingTab::Edit7Change() {
     Gauge3->setProgress(0);
-    if (Label38) Label38->setText(Edit7->text());
+    emit forcingFileShown(Edit7->text());
     SpeedButton10->setEnabled(false);
 }
+
+void ForcingTab::releaseBuffer() { ForcingPreview->releaseBuffer(); }
+
+void ForcingTab::showPreview(bool shown) {
+    if (shown) StringGrid6->resize(482, 534);
+    StringGrid6->setVisible(shown);
+}
+
+QString ForcingTab::forcingFileText() const { return Edit7->text(); }
+
+void ForcingTab::putBoxes(quarn::ParameterBoxes& b) const {
+    b.vane_height = Edit4->text();
+    b.temp_height = Edit5->text();
+    b.forcing_file = Edit7->text();
+    b.type_b = typeBChosen();
+    b.julian_day = SpinEdit6->value();
+}
+
+void ForcingTab::showForcingFile(const QString& text) { put_text(Edit7, text); }
+
+void ForcingTab::showHeights(const QString& vane_height, const QString& temp_height) {
+    put_text(Edit4, vane_height);
+    put_text(Edit5, temp_height);
+}
+
+void ForcingTab::applyTypeLine(const QString& line) {
+    if (line == QLatin1String("1"))
+        RadioButton3->setChecked(true);
+    else if (line == QLatin1String("2"))
+        RadioButton5->setChecked(true);
+}
+
+void ForcingTab::showJulianDay(int day) { SpinEdit6->setText(QString::number(day)); }

@@ -8,7 +8,9 @@
 #include <QRadioButton>
 #include <QSaveFile>
 
-#include "frontend/Quarn/TForm1.h"
+#include "frontend/Quarn/ForcingTab.h"
+#include "frontend/Quarn/ParameterPanel.h"
+#include "frontend/Quarn/ResultViewer.h"
 #include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
@@ -29,13 +31,11 @@ void put_text(QLineEdit* box, const QString& text) {
 
 }  // namespace
 
-bool TForm1::collectParValues() {
+quarn::ParameterBoxes ParameterPanel::boxes() const {
     quarn::ParameterBoxes b;
     b.steps = Edit2->text();
     b.edit3 = Edit3->text();
     b.latitude = Edit1->text();
-    b.vane_height = Edit4->text();
-    b.temp_height = Edit5->text();
     b.depth = SpinEdit2->text();
     b.sediment_depth = SpinEdit4->text();
     b.fetch = SpinEdit3->text();
@@ -50,6 +50,17 @@ bool TForm1::collectParValues() {
     b.edit12 = Edit12->text();
     b.shape_factor = Edit13->text();
     b.bottom_sediments = CheckBox2->isChecked();
+    b.show_flux = CheckBox1->isChecked();
+    b.logo = viewer_.logoTicked();
+    b.ml_temp = Edit20->text();
+    b.ice_depth = Edit22->text();
+    b.ice_temp = Edit23->text();
+    forcing_.putBoxes(b);
+    return b;
+}
+
+bool ParameterPanel::collectParValues() {
+    const quarn::ParameterBoxes b = boxes();
     try {
         ParValues = quarn::collect_par_slots(b);
     } catch (const quarn::NumberTextError& e) {
@@ -60,7 +71,7 @@ bool TForm1::collectParValues() {
     return true;
 }
 
-bool TForm1::checkParameterBoxes() {
+bool ParameterPanel::checkParameterBoxes() {
     const quarn::ParSlots saved = ParValues;
     const int saved_flux = ShowFlux;
     const bool ok = collectParValues();
@@ -69,18 +80,11 @@ bool TForm1::checkParameterBoxes() {
     return ok;
 }
 
-bool TForm1::SpeedButton1Click() {
+bool ParameterPanel::SpeedButton1Click() {
     if (!collectParValues()) return false;
-    quarn::ParameterBoxes b;
+    quarn::ParameterBoxes b = boxes();
     b.bottom_sediments = ParValues[18] != 0.0;
-    b.forcing_file = Edit7 ? Edit7->text() : QString();
     b.show_flux = ShowFlux == 1;
-    b.type_b = typeBChosen();
-    b.julian_day = SpinEdit6 ? SpinEdit6->value() : 1;
-    b.logo = CheckBox3->isChecked();
-    b.ml_temp = Edit20->text();
-    b.ice_depth = Edit22->text();
-    b.ice_temp = Edit23->text();
     // Written beside the old file and renamed over it, so a failure never leaves a
     // truncated parameter file.
     QSaveFile file(ParFileName);
@@ -94,12 +98,12 @@ bool TForm1::SpeedButton1Click() {
 }
 
 // The conversion message, then where the text stands in the file.
-void TForm1::showParLineError(const QString& message, int line) {
+void ParameterPanel::showParLineError(const QString& message, int line) {
     quarn::dialogs().message(
         this, message + QStringLiteral("\n(%1, line %2)").arg(ParFileName).arg(line));
 }
 
-bool TForm1::SpeedButton2Click() {
+bool ParameterPanel::SpeedButton2Click() {
     if (!QFile::exists(ParFileName) && !SpeedButton1Click()) return false;
     QFile file(ParFileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -116,7 +120,7 @@ bool TForm1::SpeedButton2Click() {
         showParLineError(r.error, r.error_line);
         return false;
     }
-    put_text(Edit7, r.forcing_file);
+    forcing_.showForcingFile(r.forcing_file);
     Label38->setText(quarn::file_name_part(r.forcing_file));
     if (r.stop == quarn::ParReadStop::AfterFileName) {
         showParLineError(r.error, r.error_line);
@@ -128,12 +132,14 @@ bool TForm1::SpeedButton2Click() {
         int line;
         QLineEdit* box;
     };
-    const SlotBox boxes[] = {{1, Edit2},   {2, Edit3},   {3, Edit1},  {4, Edit4},   {5, Edit5},
-                             {9, Edit8},   {10, Edit10}, {11, Edit9}, {12, Edit16}, {15, Edit6},
-                             {16, Edit11}, {17, Edit12}, {18, Edit13}};
-    for (const SlotBox& sb : boxes) {
+    const SlotBox slot_boxes[] = {{1, Edit2},  {2, Edit3},   {3, Edit1},   {9, Edit8},
+                                  {10, Edit10}, {11, Edit9},  {12, Edit16}, {15, Edit6},
+                                  {16, Edit11}, {17, Edit12}, {18, Edit13}};
+    for (const SlotBox& sb : slot_boxes) {
         put_text(sb.box, quarn::slot_box_text(r.values, sb.line));
-        if (sb.line == 5) {  // lines 6..8: the spin boxes
+        if (sb.line == 3) {  // lines 4 and 5 on the forcing tab, 6..8 the spin boxes
+            forcing_.showHeights(quarn::slot_box_text(r.values, 4),
+                                 quarn::slot_box_text(r.values, 5));
             SpinEdit2->setText(quarn::slot_box_text(r.values, 6));
             SpinEdit4->setText(quarn::slot_box_text(r.values, 7));
             SpinEdit3->setText(quarn::slot_box_text(r.values, 8));
@@ -142,21 +148,18 @@ bool TForm1::SpeedButton2Click() {
 
     if (r.show_flux == 1) CheckBox1->setChecked(true);
     if (r.values[18] == 0.0) CheckBox2->setChecked(false);
-    if (r.type_line == QLatin1String("1"))
-        RadioButton3->setChecked(true);
-    else if (r.type_line == QLatin1String("2"))
-        RadioButton5->setChecked(true);
+    forcing_.applyTypeLine(r.type_line);
     if (r.stop == quarn::ParReadStop::JulianDay) {
         showParLineError(r.error, r.error_line);
         return false;
     }
-    SpinEdit6->setText(QString::number(r.julian_day));
+    forcing_.showJulianDay(r.julian_day);
     put_text(Edit20, r.ml_temp);
     put_text(Edit22, r.ice_depth);
     put_text(Edit23, r.ice_temp);
-    CheckBox3->setChecked(r.logo);
+    viewer_.setLogoTicked(r.logo);
 
-    Button5Click();
+    forcing_.Button5Click();
     auto set_index = [](QComboBox* box, double slot) {
         // A value far outside the items (1E300, say) has no whole number to round to.
         const bool near_items = slot > -1.0 && slot < box->count();
@@ -169,7 +172,7 @@ bool TForm1::SpeedButton2Click() {
     return true;
 }
 
-void TForm1::Button2Click() {
+void ParameterPanel::Button2Click() {
     const int index = item_index(ComboBox2);
     if (index == 0 || index == 1) {
         const bool other = index == 1;
@@ -183,7 +186,7 @@ void TForm1::Button2Click() {
     SpeedButton1Click();
 }
 
-void TForm1::Edit16Change() {
+void ParameterPanel::Edit16Change() {
     try {
         if (const auto seconds = quarn::seconds_text_from_minutes(Edit16->text()))
             put_text(Edit19, *seconds);
@@ -194,7 +197,7 @@ void TForm1::Edit16Change() {
     Edit20Change();
 }
 
-void TForm1::Edit19Change() {
+void ParameterPanel::Edit19Change() {
     try {
         if (const auto minutes = quarn::minutes_text_from_seconds(Edit19->text()))
             put_text(Edit16, *minutes);
@@ -205,9 +208,9 @@ void TForm1::Edit19Change() {
     Edit20Change();
 }
 
-void TForm1::Edit20Change() { Edit2Change(); }
+void ParameterPanel::Edit20Change() { Edit2Change(); }
 
-void TForm1::Edit2Change() {
+void ParameterPanel::Edit2Change() {
     try {
         const auto days = quarn::day_counter_text(Edit2->text(), Edit16->text(), Edit19->text());
         if (!days) {
@@ -218,4 +221,9 @@ void TForm1::Edit2Change() {
     } catch (const quarn::NumberTextError& e) {
         quarn::dialogs().message(this, e.message());
     }
+}
+
+void ParameterPanel::N1Click() {
+    quarn::dialogs().message(
+        this, QStringLiteral("This is the Number of forecast days, estimated from the time step "));
 }

@@ -1,5 +1,7 @@
-// Lake parameter panel on tab "Quarn  Model ": step boxes, day counter, lake parameters,
-// initial state; also the RUN/DISPLAY places and the hidden boxes.
+// Lake parameter panel on tab "Quarn  Model ": its controls (step boxes, day counter, lake
+// parameters, initial state, the hidden boxes) and what other panels read of it.
+#include "frontend/Quarn/ParameterPanel.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -13,7 +15,6 @@
 #include <functional>
 
 #include "frontend/Quarn/FormBuilders.h"
-#include "frontend/Quarn/TForm1.h"
 #include "frontend/Quarn/TextSpinBox.h"
 
 namespace {
@@ -67,39 +68,21 @@ QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool
 
 }  // namespace
 
-void TForm1::buildParameterPanel() {
-    QWidget* page = leftPage(1);
-    auto* run = form::button(page, "SpeedButton5", QStringLiteral("RUN"), QRect(8, 8, 132, 57));
-    QFont run_font = run->font();
-    run_font.setBold(true);
-    run_font.setPixelSize(20);
-    run->setFont(run_font);
-    run->setEnabled(false);
-    auto* display =
-        form::button(page, "SpeedButton7", QStringLiteral("DISPLAY"), QRect(8, 70, 132, 30));
-    QFont bold = display->font();
-    bold.setBold(true);
-    display->setFont(bold);
-    auto* status = new QLabel(page);
-    status->setObjectName(QStringLiteral("StaticText3"));
-    status->setAccessibleDescription(QStringLiteral("Result status"));
-    status->setAlignment(Qt::AlignCenter);
-    status->setGeometry(8, 104, 132, 17);
-
-    buildStepBoxes(page);
-    buildLakeGroup(page);
+ParameterPanel::ParameterPanel(ForcingTab& forcing, ResultViewer& viewer, QWidget* parent)
+    : QWidget(parent), forcing_(forcing), viewer_(viewer) {
+    setAccessibleName(QStringLiteral("Quarn  Model "));
+    buildStepBoxes();
+    buildLakeGroup();
 
     // Hidden boxes: written and read like the others, never shown.
-    Edit3 = form::edit(page, "Edit3", QString(), QStringLiteral("2"), QRect(0, 0, 10, 10));
+    Edit3 = form::edit(this, "Edit3", QString(), QStringLiteral("2"), QRect(0, 0, 10, 10));
     Edit3->hide();
-    CheckBox1 = check(page, "CheckBox1", QStringLiteral("Show Flux"), true);
+    CheckBox1 = check(this, "CheckBox1", QStringLiteral("Show Flux"), true);
     CheckBox1->hide();
-
-    CheckBox3 = check(leftPage(3), "CheckBox3", QStringLiteral("Screen logo at startup"), false);
-    CheckBox3->setGeometry(10, 600, 220, 19);
 }
 
-void TForm1::buildStepBoxes(QWidget* page) {
+void ParameterPanel::buildStepBoxes() {
+    QWidget* page = this;
     Edit2 = form::edit(page, "Edit2", QStringLiteral("Number of time steps "),
                        QStringLiteral("10000"), QRect(282, 8, 88, 21), 150);
     Edit16 = form::edit(page, "Edit16", QStringLiteral("Time step [min]"), QStringLiteral("30"),
@@ -146,7 +129,8 @@ void TForm1::buildStepBoxes(QWidget* page) {
     Label38->setAccessibleDescription(QStringLiteral("Forcing data file"));
 }
 
-void TForm1::buildLakeGroup(QWidget* page) {
+void ParameterPanel::buildLakeGroup() {
+    QWidget* page = this;
     auto* group = new QGroupBox(QStringLiteral("Lake parameters"), page);
     group->setObjectName(QStringLiteral("GroupBoxLake"));
     group->setAccessibleName(QStringLiteral("Lake parameters"));
@@ -212,4 +196,19 @@ void TForm1::buildLakeGroup(QWidget* page) {
 
     connect(ComboBox2, &QComboBox::editTextChanged, this, [this] { Button2Click(); });
     connect(ComboBox2, &QComboBox::activated, this, [this] { Button2Click(); });
+}
+
+QString ParameterPanel::stepsText() const { return Edit2->text(); }
+QString ParameterPanel::minutesText() const { return Edit16->text(); }
+QString ParameterPanel::secondsText() const { return Edit19->text(); }
+QString ParameterPanel::mlDepthText() const { return Edit11->text(); }
+QString ParameterPanel::depthText() const { return SpinEdit2->text(); }
+int ParameterPanel::profileIndex() const { return ComboBox2->currentIndex(); }
+bool ParameterPanel::showFluxTicked() const { return CheckBox1->isChecked(); }
+
+void ParameterPanel::showForcingType(const QString& text) { Label33->setText(text); }
+void ParameterPanel::showForcingFile(const QString& text) { Label38->setText(text); }
+
+void ParameterPanel::setStepsFromRecords(long long records) {
+    Edit2->setText(QString::number(records));
 }

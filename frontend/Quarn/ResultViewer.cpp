@@ -1,12 +1,15 @@
 // "Result  viewer" tab: the series check boxes and DISPLAY buttons of the detail chart
-// windows, and the "in details" item of the summary charts.
+// windows, the "in details" opening, and the logo switch.
+#include "frontend/Quarn/ResultViewer.h"
+
+#include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "frontend/Quarn/RunAndResultsUi.h"
+#include "frontend/charts/DetailChartWindow.h"
 #include "frontend/Unit2/TT.h"
 #include "frontend/Unit3/TD.h"
 #include "frontend/Unit4/TF.h"
@@ -59,12 +62,12 @@ bool result_file_present(QWidget* parent) {
 
 }  // namespace
 
-void TForm1::buildResultViewer() {
-    QWidget* page = leftPage(3);
-    ResultsUi& ui = *results_;
+ResultViewer::ResultViewer(QWidget* parent) : QWidget(parent) {
+    setAccessibleName(QStringLiteral("Result  viewer"));
+    QWidget* page = this;
     QPushButton* button = nullptr;
     // Listed in series order; the boxes stand top to bottom as the tab shows them.
-    ui.temperature_boxes =
+    temperature_boxes_ =
         series_group(page, QStringLiteral("Temperature"), QRect(10, 10, 360, 168),
                      {{"CheckBox5", "Surface"},
                       {"CheckBox7", "Bottom sediment maximum"},
@@ -74,70 +77,79 @@ void TForm1::buildResultViewer() {
                       {"CheckBox8", "Ice "}},
                      "BitBtn1", button);
     // Series order: Surface, Mean, Bottom, Bot. sed. max., MixedLayer, Ice Tempr.
-    ui.temperature_boxes = {ui.temperature_boxes[0], ui.temperature_boxes[2],
-                            ui.temperature_boxes[3], ui.temperature_boxes[1],
-                            ui.temperature_boxes[4], ui.temperature_boxes[5]};
-    connect(button, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    ui.depth_boxes = series_group(page, QStringLiteral("Depth"), QRect(10, 188, 360, 124),
+    temperature_boxes_ = {temperature_boxes_[0], temperature_boxes_[2],
+                            temperature_boxes_[3], temperature_boxes_[1],
+                            temperature_boxes_[4], temperature_boxes_[5]};
+    connect(button, &QPushButton::clicked, this, &ResultViewer::BitBtn1Click);
+    depth_boxes_ = series_group(page, QStringLiteral("Depth"), QRect(10, 188, 360, 124),
                                   {{"CheckBox19", "Mixed layer"},
                                    {"CheckBox20", "Ice"},
                                    {"CheckBox18", "Snow"},
                                    {"CheckBox21", "Bottom sediment maximum"}},
                                   "BitBtn2", button);
-    connect(button, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    ui.flux_boxes = series_group(page, QStringLiteral("Fluxes"), QRect(10, 322, 360, 146),
+    connect(button, &QPushButton::clicked, this, &ResultViewer::BitBtn2Click);
+    flux_boxes_ = series_group(page, QStringLiteral("Fluxes"), QRect(10, 322, 360, 146),
                                  {{"CheckBox24", "LWnet"},
                                   {"CheckBox25", "Sensible"},
                                   {"CheckBox26", "Latent"},
                                   {"CheckBox27", "Total"},
                                   {"CheckBox10", "SWnet"}},
                                  "BitBtn3", button);
-    connect(button, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(button, &QPushButton::clicked, this, &ResultViewer::BitBtn3Click);
+
+    CheckBox3 = new QCheckBox(QStringLiteral("Screen logo at startup"), this);
+    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
+    CheckBox3->setAccessibleName(CheckBox3->text());
+    CheckBox3->setGeometry(10, 600, 220, 19);
 }
 
-void TForm1::BitBtn1Click() {
+bool ResultViewer::logoTicked() const { return CheckBox3->isChecked(); }
+
+void ResultViewer::setLogoTicked(bool ticked) { CheckBox3->setChecked(ticked); }
+
+void ResultViewer::BitBtn1Click() {
     if (!result_file_present<TT>(this)) return;
-    results_->current_tt = new TT(results_->temperature_boxes, this);
-    showDetailWindow(results_->current_tt);
+    current_tt_ = new TT(temperature_boxes_, window());
+    showDetailWindow(current_tt_);
 }
 
-void TForm1::BitBtn2Click() {
+void ResultViewer::BitBtn2Click() {
     if (!result_file_present<TD>(this)) return;
-    results_->current_td = new TD(results_->depth_boxes, this);
-    showDetailWindow(results_->current_td);
+    current_td_ = new TD(depth_boxes_, window());
+    showDetailWindow(current_td_);
 }
 
-void TForm1::BitBtn3Click() {
+void ResultViewer::BitBtn3Click() {
     if (!result_file_present<TF>(this)) return;
-    results_->current_tf = new TF(results_->flux_boxes, this);
-    showDetailWindow(results_->current_tf);
+    current_tf_ = new TF(flux_boxes_, window());
+    showDetailWindow(current_tf_);
 }
 
-void TForm1::showDetailWindow(QWidget* widget) {
+void ResultViewer::showDetailWindow(QWidget* widget) {
     auto* window = static_cast<quarn::DetailChartWindow*>(widget);
     window->show();
     // The interval ends at the number of time steps of tab 1.
-    window->upperBound()->setText(Edit2->text());
+    if (steps_text_) window->upperBound()->setText(steps_text_());
 }
 
-void TForm1::DRAWClick() {
+void ResultViewer::openAndDraw(int page) {
     quarn::DetailChartWindow* before = nullptr;
     quarn::DetailChartWindow* after = nullptr;
-    switch (PageControl1->currentIndex()) {
+    switch (page) {
         case 0:
-            before = results_->current_tt;
+            before = current_tt_;
             BitBtn1Click();
-            after = results_->current_tt;
+            after = current_tt_;
             break;
         case 1:
-            before = results_->current_td;
+            before = current_td_;
             BitBtn2Click();
-            after = results_->current_td;
+            after = current_td_;
             break;
         case 2:
-            before = results_->current_tf;
+            before = current_tf_;
             BitBtn3Click();
-            after = results_->current_tf;
+            after = current_tf_;
             break;
         default:
             return;

@@ -7,8 +7,15 @@
 #include <algorithm>
 #include <climits>
 
+#include <QTableView>
+
 #include "frontend/Quarn/EscapeKey.h"
-#include "frontend/Quarn/RunAndResultsUi.h"
+#include "frontend/Quarn/ForcingTab.h"
+#include "frontend/Quarn/ParameterPanel.h"
+#include "frontend/Quarn/RunAndResults.h"
+#include "frontend/charts/LineChart.h"
+#include "frontend/core/ResultTableModel.h"
+#include "frontend/widgets/Gauge.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ResultPasses.h"
 #include "frontend/core/RunFolderFiles.h"
@@ -42,12 +49,8 @@ void set_text_colour(QTableView* table, const QColor& colour) {
 
 }  // namespace
 
-// "Show Flux" (hidden, ticked by default) decides whether DISPLAY reads the flux file.
-bool TForm1::showFluxTicked() const { return CheckBox1->isChecked(); }
-
-void TForm1::SpeedButton7Click() {
-    ResultsUi& ui = *results_;
-    if (ui.busy) return;
+void RunAndResults::SpeedButton7Click() {
+    if (busy_) return;
     for (const QString& name :
          {quarn::flux_file_name(), quarn::depth_file_name(), quarn::temperature_file_name()}) {
         if (!QFile::exists(name)) {
@@ -56,46 +59,45 @@ void TForm1::SpeedButton7Click() {
             return;
         }
     }
-    ui.busy = true;
+    busy_ = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
-    } done{ui.busy};
+    } done{busy_};
 
-    ui.Chart1->setLeftAxisAutomatic();
+    Chart1->setLeftAxisAutomatic();
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);
     SpeedButton6Click();
     if (!temperatureDepthPass()) return;  // a file that cannot be opened ends DISPLAY
-    for (QTableView* table : {ui.StringGrid3, ui.StringGrid1, ui.StringGrid2})
+    for (QTableView* table : {StringGrid3, StringGrid1, StringGrid2})
         set_text_colour(table, palette().color(QPalette::WindowText));
 
-    const bool show_flux = showFluxTicked();
+    const bool show_flux = parameters_.showFluxTicked();
     if (show_flux && !fluxPass()) {
-        for (quarn::LineChart* chart : {ui.Chart2, ui.Chart3, ui.Chart1}) chart->replot();
+        for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) chart->replot();
         return;
     }
     if (show_flux) {
-        ui.Gauge2->setProgress(
+        Gauge2->setProgress(
             static_cast<int>(std::min(2LL * DisplayRowMark, (long long)INT_MAX)));
     } else {
-        ui.Gauge2->setProgress(DisplayRowMark);
+        Gauge2->setProgress(DisplayRowMark);
         // Without fluxes the Fluxes table shrinks to an empty grid of one row.
-        ui.flux_table->setGridSize(5, 2);
-        ui.flux_table->setHeaders(QStringList(5, QString()));
-        ui.flux_table->emptyRow(0);
+        flux_table_->setGridSize(5, 2);
+        flux_table_->setHeaders(QStringList(5, QString()));
+        flux_table_->emptyRow(0);
     }
-    ui.Chart2->fitLeftAxis();
-    for (quarn::LineChart* chart : {ui.Chart2, ui.Chart3, ui.Chart1}) chart->replot();
-    Button5Click();
+    Chart2->fitLeftAxis();
+    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) chart->replot();
+    forcing_.Button5Click();
 }
 
-void TForm1::SpeedButton8Click() { temperatureDepthPass(); }
+void RunAndResults::SpeedButton8Click() { temperatureDepthPass(); }
 
-bool TForm1::temperatureDepthPass() {
-    ResultsUi& ui = *results_;
-    ui.Chart2->setLeftAxisAutomatic();
-    ui.Chart3->setLeftAxisAutomatic();
+bool RunAndResults::temperatureDepthPass() {
+    Chart2->setLeftAxisAutomatic();
+    Chart3->setLeftAxisAutomatic();
     // The numbers are read whole first; the tables and charts keep their own copies.
     quarn::ResultRows t;
     quarn::ResultRows d;
@@ -107,32 +109,31 @@ bool TForm1::temperatureDepthPass() {
     }
 
     // The tables are sized by the number of steps last written to or read from "par.inf".
-    const double steps = std::clamp(ParValues[0], -1.0, double(INT_MAX / 2 - 2));
+    const double steps = std::clamp(parameters_.ParValues[0], -1.0, double(INT_MAX / 2 - 2));
     const int n = static_cast<int>(quarn::round_half_even(steps));
-    ui.temperature_table->setGridSize(7, n + 2);
-    ui.depth_table->setGridSize(5, n + 2);
-    const bool show_flux = showFluxTicked();
-    ui.Gauge2->setMaxValue(show_flux ? 2 * n + 2 : n + 2);
-    ui.temperature_table->setHeaders(temperature_headers);
-    ui.depth_table->setHeaders(depth_headers);
-    auto* counter = findChild<QLabel*>(QStringLiteral("StaticText3"));
+    temperature_table_->setGridSize(7, n + 2);
+    depth_table_->setGridSize(5, n + 2);
+    const bool show_flux = parameters_.showFluxTicked();
+    Gauge2->setMaxValue(show_flux ? 2 * n + 2 : n + 2);
+    temperature_table_->setHeaders(temperature_headers);
+    depth_table_->setHeaders(depth_headers);
 
     const int total = quarn::temperature_depth_rows(t);
     int row = 0;
     while (row < total) {
-        if (ui.escape->poll()) return true;
+        if (escape_->poll()) return true;
         const int slice_end = std::min(total, row + rows_per_slice);
         const quarn::PassStopAt stop = quarn::find_temperature_depth_stop(t, d, row, slice_end);
         // Rows before the stop are handled whole.
-        ui.temperature_table->writeRows(t, row, stop.row);
-        add_points(ui.Chart2, t, quarn::temperature_summary_series, row, stop.row, 6);
-        ui.depth_table->writeRows(d, row, stop.row);
-        add_points(ui.Chart3, d, quarn::depth_summary_series, row, stop.row, 4);
+        temperature_table_->writeRows(t, row, stop.row);
+        add_points(Chart2, t, quarn::temperature_summary_series, row, stop.row, 6);
+        depth_table_->writeRows(d, row, stop.row);
+        add_points(Chart3, d, quarn::depth_summary_series, row, stop.row, 4);
         if (stop.row > row) {
             const int r = stop.row + 1;  // table row that the next file row would fill
             DisplayRowMark = r + 1;
-            ui.Gauge2->setProgress(r);
-            if (counter) counter->setText(QString::number(ui.Gauge2->progress() - 1));
+            Gauge2->setProgress(r);
+            StaticText3->setText(QString::number(Gauge2->progress() - 1));
         }
         row = stop.row;
 
@@ -140,10 +141,10 @@ bool TForm1::temperatureDepthPass() {
         if (stop.why == PassStop::None) continue;
         // The parts of the stopping row done before its failure.
         if (stop.why != PassStop::TemperatureReadingError)
-            ui.temperature_table->writeRows(t, row, row + 1);
+            temperature_table_->writeRows(t, row, row + 1);
         if (stop.why == PassStop::DepthReadingError || stop.why == PassStop::DepthBadData)
-            add_points(ui.Chart2, t, quarn::temperature_summary_series, row, row + 1, 6);
-        if (stop.why == PassStop::DepthBadData) ui.depth_table->writeRows(d, row, row + 1);
+            add_points(Chart2, t, quarn::temperature_summary_series, row, row + 1, 6);
+        if (stop.why == PassStop::DepthBadData) depth_table_->writeRows(d, row, row + 1);
         const QString file = stop.why == PassStop::TemperatureReadingError ||
                                      stop.why == PassStop::TemperatureBadData
                                  ? quarn::temperature_file_name()
@@ -156,30 +157,29 @@ bool TForm1::temperatureDepthPass() {
         return true;
     }
     const int grid_rows = total + 1;
-    ui.temperature_table->setGridSize(7, grid_rows);
-    ui.depth_table->setGridSize(5, grid_rows);
-    ui.flux_table->setGridSize(ui.flux_table->columnCount(), grid_rows);
-    ui.Chart2->fitLeftAxis();
-    ui.Chart3->fitLeftAxis();
+    temperature_table_->setGridSize(7, grid_rows);
+    depth_table_->setGridSize(5, grid_rows);
+    flux_table_->setGridSize(flux_table_->columnCount(), grid_rows);
+    Chart2->fitLeftAxis();
+    Chart3->fitLeftAxis();
     return true;
 }
 
-bool TForm1::fluxPass() {
-    ResultsUi& ui = *results_;
+bool RunAndResults::fluxPass() {
     quarn::ResultRows f;
     QString error;
     if (!quarn::read_result_file(quarn::flux_file_name(), 6, f, error)) {
         quarn::dialogs().warning(this, error);
         return false;
     }
-    ui.flux_table->setGridSize(6, ui.flux_table->gridRows());
-    ui.flux_table->setHeaders(flux_headers);
-    const bool with_sw = ui.sw->isChecked();
+    flux_table_->setGridSize(6, flux_table_->gridRows());
+    flux_table_->setHeaders(flux_headers);
+    const bool with_sw = sw->isChecked();
     constexpr int sw_series = 4;
-    ui.Chart1->setSeriesActive(sw_series, true);
+    Chart1->setSeriesActive(sw_series, true);
 
     const int total = f.rows_started();
-    long long gauge = ui.Gauge2->progress();
+    long long gauge = Gauge2->progress();
     int row = 0;
     while (row < total) {
         const int slice_end = std::min(total, row + rows_per_slice);
@@ -188,19 +188,19 @@ bool TForm1::fluxPass() {
             stop.row == row && stop.why == quarn::PassStop::FluxReadingError;
         // Escape is looked at after a row's cells are written and before its points are
         // added: with the key down the pass writes one more row of cells and ends DISPLAY.
-        if (!reading_error_here && ui.escape->poll()) {
-            ui.flux_table->writeRows(f, row, row + 1);
+        if (!reading_error_here && escape_->poll()) {
+            flux_table_->writeRows(f, row, row + 1);
             return false;
         }
-        ui.flux_table->writeRows(f, row, stop.row);
-        add_points(ui.Chart1, f, quarn::flux_summary_series, row, stop.row, with_sw ? 5 : 4);
-        if (!with_sw && stop.row > row) ui.Chart1->setSeriesActive(sw_series, false);
+        flux_table_->writeRows(f, row, stop.row);
+        add_points(Chart1, f, quarn::flux_summary_series, row, stop.row, with_sw ? 5 : 4);
+        if (!with_sw && stop.row > row) Chart1->setSeriesActive(sw_series, false);
         // The gauge grows by 2, 3, 4, ... per row.
         for (int i = row; i < stop.row && gauge < INT_MAX; ++i) gauge += i + 2;
-        ui.Gauge2->setProgress(static_cast<int>(std::min(gauge, (long long)INT_MAX)));
+        Gauge2->setProgress(static_cast<int>(std::min(gauge, (long long)INT_MAX)));
         row = stop.row;
         if (stop.why == quarn::PassStop::None) continue;
-        if (stop.why == quarn::PassStop::FluxBadData) ui.flux_table->writeRows(f, row, row + 1);
+        if (stop.why == quarn::PassStop::FluxBadData) flux_table_->writeRows(f, row, row + 1);
         quarn::dialogs().warning(this, stop.why == quarn::PassStop::FluxReadingError
                                            ? QStringLiteral(" FILE - Flux.txt -  READING ERROR ! ")
                                            : QStringLiteral(" FILE - Flux.txt -  bad data ! "));

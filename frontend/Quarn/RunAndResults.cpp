@@ -1,15 +1,23 @@
-// Run control and results: builds the summary charts, the result tables and the "Result
-// viewer" tab, connects RUN and DISPLAY; Clear and the saving of summary charts.
+// Run control and results: builds RUN and DISPLAY, the summary charts and the result
+// tables; Clear, the saving of summary charts and "in details".
+#include "frontend/Quarn/RunAndResults.h"
+
+#include <QCheckBox>
 #include <QEvent>
+#include <QLabel>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <algorithm>
 
 #include "frontend/Quarn/EscapeKey.h"
-#include "frontend/Quarn/RunAndResultsUi.h"
+#include "frontend/Quarn/FormBuilders.h"
 #include "frontend/charts/DetailChartWindow.h"
+#include "frontend/charts/LineChart.h"
+#include "frontend/core/ResultTableModel.h"
+#include "frontend/widgets/Gauge.h"
 
 namespace quarn {
 
@@ -110,11 +118,33 @@ private:
 
 }  // namespace
 
-void TForm1::setupRunAndResults() {
-    results_ = new ResultsUi(this);
-    ResultsUi& ui = *results_;
-    ui.escape = new quarn::EscapeKeyWatch(results_);
+RunAndResults::RunAndResults(ParameterPanel& parameters, ForcingTab& forcing, QWidget* run_page,
+                             QWidget* parent)
+    : QWidget(parent), parameters_(parameters), forcing_(forcing) {
+    setObjectName(QStringLiteral("RunAndResults"));
+    // The panes' places on the main window: charts at (418, 8), tables at (419, 354).
+    setGeometry(418, 8, 522, 632);
+    escape_ = new quarn::EscapeKeyWatch(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setTabPosition(QTabWidget::East);
+    PageControl1->setGeometry(0, 0, 521, 337);
+    PageControl2 = new QTabWidget(this);
+    PageControl2->setObjectName(QStringLiteral("PageControl2"));
+    PageControl2->setTabPosition(QTabWidget::East);
+    PageControl2->setGeometry(1, 346, 521, 286);
+    for (QTabWidget* pc : {PageControl1, PageControl2})
+        for (const char* c : {"Temperature", "Depth", "Fluxes"}) {
+            auto* page = new QWidget;
+            page->setAccessibleName(QString::fromLatin1(c));
+            pc->addTab(page, QString::fromLatin1(c));
+        }
+    buildCharts();
+    buildTables();
+    buildRunBlock(run_page);
+}
 
+void RunAndResults::buildCharts() {
     // Summary charts: Temperature, Depth, Fluxes pages of PageControl1.
     for (int i = 0; i < 3; ++i) {
         QWidget* page = PageControl1->widget(i);
@@ -122,109 +152,131 @@ void TForm1::setupRunAndResults() {
         page->resize(PageControl1->size() -
                      QSize(PageControl1->tabBar()->sizeHint().width() + 4, 6));
     }
-    ui.Chart2 = summary_chart(PageControl1->widget(0), "Chart2", QStringLiteral("T[C]"),
-                              quarn::temperature_summary_series);
-    ui.Chart3 = summary_chart(PageControl1->widget(1), "Chart3", QStringLiteral("D[m]"),
-                              quarn::depth_summary_series);
-    ui.Chart1 =
-        summary_chart(PageControl1->widget(2), "Chart1",
-                      QStringLiteral("Q   [ W / m^2 , N / m^2 ]"), quarn::flux_summary_series);
-    ui.Gauge2 = new quarn::Gauge(quarn::Gauge::Kind::Pie, ui.Chart2);
-    ui.Gauge2->setObjectName(QStringLiteral("Gauge2"));
-    ui.Gauge2->setAccessibleName(QStringLiteral("Display progress"));
-    ui.Gauge2->setGeometry(4, ui.Chart2->height() - 40, 36, 36);
-    ui.Chart2->setLegendIndent(40);  // the gauge sits left of the legend
-    ui.Gauge2->setShowText(false);
-    connect(save_panel(ui.Chart2, "Panel6"), &QPushButton::clicked, this, &TForm1::Panel6Click);
-    connect(save_panel(ui.Chart3, "Panel7"), &QPushButton::clicked, this, &TForm1::Panel7Click);
-    connect(save_panel(ui.Chart1, "Panel8"), &QPushButton::clicked, this, &TForm1::Panel8Click);
+    Chart2 = summary_chart(PageControl1->widget(0), "Chart2", QStringLiteral("T[C]"),
+                           quarn::temperature_summary_series);
+    Chart3 = summary_chart(PageControl1->widget(1), "Chart3", QStringLiteral("D[m]"),
+                           quarn::depth_summary_series);
+    Chart1 = summary_chart(PageControl1->widget(2), "Chart1",
+                           QStringLiteral("Q   [ W / m^2 , N / m^2 ]"), quarn::flux_summary_series);
+    Gauge2 = new quarn::Gauge(quarn::Gauge::Kind::Pie, Chart2);
+    Gauge2->setObjectName(QStringLiteral("Gauge2"));
+    Gauge2->setAccessibleName(QStringLiteral("Display progress"));
+    Gauge2->setGeometry(4, Chart2->height() - 40, 36, 36);
+    Chart2->setLegendIndent(40);  // the gauge sits left of the legend
+    Gauge2->setShowText(false);
+    connect(save_panel(Chart2, "Panel6"), &QPushButton::clicked, this, &RunAndResults::Panel6Click);
+    connect(save_panel(Chart3, "Panel7"), &QPushButton::clicked, this, &RunAndResults::Panel7Click);
+    connect(save_panel(Chart1, "Panel8"), &QPushButton::clicked, this, &RunAndResults::Panel8Click);
 
     // "in details" on the chart page control and on the charts.
-    ui.chart_menu = new QMenu(this);
-    ui.chart_menu->setObjectName(QStringLiteral("ChartMenu"));
-    QAction* details = ui.chart_menu->addAction(QStringLiteral("in details"));
+    chart_menu_ = new QMenu(this);
+    chart_menu_->setObjectName(QStringLiteral("ChartMenu"));
+    QAction* details = chart_menu_->addAction(QStringLiteral("in details"));
     details->setObjectName(QStringLiteral("DRAW"));
-    connect(details, &QAction::triggered, this, &TForm1::DRAWClick);
-    for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(ui.Chart2),
-                       static_cast<QWidget*>(ui.Chart3), static_cast<QWidget*>(ui.Chart1)}) {
+    connect(details, &QAction::triggered, this, &RunAndResults::DRAWClick);
+    for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(Chart2),
+                       static_cast<QWidget*>(Chart3), static_cast<QWidget*>(Chart1)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { results_->chart_menu->popup(w->mapToGlobal(at)); });
+                [this, w](const QPoint& at) { chart_menu_->popup(w->mapToGlobal(at)); });
     }
+}
 
+void RunAndResults::buildTables() {
     // Result tables: Temperature, Depth, Fluxes pages of PageControl2.
     for (int i = 0; i < 3; ++i)
         PageControl2->widget(i)->resize(PageControl2->size() -
                                         QSize(PageControl2->tabBar()->sizeHint().width() + 4, 6));
-    ui.temperature_table = new quarn::ResultTableModel(7, 2, results_);
-    ui.depth_table = new quarn::ResultTableModel(5, 2, results_);
-    ui.flux_table = new quarn::ResultTableModel(6, 3, results_);
-    for (auto* model : {ui.temperature_table, ui.depth_table, ui.flux_table})
+    temperature_table_ = new quarn::ResultTableModel(7, 2, this);
+    depth_table_ = new quarn::ResultTableModel(5, 2, this);
+    flux_table_ = new quarn::ResultTableModel(6, 3, this);
+    for (auto* model : {temperature_table_, depth_table_, flux_table_})
         model->setGridSize(model->columnCount(), 2);
-    ui.StringGrid3 = result_table(PageControl2->widget(0), "StringGrid3",
-                                  QStringLiteral("Temperature"), ui.temperature_table);
-    ui.StringGrid1 = result_table(PageControl2->widget(1), "StringGrid1", QStringLiteral("Depth"),
-                                  ui.depth_table);
-    ui.StringGrid2 =
-        result_table(PageControl2->widget(2), "StringGrid2", QStringLiteral("Flux"), ui.flux_table);
-    ui.sw = new QCheckBox(PageControl2->widget(2));
-    ui.sw->setObjectName(QStringLiteral("sw"));
-    ui.sw->setAccessibleName(QStringLiteral("Show SWnet "));
-    ui.sw->setToolTip(QStringLiteral("Show SWnet "));
-    ui.sw->setGeometry(PageControl2->widget(2)->width() - 18, 2, 16, 16);
-    ui.sw->raise();
+    StringGrid3 = result_table(PageControl2->widget(0), "StringGrid3",
+                               QStringLiteral("Temperature"), temperature_table_);
+    StringGrid1 =
+        result_table(PageControl2->widget(1), "StringGrid1", QStringLiteral("Depth"), depth_table_);
+    StringGrid2 =
+        result_table(PageControl2->widget(2), "StringGrid2", QStringLiteral("Flux"), flux_table_);
+    sw = new QCheckBox(PageControl2->widget(2));
+    sw->setObjectName(QStringLiteral("sw"));
+    sw->setAccessibleName(QStringLiteral("Show SWnet "));
+    sw->setToolTip(QStringLiteral("Show SWnet "));
+    sw->setGeometry(PageControl2->widget(2)->width() - 18, 2, 16, 16);
+    sw->raise();
+}
 
-    buildResultViewer();
+void RunAndResults::buildRunBlock(QWidget* page) {
+    SpeedButton5 = form::button(page, "SpeedButton5", QStringLiteral("RUN"), QRect(8, 8, 132, 57));
+    QFont run_font = SpeedButton5->font();
+    run_font.setBold(true);
+    run_font.setPixelSize(20);
+    SpeedButton5->setFont(run_font);
+    SpeedButton5->setEnabled(false);
+    SpeedButton7 =
+        form::button(page, "SpeedButton7", QStringLiteral("DISPLAY"), QRect(8, 70, 132, 30));
+    QFont bold = SpeedButton7->font();
+    bold.setBold(true);
+    SpeedButton7->setFont(bold);
+    StaticText3 = new QLabel(page);
+    StaticText3->setObjectName(QStringLiteral("StaticText3"));
+    StaticText3->setAccessibleDescription(QStringLiteral("Result status"));
+    StaticText3->setAlignment(Qt::AlignCenter);
+    StaticText3->setGeometry(8, 104, 132, 17);
 
     // Hidden buttons whose captions name the operations they run from code.
     const struct {
         const char* name;
         const char* caption;
-        void (TForm1::*handler)();
-    } hidden_buttons[] = {{"SpeedButton4", "Quarn exe ", &TForm1::SpeedButton4Click},
-                          {"SpeedButton6", "Clear", &TForm1::SpeedButton6Click},
-                          {"SpeedButton8", "TD", &TForm1::SpeedButton8Click}};
+        void (RunAndResults::*handler)();
+    } hidden_buttons[] = {{"SpeedButton4", "Quarn exe ", &RunAndResults::SpeedButton4Click},
+                          {"SpeedButton6", "Clear", &RunAndResults::SpeedButton6Click},
+                          {"SpeedButton8", "TD", &RunAndResults::SpeedButton8Click}};
     for (const auto& hidden : hidden_buttons) {
-        auto* button = new QPushButton(QString::fromLatin1(hidden.caption), leftPage(1));
+        auto* button = new QPushButton(QString::fromLatin1(hidden.caption), page);
         button->setObjectName(QString::fromLatin1(hidden.name));
         button->setAccessibleName(button->text());
         button->hide();
         connect(button, &QPushButton::clicked, this, hidden.handler);
     }
 
-    // RUN and DISPLAY are on tab 1, made by the parameter panel.
-    if (auto* run = findChild<QPushButton*>(QStringLiteral("SpeedButton5")))
-        connect(run, &QPushButton::clicked, this, &TForm1::SpeedButton5Click);
-    if (auto* display = findChild<QPushButton*>(QStringLiteral("SpeedButton7")))
-        connect(display, &QPushButton::clicked, this, &TForm1::SpeedButton7Click);
-    if (auto* counter = findChild<QWidget*>(QStringLiteral("StaticText3")))
-        counter->installEventFilter(new ClickFilter(results_, [this] { SpeedButton7Click(); }));
+    connect(SpeedButton5, &QPushButton::clicked, this, &RunAndResults::SpeedButton5Click);
+    connect(SpeedButton7, &QPushButton::clicked, this, &RunAndResults::SpeedButton7Click);
+    StaticText3->installEventFilter(new ClickFilter(this, [this] { SpeedButton7Click(); }));
 }
 
-void TForm1::SpeedButton6Click() {
-    ResultsUi& ui = *results_;
-    for (quarn::LineChart* chart : {ui.Chart1, ui.Chart2, ui.Chart3}) {
+void RunAndResults::setRunEnabled(bool on) { SpeedButton5->setEnabled(on); }
+
+void RunAndResults::selectFirstPages() {
+    PageControl1->setCurrentIndex(0);
+    PageControl2->setCurrentIndex(0);
+}
+
+void RunAndResults::DRAWClick() { emit detailsRequested(PageControl1->currentIndex()); }
+
+void RunAndResults::SpeedButton6Click() {
+    for (quarn::LineChart* chart : {Chart1, Chart2, Chart3}) {
         chart->clearAllPoints();
         chart->replot();
     }
-    ui.Gauge2->setProgress(0);
+    Gauge2->setProgress(0);
     // Grey marks table contents of an older run; they are not erased.
     const QColor grey = palette().color(QPalette::Inactive, QPalette::PlaceholderText);
-    for (QTableView* table : {ui.StringGrid2, ui.StringGrid3, ui.StringGrid1}) {
+    for (QTableView* table : {StringGrid2, StringGrid3, StringGrid1}) {
         QPalette p = table->palette();
         p.setColor(QPalette::Text, grey);
         table->setPalette(p);
     }
 }
 
-void TForm1::Panel6Click() {
-    quarn::save_chart_as_bitmap(this, results_->Chart2, QStringLiteral("Graph_T"));
+void RunAndResults::Panel6Click() {
+    quarn::save_chart_as_bitmap(this, Chart2, QStringLiteral("Graph_T"));
 }
 
-void TForm1::Panel7Click() {
-    quarn::save_chart_as_bitmap(this, results_->Chart3, QStringLiteral("Graph_D"));
+void RunAndResults::Panel7Click() {
+    quarn::save_chart_as_bitmap(this, Chart3, QStringLiteral("Graph_D"));
 }
 
-void TForm1::Panel8Click() {
-    quarn::save_chart_as_bitmap(this, results_->Chart1, QStringLiteral("Graph_F"));
+void RunAndResults::Panel8Click() {
+    quarn::save_chart_as_bitmap(this, Chart1, QStringLiteral("Graph_F"));
 }

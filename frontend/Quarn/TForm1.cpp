@@ -1,4 +1,5 @@
-// Main window frame: page controls, bottom row, timers, start-up, layout switch, closing.
+// Main window frame: page controls, bottom row, timers, start-up, layout switch, closing;
+// the panels and the signals between them.
 #include "frontend/Quarn/TForm1.h"
 
 #include <QApplication>
@@ -16,39 +17,25 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "frontend/Quarn/ConverterTab.h"
+#include "frontend/Quarn/ForcingTab.h"
+#include "frontend/Quarn/OwnFolder.h"
+#include "frontend/Quarn/ParameterPanel.h"
+#include "frontend/Quarn/ResultViewer.h"
+#include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Unit5/TZ.h"
-#include "frontend/core/ForcingPreviewModel.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
 #include "frontend/widgets/UserDialogs.h"
 
-namespace {
+QString TForm1::ownFolder() { return quarn::own_folder(); }
 
-QString& own_folder_override() {
-    static QString folder;
-    return folder;
-}
-
-QString with_trailing_separator(QString folder) {
-    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-    return folder;
-}
-
-}  // namespace
-
-QString TForm1::ownFolder() {
-    const QString& set = own_folder_override();
-    return with_trailing_separator(set.isEmpty() ? QCoreApplication::applicationDirPath() : set);
-}
-
-void TForm1::setOwnFolder(const QString& folder) { own_folder_override() = folder; }
+void TForm1::setOwnFolder(const QString& folder) { quarn::set_own_folder(folder); }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildFrame();
-    buildForcingTab();
-    buildParameterPanel();
-    setupRunAndResults();
-    setupConverterTab();
+    buildPanels();
+    wirePanels();
     startUp();
 }
 
@@ -69,28 +56,6 @@ void TForm1::buildFrame() {
     PageControl3->setObjectName(QStringLiteral("PageControl3"));
     PageControl3->setTabPosition(QTabWidget::West);
     PageControl3->setGeometry(-1, 8, 922, 633);
-    const char* captions[] = {"Input  Data  Type", "Quarn  Model ", "Data  Converter",
-                              "Result  viewer"};
-    for (const char* c : captions) {
-        auto* page = new QWidget;
-        page->setAccessibleName(QString::fromLatin1(c));
-        PageControl3->addTab(page, QString::fromLatin1(c));
-    }
-
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setTabPosition(QTabWidget::East);
-    PageControl1->setGeometry(418, 8, 521, 337);
-    PageControl2 = new QTabWidget(this);
-    PageControl2->setObjectName(QStringLiteral("PageControl2"));
-    PageControl2->setTabPosition(QTabWidget::East);
-    PageControl2->setGeometry(419, 354, 521, 286);
-    for (QTabWidget* pc : {PageControl1, PageControl2})
-        for (const char* c : {"Temperature", "Depth", "Fluxes"}) {
-            auto* page = new QWidget;
-            page->setAccessibleName(QString::fromLatin1(c));
-            pc->addTab(page, QString::fromLatin1(c));
-        }
 
     StaticText2 = new QLabel(QStringLiteral("00:00:00"), this);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
@@ -126,6 +91,35 @@ void TForm1::buildFrame() {
     Timer2->setInterval(1000);
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
     Timer2->start();
+}
+
+void TForm1::buildPanels() {
+    // Each panel is made a child of the window first, so that it builds its controls in the
+    // window's font; addTab then puts it on its page.
+    forcing_ = new ForcingTab(this);
+    viewer_ = new ResultViewer(this);
+    parameters_ = new ParameterPanel(*forcing_, *viewer_, this);
+    converter_ = new ConverterTab(this);
+    PageControl3->addTab(forcing_, forcing_->accessibleName());
+    PageControl3->addTab(parameters_, parameters_->accessibleName());
+    PageControl3->addTab(converter_, converter_->accessibleName());
+    PageControl3->addTab(viewer_, viewer_->accessibleName());
+    // The right-hand panes; RUN and DISPLAY stand on the parameter panel's tab.
+    results_ = new RunAndResults(*parameters_, *forcing_, parameters_, this);
+}
+
+void TForm1::wirePanels() {
+    forcing_->setParameterWriter([this] { return parameters_->SpeedButton1Click(); });
+    connect(forcing_, &ForcingTab::runAllowed, results_, &RunAndResults::setRunEnabled);
+    connect(forcing_, &ForcingTab::recordsLoaded, parameters_,
+            &ParameterPanel::setStepsFromRecords);
+    connect(forcing_, &ForcingTab::forcingTypeShown, parameters_, &ParameterPanel::showForcingType);
+    connect(forcing_, &ForcingTab::forcingFileShown, parameters_, &ParameterPanel::showForcingFile);
+    connect(forcing_, &ForcingTab::programStartRequested, results_,
+            &RunAndResults::startInConsole);
+    viewer_->setStepsSource([this] { return parameters_->stepsText(); });
+    connect(results_, &RunAndResults::detailsRequested, viewer_, &ResultViewer::openAndDraw);
+    connect(converter_, &ConverterTab::columnCountChanged, Timer1, &QTimer::stop);
     connect(PageControl3, &QTabWidget::currentChanged, this, [this] { layoutSwitch(); });
 }
 
@@ -138,20 +132,20 @@ void TForm1::startUp() {
     }
     // Step 1 (the empty forcing buffer) is made with the forcing tab.
     QLocale::setDefault(QLocale::c());
-    ParFileName = ownFolder() + quarn::par_file_name();
-    if (!SpeedButton2Click()) return;
-    converterApplyDataType();
+    parameters_->ParFileName = ownFolder() + quarn::par_file_name();
+    if (!parameters_->SpeedButton2Click()) return;
+    converter_->ComboBox3Change();
     Timer1->start();
     Timer2->start();
-    Button5Click();
+    forcing_->Button5Click();
     Elapsed = quarn::ElapsedClock{};
     StaticText2->setText(Elapsed.text());
     // The task-bar text is the window caption alone: an empty display name would fall back
     // to the program's file name, which some desktops append to the caption.
     QGuiApplication::setApplicationDisplayName(windowTitle());
-    Edit2Change();
-    Edit16Change();
-    if (CheckBox3 && CheckBox3->isChecked()) {
+    parameters_->Edit2Change();
+    parameters_->Edit16Change();
+    if (viewer_->logoTicked()) {
         // The logo blocks the start for 1.5 s; no input is handled meanwhile. The window
         // owns the hidden splash afterwards.
         auto* splash = new TZ(this);
@@ -161,10 +155,9 @@ void TForm1::startUp() {
         QThread::msleep(1500);
         splash->hide();
     }
-    PageControl1->setCurrentIndex(0);
-    PageControl2->setCurrentIndex(0);
+    results_->selectFirstPages();
     PageControl3->setCurrentIndex(0);
-    converterSelectFirstTab();
+    converter_->selectFirstTab();
     layoutSwitch();
 }
 
@@ -174,25 +167,20 @@ void TForm1::layoutSwitch() {
     const bool input_tab = PageControl3->currentIndex() == 0;
     if (input_tab) {
         PageControl3->resize(925, PageControl3->height());
-        PageControl1->hide();
-        PageControl2->hide();
-        if (StringGrid6) {
-            StringGrid6->resize(482, 534);
-            StringGrid6->show();
-        }
+        results_->hide();
+        forcing_->showPreview(true);
     } else {
-        if (StringGrid6) StringGrid6->hide();
-        PageControl1->show();
-        PageControl2->show();
+        forcing_->showPreview(false);
+        results_->show();
         PageControl3->resize(407, PageControl3->height());
     }
-    Button5Click();
-    converterOnLayoutSwitch();
+    forcing_->Button5Click();
+    converter_->onLayoutSwitch();
 }
 
 void TForm1::Timer1Timer() {
     ++BlinkTicks;
-    if (PageControl3->currentIndex() == 2) converterBlinkTick(BlinkTicks % 2 == 0);
+    if (PageControl3->currentIndex() == 2) converter_->blinkTick(BlinkTicks % 2 == 0);
 }
 
 void TForm1::Timer2Timer() {
@@ -206,25 +194,20 @@ void TForm1::SpeedButton11Click() {
 }
 
 void TForm1::SpeedButton3Click() {
-    if (!checkParameterBoxes()) return;
-    SpeedButton1Click();
+    if (!parameters_->checkParameterBoxes()) return;
+    parameters_->SpeedButton1Click();
     close();
-}
-
-void TForm1::N1Click() {
-    quarn::dialogs().message(
-        this, QStringLiteral("This is the Number of forecast days, estimated from the time step "));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // A box that does not convert keeps the window open with everything intact: the user
     // corrects it and closes again. A folder that cannot be written is nothing the user can
     // correct from here: writepar's warning says so, and the window closes all the same.
-    if (!checkParameterBoxes()) {
+    if (!parameters_->checkParameterBoxes()) {
         event->ignore();
         return;
     }
-    SpeedButton1Click();
-    if (ForcingPreview) ForcingPreview->releaseBuffer();
+    parameters_->SpeedButton1Click();
+    forcing_->releaseBuffer();
     event->accept();
 }

@@ -5,6 +5,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "frontend/Quarn/ResultViewer.h"
+#include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Unit2/TT.h"
 #include "frontend/Unit3/TD.h"
 #include "frontend/Unit4/TF.h"
@@ -30,9 +32,9 @@ private slots:
         RunFolder folder;
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.BitBtn1Click();
-        window.BitBtn2Click();
-        window.BitBtn3Click();
+        window.resultViewer()->BitBtn1Click();
+        window.resultViewer()->BitBtn2Click();
+        window.resultViewer()->BitBtn3Click();
         QCOMPARE(dialogs.recorder.texts(),
                  QStringList({"Press RUN button!", "File     Temperature.txt     NONEXISTENT !",
                               "Press RUN button!", "File     Depth.txt     NONEXISTENT !",
@@ -49,7 +51,7 @@ private slots:
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         window.findChild<QLineEdit*>("Edit2")->setText(QStringLiteral("500"));
-        window.BitBtn1Click();
+        window.resultViewer()->BitBtn1Click();
         TT* tt = windows_of<TT>(window).value(0);
         QVERIFY(tt && tt->isVisible());
         QCOMPARE(tt->windowTitle(), QStringLiteral("Temperature"));
@@ -104,7 +106,7 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.BitBtn2Click();
+        window.resultViewer()->BitBtn2Click();
         TD* td = windows_of<TD>(window).value(0);
         QVERIFY(td);
         td->Panel4Click();  // a first drawing that the next one must empty
@@ -122,7 +124,7 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.BitBtn2Click();
+        window.resultViewer()->BitBtn2Click();
         TD* td = windows_of<TD>(window).value(0);
         QVERIFY(td);
         td->Panel4Click();
@@ -146,7 +148,7 @@ private slots:
         folder.write("Flux.txt", flux);
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.BitBtn3Click();
+        window.resultViewer()->BitBtn3Click();
         TF* tf = windows_of<TF>(window).value(0);
         QVERIFY(tf);
         tf->Panel4Click();
@@ -175,11 +177,11 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.BitBtn3Click();
-        window.BitBtn3Click();
+        window.resultViewer()->BitBtn3Click();
+        window.resultViewer()->BitBtn3Click();
         QCOMPARE(windows_of<TF>(window).size(), 2);
         window.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(2);
-        window.DRAWClick();
+        window.runPanel()->DRAWClick();
         const QList<TF*> all = windows_of<TF>(window);
         QCOMPARE(all.size(), 3);
         int drawn = 0;
@@ -203,7 +205,7 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.BitBtn1Click();
+        window.resultViewer()->BitBtn1Click();
         TT* tt = windows_of<TT>(window).value(0);
         tt->Panel4Click();
         dialogs.recorder.save_answers = {folder.path("t.jpg")};
@@ -219,9 +221,9 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.BitBtn1Click();
-        window.BitBtn2Click();
-        window.BitBtn3Click();
+        window.resultViewer()->BitBtn1Click();
+        window.resultViewer()->BitBtn2Click();
+        window.resultViewer()->BitBtn3Click();
         QList<const QWidget*> roots = {window.findChild<QTabWidget*>("PageControl1"),
                                        window.findChild<QTabWidget*>("PageControl2"),
                                        window.findChild<QTabWidget*>("PageControl3")->widget(3)};

@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <memory>
 
+#include "frontend/Quarn/ForcingTab.h"
+#include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/Unit5/TZ.h"
@@ -26,15 +28,14 @@ using quarn::RecordingDialogs;
 
 namespace {
 
-const QByteArray kDefaultParFile =
-    "9999\r\n2\r\n59.42\r\n10\r\n2\r\n21\r\n5\r\n5000\r\n0.07\r\n0.6\r\n0.6\r\n30\r\n"
-    "0\r\n0\r\n277.15\r\n18\r\n5\r\n0.5\r\n1\r\n\r\n2\r\n1\r\n1\r\n1\r\n0\r\n0.5\r\n"
-    "0.0\r\n0.5\r\n\r\n";
-
 QByteArray read_all(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// "par.inf" as the window writes it from its defaults (shared with the model's tests).
+const QByteArray kDefaultParFile =
+    read_all(QStringLiteral(QUARN_TEST_DATA_DIR "/par_front_end_defaults.inf"));
 
 void write_all(const QString& path, const QByteArray& bytes) {
     QFile f(path);
@@ -185,7 +186,7 @@ private slots:
         w->show();
         auto* depth = child<TextSpinBox>(w.get(), "SpinEdit2");
         depth->setText("21.5");
-        QVERIFY(w->SpeedButton1Click());
+        QVERIFY(w->parameterPanel()->SpeedButton1Click());
         QCOMPARE(par_lines(dir_->path())[5], QStringLiteral("21.5"));
         QString typed = "2a";
         int pos = 0;
@@ -245,7 +246,7 @@ private slots:
         // The window opens centred all the same.
         QCOMPARE(w->pos(), centred);
         // The lines read before the bad one keep their values (DISPLAY sizes by slot 1).
-        QCOMPARE(w->ParValues[0], 17520.0);
+        QCOMPARE(w->parameterPanel()->ParValues[0], 17520.0);
         QCOMPARE(shown().texts(), QStringList{"'2m' is not a valid floating point value\n(" +
                                               TForm1::ownFolder() + "par.inf, line 5)"});
         // Nothing was applied and the file keeps its content.
@@ -256,7 +257,7 @@ private slots:
     void writeparRefusesABadBoxAndKeepsTheFile() {
         auto w = openWindow();
         child<QLineEdit>(w.get(), "Edit8")->setText("0,07");
-        QVERIFY(!w->SpeedButton1Click());
+        QVERIFY(!w->parameterPanel()->SpeedButton1Click());
         QCOMPARE(shown().texts().last(),
                  QStringLiteral("'0,07' is not a valid floating point value"));
         QCOMPARE(read_all(path("par.inf")), kDefaultParFile);
@@ -287,7 +288,7 @@ private slots:
         steps->setText("1");
         QCOMPARE(shown().texts().size(), 1);
         QCOMPARE(child<QLabel>(w.get(), "DAYC")->text(), QStringLiteral("0.0"));
-        QVERIFY(w->SpeedButton1Click());
+        QVERIFY(w->parameterPanel()->SpeedButton1Click());
         QCOMPARE(par_lines(dir_->path())[0], QStringLiteral("0"));
         QCOMPARE(par_lines(dir_->path())[11], QStringLiteral("0.75"));
         // The shared change of the minutes and seconds boxes recomputes the day counter.
@@ -295,7 +296,7 @@ private slots:
             const QSignalBlocker quiet(steps);
             steps->setText("1920");
         }
-        w->Edit20Change();
+        w->parameterPanel()->Edit20Change();
         QCOMPARE(child<QLabel>(w.get(), "DAYC")->text(), QStringLiteral("1.0"));
     }
 
@@ -316,19 +317,19 @@ private slots:
         QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_b_three_records.txt"),
                     path("forcing.txt"));
         child<QLineEdit>(w.get(), "Edit7")->setText("  " + path("forcing.txt") + " ");
-        w->SpeedButton10Click();
+        w->forcingTab()->SpeedButton10Click();
         QVERIFY2(shown().texts().isEmpty(), qPrintable(shown().texts().join('|')));
         QCOMPARE(child<QLabel>(w.get(), "StaticText1")->text(), QStringLiteral("3"));
         QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("3"));
         QVERIFY(child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
-        const quarn::ForcingPreviewModel* preview = w->forcingPreview();
+        const quarn::ForcingPreviewModel* preview = w->forcingTab()->forcingPreview();
         QCOMPARE(preview->gridRows(), 4LL);
         QCOMPARE(preview->columnCount(), 7);
         QCOMPARE(preview->cellText(3, 3), QStringLiteral("    12.4"));
         QCOMPARE(preview->headerData(6, Qt::Horizontal).toString(), QStringLiteral("      (7)"));
         QCOMPARE(child<quarn::Gauge>(w.get(), "Gauge3")->percentDone(), 100);
         QCOMPARE(par_lines(dir_->path())[0], QStringLiteral("9999"));  // written before the load
-        QVERIFY(w->SpeedButton1Click());
+        QVERIFY(w->parameterPanel()->SpeedButton1Click());
         QCOMPARE(par_lines(dir_->path())[0], QStringLiteral("2"));
         w->show();
         render(w.get(), QStringLiteral("tab0_input_data_type_loaded.png"));
@@ -346,11 +347,11 @@ private slots:
 
     void loadDataFailures() {
         auto w = openWindow();
-        w->SpeedButton10Click();
+        w->forcingTab()->SpeedButton10Click();
         QCOMPARE(shown().texts(), QStringList{" Enter Meteorological data file name "});
         shown().clear();
         child<QLineEdit>(w.get(), "Edit7")->setText(" nowhere.txt");
-        w->SpeedButton10Click();
+        w->forcingTab()->SpeedButton10Click();
         QCOMPARE(shown().shown.size(), 1);
         QCOMPARE(shown().shown[0].kind, RecordingDialogs::Shown::Warning);
         QCOMPARE(shown().shown[0].text, QStringLiteral("File      nowhere.txt     NONEXISTENT !"));
@@ -358,7 +359,7 @@ private slots:
         shown().clear();
         write_all(path("empty.txt"), QByteArray());
         child<QLineEdit>(w.get(), "Edit7")->setText(path("empty.txt"));
-        w->SpeedButton10Click();
+        w->forcingTab()->SpeedButton10Click();
         QCOMPARE(shown().texts().size(), 1);
         QCOMPARE(child<QLabel>(w.get(), "StaticText1")->text(), QStringLiteral("---"));
         QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("10000"));
@@ -368,7 +369,7 @@ private slots:
         child<QRadioButton>(w.get(), "RadioButton5")->click();
         QDir(dir_->path()).mkdir("folder.txt");
         child<QLineEdit>(w.get(), "Edit7")->setText(path("folder.txt"));
-        w->SpeedButton10Click();
+        w->forcingTab()->SpeedButton10Click();
         QCOMPARE(shown().shown.size(), 1);
         QCOMPARE(shown().shown[0].kind, RecordingDialogs::Shown::Warning);
         QVERIFY(!child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
@@ -380,7 +381,7 @@ private slots:
             path("comma.txt"));
         child<QRadioButton>(w.get(), "RadioButton5")->click();
         child<QLineEdit>(w.get(), "Edit7")->setText(path("comma.txt"));
-        w->SpeedButton10Click();
+        w->forcingTab()->SpeedButton10Click();
         QCOMPARE(shown().shown.size(), 1);
         QVERIFY(shown().shown[0].text.startsWith(" FILE READING ERROR , OR DATA TYPE ERROR! \n"));
         QVERIFY2(shown().shown[0].text.contains("comma.txt:2"), qPrintable(shown().shown[0].text));
@@ -390,7 +391,7 @@ private slots:
     void checkDataMessages() {
         auto w = openWindow();
         auto* load = child<QPushButton>(w.get(), "SpeedButton10");
-        w->SpeedButton12Click();
+        w->forcingTab()->SpeedButton12Click();
         QCOMPARE(shown().texts(), QStringList{" Enter Meteorological data file name "});
         QVERIFY(load->isEnabled());
         shown().clear();
@@ -398,7 +399,7 @@ private slots:
         write_all(path("st.inf"), "OK\r\n");
         child<QLineEdit>(w.get(), "Edit7")->setText(path("f.txt"));
         QVERIFY(!load->isEnabled());
-        w->SpeedButton12Click();
+        w->forcingTab()->SpeedButton12Click();
         QVERIFY(load->isEnabled());
         QVERIFY(!QFile::exists(path("st.inf")));
         QCOMPARE(shown().shown.size(), 1);
@@ -416,7 +417,7 @@ private slots:
         child<QLineEdit>(w.get(), "Edit7")->setText(path("forcing.txt"));
         child<QLineEdit>(w.get(), "Edit2")->setText("3");
         write_all(path("st.inf"), "stale\r\n");
-        w->SpeedButton12Click();
+        w->forcingTab()->SpeedButton12Click();
         QVERIFY2(shown().texts().isEmpty(), qPrintable(shown().texts().join('|')));
         QVERIFY(!read_all(path("st.inf")).startsWith("stale"));
         // The checker judges the file the window has just named in "par.inf".
@@ -447,7 +448,7 @@ private slots:
         QCOMPARE(child<QLabel>(w.get(), "Label38")->text(), QStringLiteral("forcing B.txt"));
         QCOMPARE(QDir::currentPath(), QDir(dir_->path()).canonicalPath());
         // Cancel changes nothing.
-        w->OPENFILEClick();
+        w->forcingTab()->OPENFILEClick();
         QCOMPARE(child<QLineEdit>(w.get(), "Edit7")->text(),
                  QStringLiteral("/data/lakes/forcing B.txt"));
     }

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -21,7 +22,7 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         QVERIFY2(dialogs.recorder.texts().isEmpty(),
                  qPrintable(dialogs.recorder.texts().join('|')));
 
@@ -74,11 +75,11 @@ private slots:
         QCOMPARE(fluxes->pointCount(0), 3);
 
         QCOMPARE(window.findChild<QLabel*>("StaticText3")->text(), QStringLiteral("3"));
-        QCOMPARE(window.DisplayRowMark, 5);
+        QCOMPARE(window.runPanel()->DisplayRowMark, 5);
         QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(), 10);
 
         window.findChild<QCheckBox*>("sw")->setChecked(true);
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         QVERIFY(fluxes->isSeriesActive(4));
         QCOMPARE(fluxes->point(4, 2), QPointF(3, 310.25));
         QCOMPARE(temperature->pointCount(0), 3);  // replaced, not added
@@ -94,7 +95,7 @@ private slots:
         TForm1 window;
         QTest::mouseClick(window.findChild<QLabel*>("StaticText3"), Qt::LeftButton);
         QCOMPARE(chart(window, "Chart2")->pointCount(0), 3);
-        window.SpeedButton6Click();
+        window.runPanel()->SpeedButton6Click();
         window.findChild<QPushButton*>("SpeedButton7")->click();
         QCOMPARE(chart(window, "Chart2")->pointCount(0), 3);
     }
@@ -106,7 +107,7 @@ private slots:
             QFile::remove(folder.path(QString::fromLatin1(missing)));
             quarn::ScopedRecordingDialogs dialogs;
             TForm1 window;
-            window.SpeedButton7Click();
+            window.runPanel()->SpeedButton7Click();
             QCOMPARE(dialogs.recorder.texts(),
                      QStringList({"Press LOAD DATA button and Press RUN button!"}));
             QCOMPARE(chart(window, "Chart2")->pointCount(0), 0);
@@ -149,7 +150,7 @@ private slots:
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         window.findChild<QLabel*>("StaticText3")->setText(QStringLiteral("old"));
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         QCOMPARE(dialogs.recorder.texts(), QStringList({warning}));
         QCOMPARE(dialogs.recorder.shown[0].kind, quarn::RecordingDialogs::Shown::Warning);
         QCOMPARE(chart(window, "Chart2")->pointCount(0), temperature_points);
@@ -171,7 +172,7 @@ private slots:
         // A shorter depth file: its missing rows read as zeros, drawn at step 0.
         QList<QByteArray> depth = folder.read("Depth.txt").split('\n');
         folder.write("Depth.txt", depth.mid(0, 3).join('\n') + '\n');
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         QVERIFY(dialogs.recorder.texts().isEmpty());
         quarn::ResultTableModel* d = table(window, "StringGrid1");
         QCOMPARE(d->rowCount(), 3);
@@ -184,7 +185,7 @@ private slots:
         // Header lines only: header rows, empty charts, the row counter as it was.
         for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"})
             folder.write(QString::fromLatin1(name), folder.read(name).split('\n')[0] + '\n');
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         QVERIFY(dialogs.recorder.texts().isEmpty());
         QCOMPARE(table(window, "StringGrid3")->rowCount(), 0);
         QCOMPARE(table(window, "StringGrid2")->rowCount(), 0);
@@ -198,7 +199,7 @@ private slots:
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         QTest::keyPress(&window, Qt::Key_Escape);
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         QTest::keyRelease(&window, Qt::Key_Escape);
         QCOMPARE(chart(window, "Chart2")->pointCount(0), 0);
         QCOMPARE(table(window, "StringGrid3")->rowCount(), 10001);
@@ -215,14 +216,14 @@ private slots:
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         window.findChild<QCheckBox*>("CheckBox1")->setChecked(false);
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         quarn::ResultTableModel* f = table(window, "StringGrid2");
         QCOMPARE(f->columnCount(), 5);
         QCOMPARE(f->rowCount(), 1);
         QCOMPARE(f->cellText(0, 0), QString());
         QCOMPARE(f->headerData(0, Qt::Horizontal).toString(), QString());
         QCOMPARE(chart(window, "Chart1")->pointCount(0), 0);
-        QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(), window.DisplayRowMark);
+        QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(), window.runPanel()->DisplayRowMark);
     }
 
     void clearEmptiesChartsAndGreysTables() {
@@ -230,7 +231,7 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         auto* view = window.findChild<QTableView*>("StringGrid3");
         const QColor black = view->palette().color(QPalette::Text);
         // The hidden buttons named for their operations; "Clear" runs the same operation.
@@ -256,13 +257,13 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         const QColor normal = chart(window, "Chart2")->background();
         dialogs.recorder.save_answers = {folder.path("chart.png")};
-        window.Panel6Click();
+        window.runPanel()->Panel6Click();
         QVERIFY(folder.read("chart.png").startsWith("BM"));
-        window.Panel7Click();  // cancelled: nothing written
-        window.Panel8Click();
+        window.runPanel()->Panel7Click();  // cancelled: nothing written
+        window.runPanel()->Panel8Click();
         QCOMPARE(dialogs.recorder.save_proposals,
                  QStringList({"Graph_T.bmp", "Graph_D.bmp", "Graph_F.bmp"}));
         QCOMPARE(chart(window, "Chart2")->background(), normal);
@@ -270,7 +271,7 @@ private slots:
         QVERIFY(dialogs.recorder.texts().isEmpty());
         // A file that cannot be written is reported.
         dialogs.recorder.save_answers = {folder.path("no/such/folder/chart.bmp")};
-        window.Panel6Click();
+        window.runPanel()->Panel6Click();
         QCOMPARE(dialogs.recorder.texts().size(), 1);
         QVERIFY(dialogs.recorder.texts()[0].contains("chart.bmp"));
     }

@@ -9,7 +9,10 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "frontend/Quarn/ForcingTab.h"
 #include "frontend/Quarn/ModelConsole.h"
+#include "frontend/Quarn/ParameterPanel.h"
+#include "frontend/Quarn/RunAndResults.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "results_test_support.h"
@@ -80,12 +83,12 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         choose_profile(window, profile);
         set_box(window, box.toLatin1().constData(), text);
         const QByteArray par_before = folder.read("par.inf");
         dialogs.recorder.clear();
-        window.SpeedButton5Click();
+        window.runPanel()->SpeedButton5Click();
         // Messages of the day counter may come first while Edit2 is empty.
         QStringList shown = dialogs.recorder.texts();
         QCOMPARE(shown.mid(shown.size() - messages.size()), messages);
@@ -111,13 +114,13 @@ private slots:
         folder.copyResults();
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.SpeedButton7Click();
+        window.runPanel()->SpeedButton7Click();
         window.findChild<QLabel*>("StaticText3")->setText(QStringLiteral("3"));
         choose_profile(window, profile);
         set_box(window, "Edit11", ml_depth);
         set_box(window, "Edit2", QStringLiteral("48"));
         dialogs.recorder.clear();
-        window.SpeedButton5Click();
+        window.runPanel()->SpeedButton5Click();
         QCOMPARE(dialogs.recorder.texts(),
                  QStringList({QStringLiteral("File     ") + TForm1::ownFolder() +
                               quarn::model_program_name() + QStringLiteral("      Not Find !")}));
@@ -135,7 +138,7 @@ private slots:
         TForm1 window;
         set_box(window, "Edit19", QString());
         dialogs.recorder.clear();
-        window.SpeedButton5Click();
+        window.runPanel()->SpeedButton5Click();
         QVERIFY(dialogs.recorder.texts().contains("Not all the values are given!"));
         QVERIFY(last_console(window));
     }
@@ -152,8 +155,8 @@ private slots:
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         set_box(window, "Edit2", QStringLiteral("3"));
-        QVERIFY(window.SpeedButton1Click());
-        window.SpeedButton4Click();
+        QVERIFY(window.parameterPanel()->SpeedButton1Click());
+        window.runPanel()->SpeedButton4Click();
         quarn::ModelConsole* console = last_console(window);
         QVERIFY(console && console->isVisible());
         QCOMPARE(console->progressMaximum(), 3);
@@ -186,7 +189,7 @@ private slots:
         write_script(folder, quarn::model_program_name(), body);
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.startInConsole(folder.path(quarn::model_program_name()));
+        window.runPanel()->startInConsole(folder.path(quarn::model_program_name()));
         quarn::ModelConsole* console = last_console(window);
         // Closing the console ends the program's input, so a pause does not hold it.
         QTRY_VERIFY(!console->outputText().isEmpty() ||
@@ -201,7 +204,7 @@ private slots:
         write_script(folder, quarn::checker_program_name(), "echo ' all records read'\n");
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
-        window.startInConsole(folder.path(quarn::checker_program_name()));
+        window.runPanel()->startInConsole(folder.path(quarn::checker_program_name()));
         quarn::ModelConsole* console = last_console(window);
         QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
         QVERIFY(console->outputText().contains("all records read"));
@@ -216,7 +219,7 @@ private slots:
         {
             quarn::ScopedRecordingDialogs dialogs;
             TForm1 window;
-            window.SpeedButton4Click();
+            window.runPanel()->SpeedButton4Click();
             QTRY_VERIFY(last_console(window));
             QTest::qWait(200);
         }
@@ -237,7 +240,7 @@ private slots:
         TForm1 window;
         window.findChild<QRadioButton*>("RadioButton5")->click();  // "Type A"
         set_box(window, "Edit7", folder.path("forcing.txt"));
-        window.SpeedButton10Click();  // LOAD DATA
+        window.forcingTab()->SpeedButton10Click();  // LOAD DATA
         QCOMPARE(window.findChild<QLineEdit*>("Edit2")->text(), QStringLiteral("96"));
         auto* run = window.findChild<QPushButton*>("SpeedButton5");
         QVERIFY(run->isEnabled());

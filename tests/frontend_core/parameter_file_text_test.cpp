@@ -1,6 +1,8 @@
 // "par.inf" as the front end writes and reads it.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
 
@@ -19,11 +21,10 @@ QStringList written_lines(const ParameterBoxes& boxes) {
 }  // namespace
 
 TEST(ParameterFileText, DefaultsGiveTheDocumentedFile) {
-    const QByteArray expected =
-        "9999\r\n2\r\n59.42\r\n10\r\n2\r\n21\r\n5\r\n5000\r\n0.07\r\n0.6\r\n0.6\r\n30\r\n"
-        "0\r\n0\r\n277.15\r\n18\r\n5\r\n0.5\r\n1\r\n\r\n2\r\n1\r\n1\r\n1\r\n0\r\n0.5\r\n"
-        "0.0\r\n0.5\r\n\r\n";
-    EXPECT_EQ(write(ParameterBoxes{}), expected);
+    // The same file the model's tests read as the front end's defaults.
+    QFile expected(QStringLiteral(QUARN_TEST_DATA_DIR "/par_front_end_defaults.inf"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(write(ParameterBoxes{}), expected.readAll());
 }
 
 TEST(ParameterFileText, SlotsHoldStepsAsShownAndKelvin) {

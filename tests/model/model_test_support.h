@@ -53,38 +53,29 @@ inline std::string fixture(const std::string& relative) {
     return std::string(QUARN_TEST_DATA_DIR) + "/" + relative;
 }
 
+// The lines of a text with CR LF (or LF) line ends; the text after the last line end is the
+// last line.
+inline std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start - (end > start && text[end - 1] == '\r')));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
 // The 28 lines of "par.inf" as the front end writes them with its defaults (index 0 is
-// line 1), naming the given forcing file and type.
+// line 1; the fixture the front end's tests compare with), naming the given forcing file
+// and type.
 inline std::vector<std::string> default_par_lines(const std::string& forcing_file = "forcing.txt",
                                                   int forcing_type = 1) {
-    return {"9999",
-            "2",
-            "59.42",
-            "10",
-            "2",
-            "21",
-            "5",
-            "5000",
-            "0.07",
-            "0.6",
-            "0.6",
-            "30",
-            "0",
-            "0",
-            "277.15",
-            "18",
-            "5",
-            "0.5",
-            "1",
-            forcing_file,
-            "2",
-            "1",
-            std::to_string(forcing_type),
-            "1",
-            "0",
-            "0.5",
-            "0.0",
-            "0.5"};
+    const std::string path = fixture("par_front_end_defaults.inf");
+    std::vector<std::string> lines = text_lines(read_file(path));
+    if (lines.size() < 28) throw std::runtime_error(path + ": fewer than 28 lines");
+    lines.resize(28);
+    lines[19] = forcing_file;
+    lines[22] = std::to_string(forcing_type);
+    return lines;
 }
 
 // The lines joined with CR LF, followed by the empty line 29.

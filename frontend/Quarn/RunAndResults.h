@@ -1,0 +1,116 @@
+// Run control and results: RUN and DISPLAY with their hidden operations, the console
+// windows of the programs started, and the right-hand panes of the main window (summary
+// charts on PageControl1, result tables on PageControl2).
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QRgb>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class ForcingTab;
+class ParameterPanel;
+namespace quarn {
+class EscapeKeyWatch;
+class Gauge;
+class LineChart;
+class ModelConsole;
+class ResultTableModel;
+}  // namespace quarn
+
+class RunAndResults : public QWidget {
+    Q_OBJECT
+public:
+    // The panel covers the right-hand panes of its parent; RUN, DISPLAY and the row counter
+    // stand on `run_page` (tab "Quarn  Model "), which owns them as their parent widget.
+    // `parameters` and `forcing` must outlive the panel (all are children of the window).
+    RunAndResults(ParameterPanel& parameters, ForcingTab& forcing, QWidget* run_page,
+                  QWidget* parent);
+
+    // Controls, Clear and the saving of summary charts: RunAndResults.cpp.
+    // "Clear": empties the summary charts, resets the gauge, greys the tables.
+    void SpeedButton6Click();
+    // "save" of the Temperature, Depth and Fluxes summary charts.
+    void Panel6Click();
+    void Panel7Click();
+    void Panel8Click();
+    // "in details": asks for the detail window of the chart page shown (detailsRequested).
+    void DRAWClick();
+    // RUN is enabled by LOAD DATA and disabled by a type switch.
+    void setRunEnabled(bool on);
+    // Start-up: the first page of both panes.
+    void selectFirstPages();
+
+    // Run control: RunControl.cpp.
+    // RUN: checks the boxes, then deletes the old results, clears, writes "par.inf" and
+    // starts the model program.
+    void SpeedButton5Click();
+    // "Quarn exe ": starts the model program of the own folder, or warns that it is missing.
+    void SpeedButton4Click();
+    // Starts a program of the run folder (the model or the checker) in the working folder,
+    // without waiting, and shows its console lines in a console window owned by the main
+    // window.
+    void startInConsole(const QString& program_path);
+
+    // DISPLAY: ResultsDisplay.cpp.
+    // DISPLAY: reads the three result files into the tables and summary charts.
+    void SpeedButton7Click();
+    // "TD": the temperature/depth pass of DISPLAY.
+    void SpeedButton8Click();
+
+    int DisplayRowMark = 0;  // rows read by the last temperature/depth pass plus two
+
+signals:
+    // "in details" on the chart page `page` (0 Temperature, 1 Depth, 2 Fluxes).
+    void detailsRequested(int page);
+
+private:
+    void buildRunBlock(QWidget* run_page);
+    void buildCharts();
+    void buildTables();
+    // The passes of DISPLAY; false when DISPLAY must end there.
+    bool temperatureDepthPass();
+    bool fluxPass();
+    ParameterPanel& parameters_;
+    ForcingTab& forcing_;
+
+    QPushButton* SpeedButton5 = nullptr;  // "RUN"
+    QPushButton* SpeedButton7 = nullptr;  // "DISPLAY"
+    QLabel* StaticText3 = nullptr;        // row counter of DISPLAY
+    QTabWidget* PageControl1 = nullptr;   // summary charts
+    QTabWidget* PageControl2 = nullptr;   // result tables
+    quarn::LineChart* Chart2 = nullptr;   // Temperature
+    quarn::LineChart* Chart3 = nullptr;   // Depth
+    quarn::LineChart* Chart1 = nullptr;   // Fluxes
+    QTableView* StringGrid3 = nullptr;    // Temperature
+    QTableView* StringGrid1 = nullptr;    // Depth
+    QTableView* StringGrid2 = nullptr;    // Fluxes
+    quarn::ResultTableModel* temperature_table_ = nullptr;
+    quarn::ResultTableModel* depth_table_ = nullptr;
+    quarn::ResultTableModel* flux_table_ = nullptr;
+    quarn::Gauge* Gauge2 = nullptr;  // DISPLAY progress, inside the Temperature chart
+    QCheckBox* sw = nullptr;         // draw the "SWnet" line on the Fluxes chart
+    QMenu* chart_menu_ = nullptr;    // "in details"
+    quarn::EscapeKeyWatch* escape_ = nullptr;
+    QList<QPointer<quarn::ModelConsole>> consoles_;
+    bool busy_ = false;  // DISPLAY running: further clicks wait for its end
+};
+
+namespace quarn {
+// Series of the summary charts, in chart order.
+struct SummarySeries {
+    const char* title;
+    int column;  // column of the file row, 1-based
+    QRgb line;
+    QRgb legend;
+};
+extern const SummarySeries temperature_summary_series[6];
+extern const SummarySeries depth_summary_series[4];
+extern const SummarySeries flux_summary_series[5];
+}  // namespace quarn
