@@ -245,7 +245,10 @@ void RunAndResults::buildRunBlock(QWidget* page) {
     StaticText3->installEventFilter(new ClickFilter(this, [this] { SpeedButton7Click(); }));
 }
 
-void RunAndResults::setRunEnabled(bool on) { SpeedButton5->setEnabled(on); }
+void RunAndResults::setRunEnabled(bool on) {
+    run_allowed_ = on;
+    updateRunButton();
+}
 
 void RunAndResults::selectFirstPages() {
     PageControl1->setCurrentIndex(0);

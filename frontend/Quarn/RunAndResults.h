@@ -42,8 +42,10 @@ public:
     void Panel8Click();
     // "in details": asks for the detail window of the chart page shown (detailsRequested).
     void DRAWClick();
-    // RUN is enabled by LOAD DATA and disabled by a type switch.
+    // RUN is enabled by LOAD DATA and disabled by a type switch; while the model started
+    // from here runs, RUN stays disabled.
     void setRunEnabled(bool on);
+    bool modelRunning() const;
     // Start-up: the first page of both panes.
     void selectFirstPages();
 
@@ -74,6 +76,9 @@ private:
     void buildRunBlock(QWidget* run_page);
     void buildCharts();
     void buildTables();
+    // Puts a new console beside the main window, clear of its main buttons.
+    void placeConsole(QWidget* console);
+    void updateRunButton();
     // The passes of DISPLAY; false when DISPLAY must end there.
     bool temperatureDepthPass();
     bool fluxPass();
@@ -99,6 +104,8 @@ private:
     QMenu* chart_menu_ = nullptr;    // "in details"
     quarn::EscapeKeyWatch* escape_ = nullptr;
     QList<QPointer<quarn::ModelConsole>> consoles_;
+    QList<QPointer<quarn::ModelConsole>> model_consoles_;  // model runs still going
+    bool run_allowed_ = false;  // by LOAD DATA
     bool busy_ = false;  // DISPLAY running: further clicks wait for its end
 };
 

@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <climits>
 
@@ -16,6 +19,7 @@
 #include "frontend/core/NumberText.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
+#include "frontend/core/WindowPlacement.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -26,7 +30,7 @@ const QString depth_warning =
 }  // namespace
 
 void RunAndResults::SpeedButton5Click() {
-    if (busy_) return;
+    if (busy_ || modelRunning()) return;
     // Every check comes before anything is deleted or written, so that a refused RUN leaves
     // the last results and "par.inf" as they were.
     if (quarn::step_text_missing(parameters_.stepsText()) ||
@@ -51,6 +55,17 @@ void RunAndResults::SpeedButton5Click() {
         return;
     }
     if (!parameters_.checkParameterBoxes()) return;
+    // A forcing file that is not there would leave the model failing after the last results
+    // were deleted.
+    const QString forcing = forcing_.forcingFileText().trimmed();
+    const QFileInfo forcing_info(forcing);
+    if (forcing.isEmpty() || !forcing_info.isFile() || !forcing_info.isReadable()) {
+        quarn::dialogs().warning(
+            this, QStringLiteral("The forcing file \"%1\" does not exist or cannot be read; "
+                                 "the last results are kept.")
+                      .arg(forcing));
+        return;
+    }
 
     for (const QString& name :
          {quarn::flux_file_name(), quarn::temperature_file_name(), quarn::depth_file_name()})
@@ -85,9 +100,49 @@ void RunAndResults::startInConsole(const QString& program_path) {
                                   quarn::round_half_even(std::clamp(parameters_.ParValues[0], 0.0, 1e12)),
                                   std::int64_t{0}, std::int64_t{INT_MAX}))
                             : 0;
-    auto* console = new quarn::ModelConsole(
-        program_path, steps, model ? QStringLiteral("Quarn finish") : QString(), window());
-    console->move(window()->frameGeometry().topLeft() + QPoint(40, 40));
+    quarn::ConsoleOptions options;
+    options.expected_steps = steps;
+    options.finish_line = model ? QStringLiteral("Quarn finish") : QString();
+    options.checker = QFileInfo(program_path).fileName() == quarn::checker_program_name();
+    auto* console = new quarn::ModelConsole(program_path, options, window());
+    placeConsole(console);
     consoles_.append(console);
+    if (model) {
+        // One run at a time in this folder: RUN waits for the end of this one.
+        model_consoles_.append(console);
+        updateRunButton();
+        connect(console, &quarn::ModelConsole::ended, this, [this] { updateRunButton(); });
+        connect(console, &QObject::destroyed, this, [this] { updateRunButton(); });
+    }
     console->show();
+}
+
+void RunAndResults::placeConsole(QWidget* console) {
+    QWidget* main = window();
+    // RUN, DISPLAY, the type buttons, Check Data and LOAD DATA stay free.
+    QList<QRect> keep_clear;
+    for (const char* name : {"SpeedButton5", "SpeedButton7", "RadioButton5", "RadioButton3",
+                             "SpeedButton12", "SpeedButton10"})
+        if (auto* w = main->findChild<QWidget*>(QString::fromLatin1(name)))
+            keep_clear.append(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    int open = 0;
+    for (const QPointer<quarn::ModelConsole>& c : consoles_)
+        if (c && c->isVisible()) ++open;
+    console->move(quarn::console_position(available, main->frameGeometry(), keep_clear,
+                                          console->frameGeometry().size(), open));
+}
+
+bool RunAndResults::modelRunning() const {
+    for (const QPointer<quarn::ModelConsole>& c : model_consoles_)
+        if (c && c->outcome() == quarn::ModelConsole::Outcome::Running) return true;
+    return false;
+}
+
+void RunAndResults::updateRunButton() {
+    model_consoles_.removeIf([](const QPointer<quarn::ModelConsole>& c) {
+        return !c || c->outcome() != quarn::ModelConsole::Outcome::Running;
+    });
+    SpeedButton5->setEnabled(run_allowed_ && !modelRunning());
 }

@@ -41,6 +41,12 @@ void write_script(const RunFolder& folder, const QString& name, const QByteArray
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A forcing file in the run folder, named on the forcing tab.
+void name_forcing_file(const RunFolder& folder, TForm1& window) {
+    folder.write(QStringLiteral("forcing.txt"), "1 5 -2.3 -4.1 3.5\r\n");
+    set_box(window, "Edit7", QStringLiteral("forcing.txt"));
+}
+
 quarn::ModelConsole* last_console(const TForm1& window) {
     const auto consoles = window.findChildren<quarn::ModelConsole*>();
     return consoles.isEmpty() ? nullptr : consoles.last();
@@ -119,6 +125,7 @@ private slots:
         choose_profile(window, profile);
         set_box(window, "Edit11", ml_depth);
         set_box(window, "Edit2", QStringLiteral("48"));
+        name_forcing_file(folder, window);
         dialogs.recorder.clear();
         window.runPanel()->SpeedButton5Click();
         QCOMPARE(dialogs.recorder.texts(),
@@ -137,6 +144,7 @@ private slots:
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         set_box(window, "Edit19", QString());
+        name_forcing_file(folder, window);
         dialogs.recorder.clear();
         window.runPanel()->SpeedButton5Click();
         QVERIFY(dialogs.recorder.texts().contains("Not all the values are given!"));
