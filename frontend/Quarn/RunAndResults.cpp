@@ -18,6 +18,7 @@
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/ResultTableModel.h"
 #include "frontend/widgets/Gauge.h"
+#include "frontend/widgets/TableColumns.h"
 
 namespace quarn {
 
@@ -41,6 +42,9 @@ const SummarySeries flux_summary_series[5] = {
 }  // namespace quarn
 
 namespace {
+
+// Least width of a result table column: room for "-1234.56" [pixels].
+constexpr int result_column_min_width = 52;
 
 template <size_t N>
 quarn::LineChart* summary_chart(QWidget* page, const char* name, const QString& left_title,
@@ -74,18 +78,9 @@ QTableView* result_table(QWidget* page, const char* name, const QString& hint,
     view->horizontalHeader()->setDefaultSectionSize(68);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Columns at least as wide as their header texts, so no header is cut; section sizes
-    // start again from the default after every reset of the grid.
-    const auto fit_headers = [view] {
-        QHeaderView* header = view->horizontalHeader();
-        for (int c = 0; c < view->model()->columnCount(); ++c) {
-            const QString text = view->model()->headerData(c, Qt::Horizontal).toString();
-            header->resizeSection(c, std::max(header->defaultSectionSize(),
-                                              header->fontMetrics().horizontalAdvance(text) + 10));
-        }
-    };
-    QObject::connect(model, &QAbstractItemModel::headerDataChanged, view, fit_headers);
-    QObject::connect(model, &QAbstractItemModel::modelReset, view, fit_headers);
+    // Columns at least as wide as their header texts and, together, as wide as the view, so
+    // that no header is cut and the last column shows whole.
+    quarn::keep_columns_fitted(view, result_column_min_width);
     return view;
 }
 

@@ -27,6 +27,16 @@ namespace {
 const QString depth_warning =
     QStringLiteral("The INITIAL MIXED-LAYER DEPTH must be between LAKE DEPTH  and  0.001 ");
 
+// The number in a box; a text that does not convert gives a message naming the box.
+double named_number(const char* label, const QString& text) {
+    try {
+        return quarn::StrToFloat(text);
+    } catch (const quarn::NumberTextError& e) {
+        throw quarn::NumberTextError(
+            QStringLiteral("%1: %2").arg(QString::fromLatin1(label), e.message()));
+    }
+}
+
 }  // namespace
 
 void RunAndResults::SpeedButton5Click() {
@@ -40,12 +50,12 @@ void RunAndResults::SpeedButton5Click() {
     parameters_.showForcingFile(quarn::file_name_part(forcing_.forcingFileText()));
     forcing_.Button5Click();
     try {
-        const double ml_depth = quarn::StrToFloat(parameters_.mlDepthText());
+        const double ml_depth = named_number("Initial ML depth [m]", parameters_.mlDepthText());
         if (ml_depth < 0.001) {
             quarn::dialogs().warning(this, depth_warning);
             return;
         }
-        const double lake_depth = quarn::StrToFloat(parameters_.depthText());
+        const double lake_depth = named_number("Depth [m]", parameters_.depthText());
         if (ml_depth > lake_depth && parameters_.profileIndex() == 1) {
             quarn::dialogs().warning(this, depth_warning);
             return;

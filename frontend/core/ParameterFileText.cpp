@@ -17,15 +17,38 @@ constexpr int slot(int line) { return line - 1; }
 
 ParSlots collect_par_slots(const ParameterBoxes& b) {
     ParSlots s{};
-    const QString* numeric_boxes[] = {&b.steps,          &b.edit3,       &b.latitude,
-                                      &b.vane_height,    &b.temp_height, &b.depth,
-                                      &b.sediment_depth, &b.fetch,       &b.albedo_water,
-                                      &b.albedo_ice,     &b.albedo_snow, &b.step_minutes};
-    for (int line = 1; line <= 12; ++line) s[slot(line)] = StrToFloat(*numeric_boxes[line - 1]);
-    s[slot(15)] = StrToFloat(b.bottom_temp_c) + kKelvinOffset;
-    s[slot(16)] = StrToFloat(b.ml_depth);
-    s[slot(17)] = StrToFloat(b.edit12);
-    s[slot(18)] = StrToFloat(b.shape_factor);
+    // Each box with the label the user sees beside it, so a message names the box.
+    const struct {
+        int line;
+        const QString* text;
+        const char* label;
+    } numeric_boxes[] = {
+        {1, &b.steps, "Number of time steps"},
+        {2, &b.edit3, "par.inf line 2"},
+        {3, &b.latitude, "Latitude"},
+        {4, &b.vane_height, "Vane height [m]"},
+        {5, &b.temp_height, "Temp. meas. height [m]"},
+        {6, &b.depth, "Depth [m]"},
+        {7, &b.sediment_depth, "Bot. sed. [m]"},
+        {8, &b.fetch, "Fetch [m]"},
+        {9, &b.albedo_water, "Albedo water"},
+        {10, &b.albedo_ice, "Albedo ice"},
+        {11, &b.albedo_snow, "Albedo snow"},
+        {12, &b.step_minutes, "Time step [min]"},
+        {15, &b.bottom_temp_c, "Initial bottom temp. [C]"},
+        {16, &b.ml_depth, "Initial ML depth [m]"},
+        {17, &b.edit12, "par.inf line 17"},
+        {18, &b.shape_factor, "Initial shape factor"},
+    };
+    for (const auto& box : numeric_boxes) {
+        try {
+            s[slot(box.line)] = StrToFloat(*box.text);
+        } catch (const NumberTextError& e) {
+            throw NumberTextError(
+                QStringLiteral("%1: %2").arg(QString::fromLatin1(box.label), e.message()));
+        }
+    }
+    s[slot(15)] += kKelvinOffset;
     s[slot(13)] = b.transparency_index;
     s[slot(14)] = b.profile_index;
     s[slot(19)] = b.bottom_sediments ? 1.0 : 0.0;

@@ -51,7 +51,8 @@ struct ParameterBoxes {
 // Converts the boxes of lines 1..12 and 15..18 (in that order) and fills the values: slot 1
 // holds the steps as shown, slot 15 the bottom temperature in kelvin, values 13, 14 the item
 // indices, slot 19 the sediment flag. Throws NumberTextError for the first box that does
-// not convert.
+// not convert, its message led by the box's label ("Latitude: '43.1O' is not a valid floating
+// point value").
 ParSlots collect_par_slots(const ParameterBoxes& boxes);
 
 // The whole file text from the boxes and the values collect_par_slots made of them.

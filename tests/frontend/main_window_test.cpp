@@ -259,7 +259,7 @@ private slots:
         child<QLineEdit>(w.get(), "Edit8")->setText("0,07");
         QVERIFY(!w->parameterPanel()->SpeedButton1Click());
         QCOMPARE(shown().texts().last(),
-                 QStringLiteral("'0,07' is not a valid floating point value"));
+                 QStringLiteral("Albedo water: '0,07' is not a valid floating point value"));
         QCOMPARE(read_all(path("par.inf")), kDefaultParFile);
         // The close box leaves the window open.
         w->show();
