@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QFontDatabase>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -189,8 +192,26 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::SpeedButton11Click() {
-    // The answer is ignored: a missing guide gives no message.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ownFolder() + quarn::help_file_name()));
+    const QString path = ownFolder() + quarn::help_file_name();
+    if (quarn::dialogs().open_url(QUrl::fromLocalFile(path))) return;
+    // No viewer took it: the guide opens in a window of the program itself. A missing guide
+    // gives no message.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!help_window_) {
+        help_window_ = new QPlainTextEdit(this);
+        help_window_->setWindowFlags(Qt::Window);
+        help_window_->setObjectName(QStringLiteral("HelpWindow"));
+        help_window_->setAttribute(Qt::WA_QuitOnClose, false);
+        help_window_->setReadOnly(true);
+        help_window_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        help_window_->resize(720, 560);
+    }
+    help_window_->setWindowTitle(quarn::help_file_name());
+    help_window_->setAccessibleName(quarn::help_file_name());
+    help_window_->setPlainText(QString::fromUtf8(file.readAll()));
+    help_window_->show();
+    help_window_->raise();
 }
 
 void TForm1::SpeedButton3Click() {

@@ -11,6 +11,7 @@ class QTabWidget;
 class QTimer;
 class QLabel;
 class QCloseEvent;
+class QPlainTextEdit;
 class ParameterPanel;
 class ForcingTab;
 class RunAndResults;
@@ -40,7 +41,8 @@ public:
     // Blink timer tick (700 ms) and elapsed clock tick (1000 ms).
     void Timer1Timer();
     void Timer2Timer();
-    // HELP: opens "read.me.txt" of the own folder with the system's default viewer.
+    // HELP: opens "read.me.txt" of the own folder with the system's default viewer, or in a
+    // window of its own when no viewer takes it.
     void SpeedButton11Click();
     // CLOSE: writepar, then close the window.
     void SpeedButton3Click();
@@ -65,4 +67,5 @@ private:
     RunAndResults* results_ = nullptr;
     ResultViewer* viewer_ = nullptr;
     ConverterTab* converter_ = nullptr;
+    QPlainTextEdit* help_window_ = nullptr;  // the guide, when no viewer opened it
 };

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QPlainTextEdit>
 #include <QtTest>
 #include <memory>
 
@@ -46,15 +47,6 @@ void write_all(const QString& path, const QByteArray& bytes) {
 QStringList par_lines(const QString& folder) {
     return QString::fromUtf8(read_all(folder + "/par.inf")).split(QStringLiteral("\r\n"));
 }
-
-// Records the URLs the window asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 }  // namespace
 
@@ -464,13 +456,29 @@ private slots:
         w->Timer2Timer();
         QCOMPARE(child<QLabel>(w.get(), "StaticText2")->text(), QStringLiteral("00:01:00"));
 
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        // The guide goes to the desktop's viewer; with none there and no guide either,
+        // nothing is shown.
         QMetaObject::invokeMethod(child<QPushButton>(w.get(), "SpeedButton11"), "click");
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(catcher.opened.size(), 1);
-        QCOMPARE(catcher.opened[0].toLocalFile(),
+        QCOMPARE(shown().opened_urls.size(), 1);
+        QCOMPARE(shown().opened_urls[0].toLocalFile(),
                  TForm1::ownFolder() + QStringLiteral("read.me.txt"));
+        QVERIFY(!w->findChild<QPlainTextEdit*>("HelpWindow"));
+        // With the guide there and no viewer taking it, a window of the program shows it.
+        {
+            QFile guide(TForm1::ownFolder() + QStringLiteral("read.me.txt"));
+            QVERIFY(guide.open(QIODevice::WriteOnly));
+            guide.write("Quarn user's guide\nRUN starts the model.\n");
+        }
+        QMetaObject::invokeMethod(child<QPushButton>(w.get(), "SpeedButton11"), "click");
+        auto* help = w->findChild<QPlainTextEdit*>("HelpWindow");
+        QVERIFY(help && help->isVisible() && help->isWindow());
+        QVERIFY(help->toPlainText().contains("RUN starts the model."));
+        help->close();
+        // A viewer that takes it leaves the program's window closed.
+        shown().open_url_result = true;
+        QMetaObject::invokeMethod(child<QPushButton>(w.get(), "SpeedButton11"), "click");
+        QCOMPARE(shown().opened_urls.size(), 3);
+        QVERIFY(!help->isVisible());
         QVERIFY(shown().texts().isEmpty());
 
         QAction* note = w->findChild<QAction*>("N1");
