@@ -160,6 +160,7 @@ bool RunAndResults::temperatureDepthPass() {
     temperature_table_->setGridSize(7, grid_rows);
     depth_table_->setGridSize(5, grid_rows);
     flux_table_->setGridSize(flux_table_->columnCount(), grid_rows);
+    showObservations(t, d);
     Chart2->fitLeftAxis();
     Chart3->fitLeftAxis();
     return true;

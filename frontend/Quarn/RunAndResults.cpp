@@ -153,6 +153,23 @@ void RunAndResults::buildCharts() {
                            quarn::depth_summary_series);
     Chart1 = summary_chart(PageControl1->widget(2), "Chart1",
                            QStringLiteral("Q   [ W / m^2 , N / m^2 ]"), quarn::flux_summary_series);
+    // "Surface" often lies under "MixedLayer": drawn above it with a dash, both show.
+    Chart2->setDrawnOnTop(0, Qt::DashLine);
+    temperature_markers_ =
+        quarn::add_observation_markers(Chart2, quarn::ObservationView::Temperature);
+    depth_markers_ = quarn::add_observation_markers(Chart3, quarn::ObservationView::Depth);
+    // The skill read-out stands under the chart shown, on the chart pane itself.
+    skill_ = new QLabel(this);
+    skill_->setObjectName(QStringLiteral("SkillReadOut"));
+    skill_->setAccessibleDescription(QStringLiteral("Skill of the run against the observations"));
+    skill_->setStyleSheet(QStringLiteral("background: white; padding: 2px; font-size: 10px;"));
+    skill_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    skill_->hide();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        skill_->setParent(PageControl1->widget(page));
+        skill_->setVisible(static_cast<bool>(matched_));
+    });
+    skill_->setParent(PageControl1->widget(0));
     Gauge2 = new quarn::Gauge(quarn::Gauge::Kind::Pie, Chart2);
     Gauge2->setObjectName(QStringLiteral("Gauge2"));
     Gauge2->setAccessibleName(QStringLiteral("Display progress"));
@@ -169,8 +186,9 @@ void RunAndResults::buildCharts() {
     QAction* details = chart_menu_->addAction(QStringLiteral("in details"));
     details->setObjectName(QStringLiteral("DRAW"));
     connect(details, &QAction::triggered, this, &RunAndResults::DRAWClick);
-    for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(Chart2),
-                       static_cast<QWidget*>(Chart3), static_cast<QWidget*>(Chart1)}) {
+    // The charts' drawing surfaces (plot and legend) take the right-click as well.
+    for (QWidget* w : {static_cast<QWidget*>(PageControl1), Chart2->plotWidget(),
+                       Chart3->plotWidget(), Chart1->plotWidget()}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint& at) { chart_menu_->popup(w->mapToGlobal(at)); });
@@ -253,6 +271,7 @@ void RunAndResults::selectFirstPages() {
 void RunAndResults::DRAWClick() { emit detailsRequested(PageControl1->currentIndex()); }
 
 void RunAndResults::SpeedButton6Click() {
+    clearObservations();
     for (quarn::LineChart* chart : {Chart1, Chart2, Chart3}) {
         chart->clearAllPoints();
         chart->replot();

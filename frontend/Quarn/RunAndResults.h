@@ -7,6 +7,12 @@
 #include <QPointer>
 #include <QRgb>
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "frontend/charts/ObservationMarkers.h"
+#include "frontend/core/ObservationSettings.h"
+#include "frontend/core/RunCalendar.h"
 
 class QCheckBox;
 class QLabel;
@@ -17,6 +23,7 @@ class QTableView;
 class ForcingTab;
 class ParameterPanel;
 namespace quarn {
+struct ResultRows;
 class EscapeKeyWatch;
 class Gauge;
 class LineChart;
@@ -68,7 +75,24 @@ public:
 
     int DisplayRowMark = 0;  // rows read by the last temperature/depth pass plus two
 
+    // Observations and dates: ResultsObservations.cpp.
+    // Where DISPLAY finds the observation files and the date of the first record.
+    void setObservationSource(std::function<quarn::ObservationSettings()> source) {
+        observation_source_ = std::move(source);
+    }
+    // The observations matched by the last DISPLAY (nullptr: none) and its dates.
+    std::shared_ptr<const quarn::MatchedObservations> matchedObservations() const {
+        return matched_;
+    }
+    const quarn::RunCalendar& calendar() const { return calendar_; }
+    // The skill read-out under the summary charts (empty without observations).
+    QString skillText() const;
+    // Shows or hides the observation markers of the summary charts.
+    void setObservationsShown(bool shown);
+
 signals:
+    // DISPLAY matched observations anew (or found none) and set the dates of the run.
+    void observationsChanged();
     // "in details" on the chart page `page` (0 Temperature, 1 Depth, 2 Fluxes).
     void detailsRequested(int page);
 
@@ -82,6 +106,9 @@ private:
     // The passes of DISPLAY; false when DISPLAY must end there.
     bool temperatureDepthPass();
     bool fluxPass();
+    // Reads the observation files, matches them with the rows DISPLAY read and shows them.
+    void showObservations(const quarn::ResultRows& temperature, const quarn::ResultRows& depth);
+    void clearObservations();
     ParameterPanel& parameters_;
     ForcingTab& forcing_;
 
@@ -107,6 +134,12 @@ private:
     QList<QPointer<quarn::ModelConsole>> model_consoles_;  // model runs still going
     bool run_allowed_ = false;  // by LOAD DATA
     bool busy_ = false;  // DISPLAY running: further clicks wait for its end
+    std::function<quarn::ObservationSettings()> observation_source_;
+    std::shared_ptr<const quarn::MatchedObservations> matched_;
+    quarn::RunCalendar calendar_;
+    quarn::ObservationMarkerSeries temperature_markers_;
+    quarn::ObservationMarkerSeries depth_markers_;
+    QLabel* skill_ = nullptr;  // skill read-out under the summary charts
 };
 
 namespace quarn {

@@ -22,11 +22,13 @@
 
 #include "frontend/Quarn/ConverterTab.h"
 #include "frontend/Quarn/ForcingTab.h"
+#include "frontend/Quarn/ObservationPanel.h"
 #include "frontend/Quarn/OwnFolder.h"
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/ResultViewer.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Unit5/TZ.h"
+#include "frontend/core/ObservationSettings.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -124,6 +126,20 @@ void TForm1::wirePanels() {
     connect(results_, &RunAndResults::detailsRequested, viewer_, &ResultViewer::openAndDraw);
     connect(converter_, &ConverterTab::columnCountChanged, Timer1, &QTimer::stop);
     connect(PageControl3, &QTabWidget::currentChanged, this, [this] { layoutSwitch(); });
+    // Observations and dates: chosen on the viewer tab, kept in "QuarnEnv.ini", used by
+    // DISPLAY and handed on to the detail windows.
+    ObservationPanel* observations = viewer_->observationPanel();
+    results_->setObservationSource([observations] { return observations->settings(); });
+    connect(results_, &RunAndResults::observationsChanged, this, [this] {
+        viewer_->setObservations(results_->matchedObservations(), results_->calendar());
+    });
+    connect(observations, &ObservationPanel::showChanged, results_,
+            &RunAndResults::setObservationsShown);
+    connect(observations, &ObservationPanel::changed, this, [this, observations] {
+        const QString ini = quarn::observation_settings_path(parameters_->ParFileName);
+        if (!quarn::write_observation_settings(ini, observations->settings()))
+            quarn::dialogs().warning(this, QStringLiteral("Cannot write \"%1\".").arg(ini));
+    });
 }
 
 void TForm1::startUp() {
@@ -136,6 +152,8 @@ void TForm1::startUp() {
     // Step 1 (the empty forcing buffer) is made with the forcing tab.
     QLocale::setDefault(QLocale::c());
     parameters_->ParFileName = ownFolder() + quarn::par_file_name();
+    viewer_->observationPanel()->setSettings(quarn::read_observation_settings(
+        quarn::observation_settings_path(parameters_->ParFileName)));
     if (!parameters_->SpeedButton2Click()) return;
     converter_->ComboBox3Change();
     Timer1->start();
