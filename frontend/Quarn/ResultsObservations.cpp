@@ -9,6 +9,7 @@
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ObservationFiles.h"
 #include "frontend/core/ObservationSkill.h"
+#include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -48,6 +49,7 @@ void RunAndResults::clearObservations() {
     skill_->hide();
     for (quarn::LineChart* chart : {Chart2, Chart3, Chart1})
         chart->resize(chart->parentWidget()->size());
+    Gauge2->move(Gauge2->x(), Chart2->height() - Gauge2->height() - 4);
 }
 
 void RunAndResults::showObservations(const quarn::ResultRows& temperature,
@@ -91,7 +93,9 @@ void RunAndResults::showObservations(const quarn::ResultRows& temperature,
             temperature.row_count > 0 ? temperature.value(temperature.row_count - 1, 0) : -1.0;
         quarn::show_observation_markers(Chart2, temperature_markers_, *matched, first, last);
         quarn::show_observation_markers(Chart3, depth_markers_, *matched, first, last);
-        skill_->setText(quarn::skill_text(quarn::skill_over(*matched, first, last)));
+        // The groups side by side, wrapped, so the whole read-out fits under the chart.
+        skill_->setText(quarn::skill_text(quarn::skill_over(*matched, first, last))
+                            .replace(QLatin1Char('\n'), QStringLiteral("   |   ")));
         skill_->setAccessibleName(skill_->text());
         // The read-out takes the foot of the chart page; the charts give it room.
         const QSize page = Chart2->parentWidget()->size();
@@ -100,6 +104,7 @@ void RunAndResults::showObservations(const quarn::ResultRows& temperature,
         skill_->setGeometry(0, page.height() - summary_skill_height, page.width(),
                             summary_skill_height);
         skill_->show();
+        Gauge2->move(Gauge2->x(), Chart2->height() - Gauge2->height() - 4);
         setObservationsShown(settings.show_observations);
     }
     emit observationsChanged();

@@ -164,6 +164,7 @@ void RunAndResults::buildCharts() {
     skill_->setAccessibleDescription(QStringLiteral("Skill of the run against the observations"));
     skill_->setStyleSheet(QStringLiteral("background: white; padding: 2px; font-size: 10px;"));
     skill_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    skill_->setWordWrap(true);
     skill_->hide();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         skill_->setParent(PageControl1->widget(page));

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int side_panel_width = 104;
 // Height of the skill read-out under the chart, when there are observations.
-constexpr int skill_height = 64;
+constexpr int skill_height = 76;
 
 QPushButton* panel_button(const QString& name, const QString& caption, const QString& style,
                           QWidget* parent) {
@@ -72,6 +72,7 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     markers_ = add_observation_markers(Chart2, kind.observations);
     skill_ = new QLabel(this);
     skill_->setObjectName(QStringLiteral("SkillReadOut"));
+    skill_->setAccessibleDescription(QStringLiteral("Skill of the interval drawn"));
     skill_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     skill_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     skill_->setStyleSheet(QStringLiteral("background: white; padding: 3px;"));
@@ -99,7 +100,8 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     Panel4->setGeometry(x, 96, w, 30);
     StaticText1 = new QLabel(side);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setAccessibleName(QStringLiteral("Points plotted"));
+    // Screen readers read the count itself as the name; the description says what it is.
+    StaticText1->setAccessibleDescription(QStringLiteral("Points plotted"));
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setGeometry(x, 132, w, 18);
     Gauge2 = new Gauge(Gauge::Kind::Pie, side);
@@ -152,8 +154,7 @@ void DetailChartWindow::layOutChart() {
 
 void DetailChartWindow::showPointCount(int plotted) {
     StaticText1->setText(QString::number(plotted));
-    // Screen readers read the name: it carries the count as well.
-    StaticText1->setAccessibleName(QStringLiteral("Points plotted: %1").arg(plotted));
+    StaticText1->setAccessibleName(StaticText1->text());
 }
 
 bool DetailChartWindow::ticked(int series) const {
@@ -227,8 +228,14 @@ void DetailChartWindow::Panel4Click() {
     if (matched_) {
         show_observation_markers(Chart2, markers_, *matched_, static_cast<double>(lower),
                                  static_cast<double>(upper));
-        skill_->setText(skill_text(skill_over(*matched_, static_cast<double>(lower),
-                                              static_cast<double>(upper))));
+        const SkillTopic topic = kind_.observations == ObservationView::Depth
+                                     ? SkillTopic::Ice
+                                     : kind_.observations == ObservationView::Temperature
+                                           ? SkillTopic::Temperature
+                                           : SkillTopic::All;
+        skill_->setText(skill_text(
+            skill_over(*matched_, static_cast<double>(lower), static_cast<double>(upper)), topic));
+        skill_->setAccessibleName(skill_->text());
     }
 
     if (too_large) {

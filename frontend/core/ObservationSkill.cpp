@@ -175,19 +175,27 @@ SkillSummary skill_over(const MatchedObservations& matched, double lower, double
     return skill;
 }
 
-QString skill_text(const SkillSummary& skill) {
+QString skill_text(const SkillSummary& skill, SkillTopic topic) {
     QStringList lines;
+    const bool temperatures = topic != SkillTopic::Ice;
+    const bool ice_topic = topic != SkillTopic::Temperature;
     for (int g = 0; g < skill_group_count; ++g) {
         const GroupScore& s = skill.groups[g];
         if (s.n == 0) continue;
-        const QString unit = g == static_cast<int>(SkillGroup::IceThickness) ? QStringLiteral("m")
-                                                                               : QStringLiteral("C");
+        if (!(g == static_cast<int>(SkillGroup::IceThickness) ? ice_topic : temperatures))
+            continue;
+        // Ice thickness is matched in metres and read in centimetres.
+        const bool ice = g == static_cast<int>(SkillGroup::IceThickness);
+        const double scale = ice ? 100.0 : 1.0;
+        const int decimals = ice ? 1 : 2;
         lines.append(QStringLiteral("%1: n %2, bias %3 %5, RMSE %4 %5")
                          .arg(skill_group_name(static_cast<SkillGroup>(g)))
                          .arg(s.n)
-                         .arg(FixedText(s.bias, 7, 2), FixedText(s.rmse, 7, 2), unit));
+                         .arg(FixedText(s.bias * scale, 7, decimals),
+                              FixedText(s.rmse * scale, 7, decimals),
+                              ice ? QStringLiteral("cm") : QStringLiteral("C")));
     }
-    if (skill.ice_dates_observed > 0) {
+    if (ice_topic && skill.ice_dates_observed > 0) {
         QStringList errors;
         for (double e : skill.ice_date_errors_days) errors.append(FixedText(e, 7, 1));
         const int missed = skill.ice_dates_observed - static_cast<int>(errors.size());

@@ -81,7 +81,11 @@ struct SkillSummary {
 // Scores of the matched observations whose (observed) step lies in [lower, upper].
 SkillSummary skill_over(const MatchedObservations& matched, double lower, double upper);
 
+// Which part of the skill a read-out shows: all of it (summary charts), the temperature
+// groups (temperature charts) or the ice (depth charts).
+enum class SkillTopic { All, Temperature, Ice };
+
 // The read-out under the charts: one line per group with observations, then the ice dates.
-QString skill_text(const SkillSummary& skill);
+QString skill_text(const SkillSummary& skill, SkillTopic topic = SkillTopic::All);
 
 }  // namespace quarn

@@ -8,6 +8,8 @@ namespace {
 
 // Gap between the main window and a console beside it [pixels].
 constexpr int gap = 6;
+// Cascade steps kept even when the screen has no room for them.
+constexpr int min_cascade_steps = 4;
 
 bool clear_of(const QRect& r, const QList<QRect>& keep_clear) {
     return std::none_of(keep_clear.begin(), keep_clear.end(),
@@ -20,7 +22,8 @@ QPoint cascade_position(const QRect& available, const QPoint& first, const QSize
                         int index) {
     const int room_x = std::max(available.right() + 1 - size.width() - first.x(), 0);
     const int room_y = std::max(available.bottom() + 1 - size.height() - first.y(), 0);
-    const int steps = std::max(std::min(room_x, room_y) / cascade_step + 1, 1);
+    // A window larger than the screen still steps off the one before (a few steps at least).
+    const int steps = std::max(std::min(room_x, room_y) / cascade_step + 1, min_cascade_steps);
     const int k = index % steps;
     return first + QPoint(k * cascade_step, k * cascade_step);
 }

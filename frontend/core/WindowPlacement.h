@@ -20,7 +20,7 @@ QPoint console_position(const QRect& available, const QRect& main_frame,
                         const QList<QRect>& keep_clear, const QSize& size, int index);
 
 // Top-left corner for the index-th window cascading from `first` (wrapping back to the start
-// before it would leave the available area).
+// before it would leave the available area, after four steps at the least).
 QPoint cascade_position(const QRect& available, const QPoint& first, const QSize& size,
                         int index);
 
