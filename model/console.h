@@ -4,19 +4,23 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "model/physics/physics_warnings.h"
 
 namespace quarn {
 
 // Everything the model says to the user goes through this interface, so the library never
-// touches stdout itself and tests can record what was said.
-class Console {
+// touches stdout itself and tests can record what was said. A console also takes the
+// warnings of the lake physics: it shows the pause prompt and waits, as for any pause.
+class Console : public PhysicsWarnings {
 public:
-    virtual ~Console() = default;
     // One console line, written as given (the caller adds any leading blank).
     virtual void write_line(std::string_view text) = 0;
     // Shows the prompt as one line and waits until the user presses Enter; returns at once when
     // standard input is closed or at its end, so a run without a console never hangs.
     virtual void pause(std::string_view prompt) = 0;
+    void warn(std::string_view, std::string_view pause_prompt) override { pause(pause_prompt); }
 };
 
 // Reads one line from `in` and drops it; returns at the end of the line or of the input.
@@ -41,6 +45,16 @@ public:
 private:
     std::string buffer_;
     bool output_broken_ = false;
+};
+
+// A console that keeps every line, a pause's prompt as a line of its own, and answers every
+// pause at once: a run in a library call.
+class CollectingConsole final : public Console {
+public:
+    void write_line(std::string_view text) override { lines.emplace_back(text); }
+    void pause(std::string_view prompt) override { lines.emplace_back(prompt); }
+
+    std::vector<std::string> lines;
 };
 
 // A console that keeps every line and answers every pause at once; for tests and for

@@ -1,23 +1,16 @@
-// The time loop of the model program.
+// The model program's run: "par.inf", the forcing file and the result files over run_lake.
 #include "model/driver.h"
 
-#include <cmath>
-
 #include "model/fixed_width_format.h"
-#include "model/forcing_file.h"
+#include "model/forcing_source.h"
 #include "model/input_error.h"
 #include "model/parameter_file.h"
-#include "model/physics/lake_step.h"
-#include "model/physics/moist_air.h"
-#include "model/physics/physics_constants.h"
-#include "model/physics/surface_exchange.h"
 #include "model/result_files.h"
+#include "model/result_sink.h"
+#include "model/run_lake.h"
 
 namespace quarn {
 namespace {
-
-using physics::ice_presence_min;
-using physics::water_density;
 
 // The reading-error report of a forcing record, then the stop pause.
 void report_reading_error(Console& console, const std::string& forcing_name,
@@ -31,92 +24,70 @@ void report_reading_error(Console& console, const std::string& forcing_name,
     console.pause("...........................stop");
 }
 
-// The driver's own initial values, on top of what the first record built.
-void complete_initial_state(LakeState& s) {
-    s.snow_thickness = 0;
-    s.snow_surface_temp = s.ice_surface_temp;
-    s.surface_temp = s.ice_thickness < ice_presence_min ? s.mixed_layer_temp : s.ice_surface_temp;
+// " Quarn: time step = " and the step number right-aligned in 12 characters, after the
+// lake step of every step.
+class StepLines final : public StepObserver {
+public:
+    explicit StepLines(Console& console) : console_(console) {}
+    void step_done(long long index) override {
+        static constexpr char text[] = " Quarn: time step = ";
+        constexpr int text_length = sizeof text - 1;
+        for (int i = 0; i < text_length; ++i) line_[i] = text[i];
+        format_whole(line_ + text_length, index + 1, 12);
+        console_.write_line({line_, text_length + 12});
+    }
+
+private:
+    Console& console_;
+    char line_[64];
+};
+
+// Where a forcing file name of "par.inf" is opened from: "" (as named) for the model program,
+// the name within `folder` for a relative name when the run acts as if started there.
+std::string forcing_open_path(const std::string& name, const std::string& folder,
+                              bool names_from_folder) {
+    if (!names_from_folder || folder.empty() || name.empty() || name[0] == '/') return "";
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// " Quarn: time step = " and the step number right-aligned in 12 characters.
-std::string_view step_line(char* buffer, long long step_number) {
-    static constexpr char text[] = " Quarn: time step = ";
-    constexpr int text_length = sizeof text - 1;
-    for (int i = 0; i < text_length; ++i) buffer[i] = text[i];
-    format_whole(buffer + text_length, step_number, 12);
-    return {buffer, text_length + 12};
-}
-
-}  // namespace
-
-int run_model(Console& console, const std::string& folder) {
+int run(Console& console, const std::string& folder, bool names_from_folder) {
     const std::string par_path =
         folder.empty() ? parameter_file_name : folder + "/" + parameter_file_name;
     const LakeParameters params = read_parameter_file(par_path);
-    ForcingFile forcing = open_forcing_file(params, console);
-    if (is_result_file(params.forcing_file_name, folder)) {
+    const std::string open_path =
+        forcing_open_path(params.forcing_file_name, folder, names_from_folder);
+    FileForcingSource forcing(params, console, open_path);
+    if (is_result_file(open_path.empty() ? params.forcing_file_name : open_path, folder)) {
         // Writing the results would overwrite the forcing while it is being read.
         throw InputError({params.forcing_file_name, 0},
                          "the forcing file is one of the result files (Temperature.txt, "
                          "Depth.txt, Flux.txt), which the run rewrites; choose another file");
     }
-    ResultFiles results(folder);
-
-    FirstForcing first;
+    ResultFileSink results(folder);
+    StepLines step_lines(console);
     try {
-        first = read_first_forcing_record(forcing, params);
-    } catch (const InputError& e) {
-        report_reading_error(console, params.forcing_file_name, e, true);
-        close_run_files(forcing, results);
+        run_lake(params, forcing, results, console, &step_lines);
+    } catch (const RunStopped& stop) {
+        if (stop.reason == RunStopped::Reason::bad_record) {
+            report_reading_error(console, params.forcing_file_name, stop, stop.first_record);
+        } else {
+            console.write_line(std::string(" ") + stop.what());
+        }
+        forcing.close();
+        results.close();
         return 1;
     }
-    ForcingRecord record = first.record;
-    LakeState state = first.state;
-    complete_initial_state(state);
-    StepWorkspace workspace{};
-
-    const long long last_step = params.step_count;
-    char line[64];
-    for (long long i = 0; i <= last_step; ++i) {
-        const SurfaceFluxes fluxes = surface_exchange(
-            params, record.wind_speed, record.air_temp, record.air_humidity, state.surface_temp,
-            record.air_pressure, state.ice_thickness, workspace.roughness_memory);
-        const double water_friction_velocity = std::sqrt(-fluxes.momentum_flux / water_density);
-        double net_longwave = record.record_net_longwave;
-        if (params.forcing_type == forcing_type_b) {
-            // The emission of the measured surface is replaced by that of the modelled one.
-            // Summed left to right: (record + measured emission) - modelled emission.
-            net_longwave = record.record_net_longwave +
-                           surface_emission(record.measured_surface_temp) -
-                           surface_emission(state.surface_temp);
-        }
-        const double surface_heat_flux =
-            net_longwave - fluxes.sensible_heat_flux - fluxes.latent_heat_flux;
-        const double solar_in = record.global_radiation;
-
-        const LakeState start = state;
-        const LakeStepResult next = lake_step(workspace, params, 0.0, solar_in, surface_heat_flux,
-                                              water_friction_velocity, start, console);
-        console.write_line(step_line(line, i + 1));
-        state = next.next;
-
-        results.write_state_lines(i, start);
-        results.write_flux_line(i, net_longwave, fluxes.sensible_heat_flux, fluxes.latent_heat_flux,
-                                surface_heat_flux, solar_in);
-
-        if (i + 1 <= last_step) {
-            try {
-                read_next_forcing_record(forcing, params, state.surface_temp, record);
-            } catch (const InputError& e) {
-                report_reading_error(console, params.forcing_file_name, e, false);
-                close_run_files(forcing, results);
-                return 1;
-            }
-        }
-    }
-    close_run_files(forcing, results);
+    forcing.close();
     console.write_line(" Quarn finish");
     return 0;
+}
+
+}  // namespace
+
+int run_model(Console& console, const std::string& folder) { return run(console, folder, false); }
+
+int run_model_in_folder(Console& console, const std::string& folder) {
+    return run(console, folder, true);
 }
 
 }  // namespace quarn

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/initial_state.h"
 #include "model/input_error.h"
 #include "model/physics/moist_air.h"
 #include "model/physics/physics_constants.h"
@@ -27,48 +28,58 @@ constexpr RecordField type_a_fields[a_columns] = {
     {"wind speed", ValueKind::real64},
 };
 
+}  // namespace
+
 // Fills the fields that need no radiation: step, wind, pressure, temperatures, humidity and,
 // for Type B, the measured radiation.
-void apply_columns(const ForcingColumns& c, int forcing_type, ForcingRecord& r) {
+void record_from_columns(const double* values, int forcing_type, ForcingRecord& r) {
     r.air_pressure = air_pressure;
-    r.step_number = static_cast<int>(c.values[0]);
+    r.step_number = static_cast<int>(values[0]);
     if (forcing_type == forcing_type_b) {
-        r.global_radiation = std::max(c.values[b_global], 0.0);
-        r.net_radiation = c.values[b_net];
-        r.air_temp = c.values[b_air] + 273.15;
-        r.wet_bulb_temp = c.values[b_wet_bulb] + 273.15;
-        r.measured_surface_temp = c.values[b_surface] + 273.15;
-        r.wind_speed = c.values[b_wind];
+        r.global_radiation = std::max(values[b_global], 0.0);
+        r.net_radiation = values[b_net];
+        r.air_temp = values[b_air] + physics::freezing_temp;
+        r.wet_bulb_temp = values[b_wet_bulb] + physics::freezing_temp;
+        r.measured_surface_temp = values[b_surface] + physics::freezing_temp;
+        r.wind_speed = values[b_wind];
         r.air_humidity = humidity_from_wet_bulb(r.air_temp, r.wet_bulb_temp,
                                                 r.measured_surface_temp, r.air_pressure);
     } else {
-        r.cloud_cover = static_cast<float>(c.values[a_cloud]);
-        r.air_temp = c.values[a_air] + 273.15;
-        r.dew_point = c.values[a_dew_point];
-        r.wind_speed = c.values[a_wind];
+        r.cloud_cover = static_cast<float>(values[a_cloud]);
+        r.air_temp = values[a_air] + physics::freezing_temp;
+        r.dew_point = values[a_dew_point];
+        r.wind_speed = values[a_wind];
         r.air_humidity = humidity_from_dew_point(r.dew_point, r.air_pressure);
     }
 }
 
-// Type B: the albedo follows the measured surface.
-void finish_type_b(const LakeParameters& params, ForcingRecord& r) {
-    const double albedo =
-        r.measured_surface_temp < 273.15 ? params.ice_albedo : params.water_albedo;
+void complete_record_radiation(RadiationClock& clock, const LakeParameters& params,
+                               double emission_temp, bool ice_albedo, double shortwave_factor,
+                               ForcingRecord& r) {
+    double albedo;
+    if (params.forcing_type == forcing_type_b) {
+        // Type B: the albedo follows the measured surface.
+        albedo = r.measured_surface_temp < physics::freezing_temp ? params.ice_albedo
+                                                                  : params.water_albedo;
+    } else {
+        // Type A: radiation derived with the emission of the modelled surface.
+        const DerivedRadiation rad = derive_radiation_forcing(
+            clock, params, r.cloud_cover, r.air_temp, surface_emission(emission_temp));
+        r.global_radiation = std::max(rad.global_radiation, 0.0);
+        r.net_radiation = rad.net_radiation;
+        albedo = ice_albedo ? params.ice_albedo : params.water_albedo;
+    }
+    if (shortwave_factor != 1) scale_shortwave(r, shortwave_factor, albedo);
     r.record_net_longwave = r.net_radiation - r.global_radiation * (1 - albedo);
 }
 
-// Type A: radiation derived with the emission of the modelled surface at emission_temp [K].
-void finish_type_a(ForcingFile& file, const LakeParameters& params, double emission_temp,
-                   bool ice_albedo, ForcingRecord& r) {
-    const DerivedRadiation rad = derive_radiation_forcing(
-        file.radiation_clock(), params, r.cloud_cover, r.air_temp, surface_emission(emission_temp));
-    r.global_radiation = std::max(rad.global_radiation, 0.0);
-    r.net_radiation = rad.net_radiation;
-    const double albedo = ice_albedo ? params.ice_albedo : params.water_albedo;
-    r.record_net_longwave = r.net_radiation - r.global_radiation * (1 - albedo);
+void scale_shortwave(ForcingRecord& r, double factor, double albedo) {
+    // The absorbed solar part of the net radiation follows the global radiation, so the
+    // long-wave part the record carries stays as it was.
+    r.net_radiation = r.net_radiation + (factor - 1) * r.global_radiation * (1 - albedo);
+    r.global_radiation = r.global_radiation * factor;
 }
 
-// Reads the next record's columns or reports that the file ended before it.
 void read_required(ForcingFile& file, ForcingColumns& columns) {
     if (!file.read_columns(columns)) {
         throw InputError({file.file_name(), file.lines_read() + 1},
@@ -76,8 +87,6 @@ void read_required(ForcingFile& file, ForcingColumns& columns) {
                          "the end of the file");
     }
 }
-
-}  // namespace
 
 int forcing_column_count(int forcing_type) {
     return forcing_type == forcing_type_b ? b_columns : a_columns;
@@ -107,7 +116,11 @@ double humidity_from_wet_bulb(double air_temp, double wet_bulb_temp, double meas
 }
 
 ForcingFile::ForcingFile(const std::string& file_name, int forcing_type)
-    : reader_(file_name), forcing_type_(forcing_type) {
+    : ForcingFile(file_name, forcing_type, "") {}
+
+ForcingFile::ForcingFile(const std::string& file_name, int forcing_type,
+                         const std::string& open_path)
+    : reader_(file_name, open_path), forcing_type_(forcing_type) {
     columns_.count = forcing_column_count(forcing_type);
 }
 
@@ -119,7 +132,8 @@ bool ForcingFile::read_columns(ForcingColumns& columns) {
     return true;
 }
 
-ForcingFile open_forcing_file(const LakeParameters& params, Console& console) {
+ForcingFile open_forcing_file(const LakeParameters& params, Console& console,
+                              const std::string& open_path) {
     if (params.pause_switch) {
         console.write_line("");
         console.write_line(" Meteorological data file name");
@@ -133,46 +147,19 @@ ForcingFile open_forcing_file(const LakeParameters& params, Console& console) {
         console.write_line("");
         console.pause("PAUSE 0 (press Enter to go on)");
     }
-    return ForcingFile(params.forcing_file_name, params.forcing_type);
+    return ForcingFile(params.forcing_file_name, params.forcing_type, open_path);
 }
 
 FirstForcing read_first_forcing_record(ForcingFile& file, const LakeParameters& params) {
     FirstForcing first;
     ForcingColumns columns;
     read_required(file, columns);
-    ForcingRecord& r = first.record;
-    apply_columns(columns, params.forcing_type, r);
-
-    LakeState& s = first.state;
-    if (params.initial_state_switch == 0) {
-        s.mixed_layer_temp =
-            params.forcing_type == forcing_type_b ? r.measured_surface_temp : r.air_temp;
-        s.bottom_temp = s.mixed_layer_temp;
-        s.shape_factor = 0.5;
-        s.mixed_layer_depth = params.lake_depth;
-        s.ice_thickness = 0;
-        s.ice_surface_temp = 273.15;
-    } else {
-        s.mixed_layer_temp = params.initial_ml_temp;
-        s.bottom_temp = params.initial_bottom_temp;
-        s.shape_factor = params.initial_shape_factor;
-        s.mixed_layer_depth = params.initial_ml_depth;
-        s.ice_thickness = params.initial_ice_thickness;
-        s.ice_surface_temp = params.initial_ice_temp;
-    }
-
-    if (params.forcing_type == forcing_type_b) {
-        finish_type_b(params, r);
-    } else {
-        const bool ice = s.ice_thickness >= ice_presence_min;
-        finish_type_a(file, params, ice ? s.ice_surface_temp : s.mixed_layer_temp, ice, r);
-    }
-
-    s.sediment_layer_depth = params.sediment_edge_depth;
-    s.sediment_layer_temp = 278.13;
-    const double T = s.mixed_layer_temp;
-    s.mean_water_temp =
-        T - s.shape_factor * (1 - s.mixed_layer_depth / params.lake_depth) * (T - s.bottom_temp);
+    record_from_columns(columns.values, params.forcing_type, first.record);
+    first.state = initial_lake_state(params, first.record);
+    const LakeState& s = first.state;
+    const bool ice = s.ice_thickness >= ice_presence_min;
+    complete_record_radiation(file.radiation_clock(), params,
+                              ice ? s.ice_surface_temp : s.mixed_layer_temp, ice, 1, first.record);
     return first;
 }
 
@@ -180,12 +167,9 @@ void read_next_forcing_record(ForcingFile& file, const LakeParameters& params, d
                               ForcingRecord& record) {
     ForcingColumns columns;
     read_required(file, columns);
-    apply_columns(columns, params.forcing_type, record);
-    if (params.forcing_type == forcing_type_b) {
-        finish_type_b(params, record);
-    } else {
-        finish_type_a(file, params, surface_temp, surface_temp < 273.15, record);
-    }
+    record_from_columns(columns.values, params.forcing_type, record);
+    complete_record_radiation(file.radiation_clock(), params, surface_temp,
+                              surface_temp < physics::freezing_temp, 1, record);
 }
 
 }  // namespace quarn

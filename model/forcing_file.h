@@ -37,6 +37,8 @@ public:
     // Opens `file_name` for the given type (1 or 2); throws InputError naming the file
     // when it cannot be opened.
     ForcingFile(const std::string& file_name, int forcing_type);
+    // Opens `open_path` (when not empty) but names the file `file_name` in messages.
+    ForcingFile(const std::string& file_name, int forcing_type, const std::string& open_path);
 
     // Reads the next record's columns; false when the file ends before the record starts.
     // Throws InputError (file, line, column, offending text) on a bad or incomplete record.
@@ -64,9 +66,11 @@ struct FirstForcing {
 
 // Shows the file-name prompt and pauses when the pause switch is on, then opens the forcing
 // file named in the parameters.
-ForcingFile open_forcing_file(const LakeParameters& params, Console& console);
+// `open_path`, when not empty, is where the file named in the parameters is opened from.
+ForcingFile open_forcing_file(const LakeParameters& params, Console& console,
+                              const std::string& open_path = "");
 
-// Reads the first record and builds the initial lake state. Throws InputError when the
+// Reads the first record and builds the initial lake state (initial_lake_state). Throws InputError when the
 // record is bad or the file holds no record.
 FirstForcing read_first_forcing_record(ForcingFile& file, const LakeParameters& params);
 
@@ -75,6 +79,23 @@ FirstForcing read_first_forcing_record(ForcingFile& file, const LakeParameters& 
 // bad or the file has ended.
 void read_next_forcing_record(ForcingFile& file, const LakeParameters& params, double surface_temp,
                               ForcingRecord& record);
+
+// Reads the next record's columns; throws InputError when the file ends before it.
+void read_required(ForcingFile& file, ForcingColumns& columns);
+
+// The fields of a record that need no radiation, from the raw columns of its type: step,
+// wind, pressure, temperatures, humidity and, for Type B, the measured radiation.
+void record_from_columns(const double* values, int forcing_type, ForcingRecord& record);
+// Completes a record made by record_from_columns: Type A radiation derived with `clock`
+// (one call per record, in order) and the emission of the modelled surface at emission_temp
+// [K]; the albedo of ice when ice_albedo (Type A) or of the measured surface (Type B); the
+// solar radiation scaled by shortwave_factor (scale_shortwave); record_net_longwave last.
+void complete_record_radiation(RadiationClock& clock, const LakeParameters& params,
+                               double emission_temp, bool ice_albedo, double shortwave_factor,
+                               ForcingRecord& record);
+// Scales the global radiation by `factor` and moves the net radiation by the change of the
+// absorbed solar part, (factor - 1) * global * (1 - albedo): the long-wave part stays.
+void scale_shortwave(ForcingRecord& record, double factor, double albedo);
 
 // Humidity from the dew point of Type A [degrees C] and from the wet-bulb temperature of
 // Type B; both at air pressure p [Pa], temperatures in K where named so.

@@ -19,6 +19,9 @@ const char* expected_for(ValueKind kind) {
 
 FreeFormReader::FreeFormReader(std::string file_name) : lines_(std::move(file_name)) {}
 
+FreeFormReader::FreeFormReader(std::string file_name, const std::string& open_path)
+    : lines_(std::move(file_name), open_path) {}
+
 bool FreeFormReader::next_line() {
     pos_ = 0;
     if (!lines_.next_line(line_)) {

@@ -25,6 +25,8 @@ struct RecordField {
 class FreeFormReader {
 public:
     explicit FreeFormReader(std::string file_name);  // throws InputError when it cannot open
+    // Opens `open_path` (when not empty) and names the file `file_name` in messages.
+    FreeFormReader(std::string file_name, const std::string& open_path);
 
     const std::string& file_name() const { return lines_.file_name(); }
     void close() { lines_.close(); }
@@ -45,6 +47,11 @@ public:
     void read_character(std::string_view field);
     // Skips one line whatever it holds.
     void skip_line(std::string_view field);
+    // The current line from the read position: after read_character the character and what
+    // follows it, after skip_line the whole line.
+    std::string_view rest_of_line() const { return line_.substr(pos_); }
+    // The whole line of the last read.
+    std::string_view current_line() const { return line_; }
     // Line that held the value of the last line read.
     long value_line() const { return value_line_; }
 

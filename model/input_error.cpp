@@ -8,7 +8,11 @@ namespace {
 
 std::string place_prefix(const InputPlace& where) {
     std::string s = where.file;
-    if (where.line > 0) s += ":" + std::to_string(where.line);
+    if (where.line > 0) {
+        s += ":" + std::to_string(where.line);
+    } else if (where.record > 0) {
+        s += ", record " + std::to_string(where.record);
+    }
     return s + ": ";
 }
 

@@ -18,8 +18,11 @@ constexpr char ctrl_z = 0x1a;
 
 }  // namespace
 
-LineSource::LineSource(std::string file_name) : file_name_(std::move(file_name)) {
-    file_ = std::fopen(file_name_.c_str(), "rb");
+LineSource::LineSource(std::string file_name) : LineSource(std::move(file_name), "") {}
+
+LineSource::LineSource(std::string file_name, const std::string& open_path)
+    : file_name_(std::move(file_name)) {
+    file_ = std::fopen(open_path.empty() ? file_name_.c_str() : open_path.c_str(), "rb");
     if (file_ == nullptr) {
         throw InputError({file_name_, 0},
                          std::string("cannot open the file (") + std::strerror(errno) + ")");

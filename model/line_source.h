@@ -15,6 +15,8 @@ class LineSource {
 public:
     // Opens the file for reading; throws InputError naming the file when it cannot.
     explicit LineSource(std::string file_name);
+    // Opens `open_path` (when not empty) but names the file `file_name` in every message.
+    LineSource(std::string file_name, const std::string& open_path);
     ~LineSource();
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;

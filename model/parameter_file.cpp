@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/free_form_reader.h"
 #include "model/input_error.h"
 #include "model/number_syntax.h"
 #include "model/physics/optical_parameters.h"
@@ -27,46 +26,49 @@ std::string number_text(double v) { return quoted_text(plain_number_text(v)); }
 }  // namespace
 
 LakeParameters read_parameter_file(const std::string& path) {
-    FreeFormReader in(path);
+    return lake_parameters(read_parameter_set(path), path);
+}
+
+LakeParameters lake_parameters(const ParameterSet& set, const std::string& path) {
     LakeParameters p;
 
-    const double steps = in.read_number("number of steps");
-    const long steps_line = in.value_line();
-    in.read_number("line 2 (not used)");
-    p.latitude = in.read_number("latitude");
-    const long latitude_line = in.value_line();
-    p.wind_height = in.read_number("wind measurement height");
-    p.temperature_height = in.read_number("temperature measurement height");
-    p.lake_depth = in.read_number("lake depth");
-    const long depth_line = in.value_line();
-    p.sediment_edge_depth = in.read_number("bottom sediment depth");
-    p.fetch = in.read_number("fetch");
-    p.water_albedo = in.read_number("water albedo");
-    p.ice_albedo = in.read_number("ice albedo");
-    p.snow_albedo = in.read_number("snow albedo");
-    p.time_step = in.read_number("time step") * 60;
-    const long time_step_line = in.value_line();
-    p.transparency_code = in.read_number("transparency");
-    p.initial_state_switch = in.read_number("initial state switch");
-    p.initial_bottom_temp = in.read_number("initial bottom temperature");
-    p.initial_ml_depth = in.read_number("initial mixed layer depth");
-    const long ml_depth_line = in.value_line();
-    in.read_number("line 17 (not used)");
-    p.initial_shape_factor = in.read_number("initial shape factor");
-    const long shape_factor_line = in.value_line();
-    p.sediments_on = in.read_number("bottom sediments switch") != 0;
-    p.forcing_file_name = in.read_text("forcing file name");
-    const long forcing_name_line = in.value_line();
-    p.pause_switch = in.read_text("pause switch") == "1";
-    in.read_character("show flux flag");
-    p.forcing_type = in.read_whole_number("forcing type");
-    const long forcing_type_line = in.value_line();
-    p.first_julian_day = in.read_real32("Julian day of the first step");
-    in.skip_line("logo flag");
-    p.initial_ml_temp = in.read_number("initial mixed layer temperature") + 273.15;
-    p.initial_ice_thickness = in.read_number("initial ice thickness");
-    p.initial_ice_temp = in.read_number("initial ice temperature") + 273.15;
-    in.close();
+    const double steps = set.step_count;
+    const long steps_line = set.line_of(1);
+    p.latitude = set.latitude;
+    const long latitude_line = set.line_of(3);
+    p.wind_height = set.wind_height;
+    p.temperature_height = set.temperature_height;
+    p.lake_depth = set.lake_depth;
+    const long depth_line = set.line_of(6);
+    p.sediment_edge_depth = set.sediment_depth;
+    p.fetch = set.fetch;
+    p.water_albedo = set.water_albedo;
+    p.ice_albedo = set.ice_albedo;
+    p.snow_albedo = set.snow_albedo;
+    p.time_step = set.time_step_minutes * 60;
+    const long time_step_line = set.line_of(12);
+    p.transparency_code = set.transparency;
+    p.initial_state_switch = set.initial_profile;
+    p.initial_bottom_temp = set.initial_bottom_temp_k;
+    p.initial_ml_depth = set.initial_ml_depth;
+    const long ml_depth_line = set.line_of(16);
+    p.initial_shape_factor = set.initial_shape_factor;
+    const long shape_factor_line = set.line_of(18);
+    p.sediments_on = set.sediments != 0;
+    p.forcing_file_name = set.forcing_file;
+    const long forcing_name_line = set.line_of(20);
+    p.pause_switch = set.pause_switch == "1";
+    // A whole number within 32 bits when read from a file (set_parameter keeps it whole);
+    // anything else counts as the invalid type 0.
+    const double type = set.forcing_type;
+    p.forcing_type = type >= INT_MIN && type <= INT_MAX && type == std::trunc(type)
+                         ? static_cast<int>(type)
+                         : 0;
+    const long forcing_type_line = set.line_of(23);
+    p.first_julian_day = static_cast<float>(set.first_julian_day);
+    p.initial_ml_temp = set.initial_ml_temp_c + 273.15;
+    p.initial_ice_thickness = set.initial_ice_thickness;
+    p.initial_ice_temp = set.initial_ice_temp_c + 273.15;
 
     auto place = [&](long line) { return InputPlace{path, line}; };
 

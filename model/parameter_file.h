@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/lake_parameters.h"
+#include "model/parameter_set.h"
 
 namespace quarn {
 
@@ -16,6 +17,7 @@ constexpr const char* parameter_file_name = "par.inf";
 // 1 or 2, for a time step that is not positive or, with Type A forcing, longer than 6 hours,
 // for a number of steps outside 32 bits, and, when the initial state comes from the file,
 // for an initial shape factor outside [0.5, 0.8].
+// Same as lake_parameters(read_parameter_set(path), path).
 LakeParameters read_parameter_file(const std::string& path = parameter_file_name);
 
 }  // namespace quarn

@@ -17,15 +17,15 @@ bool form_ice(StepWorkspace& ws, double dt) {
     const LakeState& p = ws.previous;
     LakeState& n = ws.next;
     const double qw = ws.water_heat_flux;
-    if (!(p.mixed_layer_temp <= 273.15000000009996 && qw < 0)) {
+    if (!(p.mixed_layer_temp <= ice_forming_temp && qw < 0)) {
         // Stays ice-free: the clean-up below sets every ice and snow field.
         n.ice_thickness = 0;
         return false;
     }
-    ws.ice_thickness_rate = -((qw / 910) / 330000);
+    ws.ice_thickness_rate = -((qw / ice_density) / latent_heat_fusion);
     n.ice_thickness = ws.ice_thickness_rate * dt + p.ice_thickness;
-    n.ice_surface_temp = n.ice_thickness * qw / 2.29 + 273.15;
-    ws.snow_thickness_rate = ws.snowfall_rate / 100;
+    n.ice_surface_temp = n.ice_thickness * qw / ice_conductivity + freezing_temp;
+    ws.snow_thickness_rate = ws.snowfall_rate / fresh_snow_density;
     n.snow_thickness = ws.snow_thickness_rate * dt + p.snow_thickness;
     return true;
 }
@@ -36,25 +36,26 @@ bool melt_from_above(StepWorkspace& ws, double dt) {
     const LakeState& p = ws.previous;
     LakeState& n = ws.next;
     const double s = ws.snowfall_rate;
-    if (!(p.snow_surface_temp >= 273.1499999999)) return false;
+    if (!(p.snow_surface_temp >= melting_surface_temp)) return false;
     if (p.snow_thickness >= snow_presence_min) {
         const double f = (ws.snow_heat_flux + ws.radiation.solar_snow) - ws.radiation.solar_ice;
         if (!(f >= 0)) return false;
-        ws.snow_thickness_rate = (s - f / 330000) / snow_density(p.snow_thickness);
+        ws.snow_thickness_rate = (s - f / latent_heat_fusion) / snow_density(p.snow_thickness);
         ws.ice_thickness_rate =
-            -(((ws.radiation.solar_ice - ws.radiation.solar_water) - ws.water_heat_flux) / 330000) /
-            910;
+            -(((ws.radiation.solar_ice - ws.radiation.solar_water) - ws.water_heat_flux) /
+              latent_heat_fusion) /
+            ice_density;
     } else {
         const double f = ((ws.ice_heat_flux + ws.radiation.solar_ice) - ws.radiation.solar_water) -
                          ws.water_heat_flux;
         if (!(f >= 0)) return false;
-        ws.ice_thickness_rate = -((f / 330000) / 910);
-        ws.snow_thickness_rate = s / 100;
+        ws.ice_thickness_rate = -((f / latent_heat_fusion) / ice_density);
+        ws.snow_thickness_rate = s / fresh_snow_density;
     }
     n.ice_thickness = ws.ice_thickness_rate * dt + p.ice_thickness;
     n.snow_thickness = ws.snow_thickness_rate * dt + p.snow_thickness;
-    n.ice_surface_temp = 273.15;
-    n.snow_surface_temp = 273.15;
+    n.ice_surface_temp = freezing_temp;
+    n.snow_surface_temp = freezing_temp;
     return true;
 }
 
@@ -80,8 +81,10 @@ void conduct_through_ice(StepWorkspace& ws, double dt) {
     const double c_temp = 1 - x;
 
     // Thin-ice limit: below it the ice adjusts within one step.
-    const double z = std::max(1.0, (273.15 - ti) * (c_flux * 2 * 2100) / 330000);
-    double limit = std::sqrt(((((c_temp / c_flux) * 2.29) / 910) / 2100) * z * dt);
+    const double z = std::max(
+        1.0, (freezing_temp - ti) * (c_flux * 2 * ice_specific_heat) / latent_heat_fusion);
+    double limit = std::sqrt(
+        ((((c_temp / c_flux) * ice_conductivity) / ice_density) / ice_specific_heat) * z * dt);
     if (limit < 1e-9) limit = 1e-9;
     if (limit > 2.7) limit = 2.7;
 
@@ -89,21 +92,23 @@ void conduct_through_ice(StepWorkspace& ws, double dt) {
         const double f = snow ? ws.snow_heat_flux + ws.radiation.solar_snow
                               : ws.ice_heat_flux + ws.radiation.solar_ice;
         const double g = f - ws.radiation.solar_water;
-        ws.ice_thickness_rate = -(((g - qw) / 330000) / 910);
+        ws.ice_thickness_rate = -(((g - qw) / latent_heat_fusion) / ice_density);
         n.ice_thickness = ws.ice_thickness_rate * dt + hi;
-        n.ice_surface_temp = ((g * n.ice_thickness) / 2.29) / c_temp + 273.15;
+        n.ice_surface_temp = ((g * n.ice_thickness) / ice_conductivity) / c_temp + freezing_temp;
         return;
     }
 
-    ws.ice_thickness_rate = ((((273.15 - ti) * 2.29 / hi) * c_temp + qw) / 330000) / 910;
+    ws.ice_thickness_rate =
+        ((((freezing_temp - ti) * ice_conductivity / hi) * c_temp + qw) / latent_heat_fusion) /
+        ice_density;
     n.ice_thickness = ws.ice_thickness_rate * dt + hi;
-    const double k = (273.15 - ti) * 2100 / 330000;
-    const double g = ((273.15 - ti) * 2.29 / hi) * c_temp;
+    const double k = (freezing_temp - ti) * ice_specific_heat / latent_heat_fusion;
+    const double g = ((freezing_temp - ti) * ice_conductivity / hi) * c_temp;
     double divisor;
     double f;
     if (snow) {
-        const double m = ((1 + 2 * x) * 2.29 / snow_conductivity(hs)) * hs / hi;
-        const double a = ((snow_density(hs) * 2100) / 910) / 2100;
+        const double m = ((1 + 2 * x) * ice_conductivity / snow_conductivity(hs)) * hs / hi;
+        const double a = ((snow_density(hs) * ice_specific_heat) / ice_density) / ice_specific_heat;
         divisor = c_flux * hi + ((0.5 * m + 1) * a) * hs;
         f = (ws.snow_heat_flux + ws.radiation.solar_snow) - ws.radiation.solar_water;
     } else {
@@ -112,7 +117,10 @@ void conduct_through_ice(StepWorkspace& ws, double dt) {
     }
     n.ice_surface_temp =
         ti +
-        dt * ((((1 - (1 - c_flux) * k) * g - (1 - c_flux) * k * qw + f) / 910) / 2100) / divisor;
+        dt *
+            ((((1 - (1 - c_flux) * k) * g - (1 - c_flux) * k * qw + f) / ice_density) /
+             ice_specific_heat) /
+            divisor;
 }
 
 // Snow surface temperature from the new ice and snow state (equals the ice surface
@@ -121,15 +129,15 @@ void snow_surface_temperature(LakeState& n) {
     const double c_phi = 1 + 2 * std::min(n.ice_thickness / 3, 1.0);
     n.snow_surface_temp =
         n.ice_surface_temp +
-        (n.ice_surface_temp - 273.15) *
-            ((c_phi * 2.29 / snow_conductivity(n.snow_thickness)) * n.snow_thickness) /
+        (n.ice_surface_temp - freezing_temp) *
+            ((c_phi * ice_conductivity / snow_conductivity(n.snow_thickness)) * n.snow_thickness) /
             std::max(n.ice_thickness, 1e-9);
 }
 
 }  // namespace
 
-bool ice_snow_step(StepWorkspace& ws, const LakeParameters& params) {
-    const double dt = params.time_step;
+bool ice_snow_step(StepWorkspace& ws, const LakeDescription& lake) {
+    const double dt = lake.time_step;
     LakeState& n = ws.next;
     bool formed = false;
     if (ws.previous.ice_thickness < ice_presence_min) {

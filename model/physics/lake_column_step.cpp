@@ -10,19 +10,29 @@
 #include "model/physics/sediments.h"
 
 namespace quarn {
+namespace {
 
-void lake_column_step(StepWorkspace& ws, const LakeParameters& params, Console& console) {
+// Multiplier of the conduction below the ice, m = max(1, a C - b): 40/3 and 20/3 in double
+// precision, so m rises from 1 at C = 0.575 to 4 at C = 0.8.
+constexpr double under_ice_gradient_slope = 13.333333333333334;
+constexpr double under_ice_gradient_offset = 6.666666666666667;
+
+}  // namespace
+
+void lake_column_step(StepWorkspace& ws, const LakeDescription& lake, PhysicsWarnings& warnings) {
     using namespace physics;
     const LakeState& p = ws.previous;
     LakeState& n = ws.next;
-    const double depth = params.lake_depth;
-    const double dt = params.time_step;
+    const double depth = lake.lake_depth;
+    const double dt = lake.time_step;
 
     // Heat flux from the water into the ice: conduction across a thin layer below the ice.
     if (p.ice_thickness >= ice_presence_min) {
         if (p.mixed_layer_depth <= ml_depth_min) {
-            const double m = std::max(1.0, 13.333333333333334 * p.shape_factor - 6.666666666666667);
-            ws.water_heat_flux = -m * ((p.bottom_temp - p.mixed_layer_temp) * 0.546 / depth);
+            const double m = std::max(1.0, under_ice_gradient_slope * p.shape_factor -
+                                               under_ice_gradient_offset);
+            ws.water_heat_flux =
+                -m * ((p.bottom_temp - p.mixed_layer_temp) * water_conductivity / depth);
         } else {
             ws.water_heat_flux = 0;
         }
@@ -31,26 +41,26 @@ void lake_column_step(StepWorkspace& ws, const LakeParameters& params, Console& 
     ws.mixing_heat_flux = ws.water_heat_flux + ws.radiation.solar_water +
                           ws.radiation.solar_ml_base - 2 * ws.radiation.solar_ml_mean;
 
-    if (params.sediments_on) {
-        ws.bottom_heat_flux = -(((p.sediment_layer_temp - p.bottom_temp) * 0.546) /
+    if (lake.sediments_on) {
+        ws.bottom_heat_flux = -(((p.sediment_layer_temp - p.bottom_temp) * water_conductivity) /
                                 std::max(p.sediment_layer_depth, sediment_layer_min)) *
                               2;
     } else {
         ws.bottom_heat_flux = 0;
     }
 
-    const bool ice_formed = ice_snow_step(ws, params);
+    const bool ice_formed = ice_snow_step(ws, lake);
 
     n.mean_water_temp =
         p.mean_water_temp + dt *
                                 ((ws.water_heat_flux - ws.bottom_heat_flux +
                                   ws.radiation.solar_water - ws.radiation.solar_bottom) /
-                                 1000 / 4200) /
+                                 water_density / water_specific_heat) /
                                 depth;
     if (n.mean_water_temp < freezing_temp) n.mean_water_temp = freezing_temp;
 
-    const WaterColumnResult column = water_column_step(ws, params, ice_formed);
-    const SedimentResult sediment = sediment_step(ws, params, column.bottom_temp, console);
+    const WaterColumnResult column = water_column_step(ws, lake, ice_formed);
+    const SedimentResult sediment = sediment_step(ws, lake, column.bottom_temp, warnings);
 
     n.mixed_layer_depth = column.mixed_layer_depth;
     n.shape_factor = column.shape_factor;

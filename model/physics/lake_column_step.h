@@ -1,8 +1,8 @@
 // The order of computation of one lake step over the workspace, and its heat fluxes.
 #pragma once
 
-#include "model/console.h"
-#include "model/lake_parameters.h"
+#include "model/physics/lake_description.h"
+#include "model/physics/physics_warnings.h"
 #include "model/physics/step_workspace.h"
 
 namespace quarn {
@@ -11,6 +11,6 @@ namespace quarn {
 // mixing and bottom heat fluxes, ice and snow, mean water temperature, water column,
 // sediments, convective check and surface temperature. Needs the step inputs, the routed
 // surface heat flux and the radiation fluxes already in the workspace.
-void lake_column_step(StepWorkspace& workspace, const LakeParameters& params, Console& console);
+void lake_column_step(StepWorkspace& workspace, const LakeDescription& lake, PhysicsWarnings& warnings);
 
 }  // namespace quarn

@@ -6,19 +6,10 @@
 #include "model/physics/radiation_profile.h"
 
 namespace quarn {
-namespace {
 
-// For callers that pass no console: the standard streams, created on first use.
-Console& fallback_console() {
-    static StandardConsole console;
-    return console;
-}
-
-}  // namespace
-
-LakeStepResult lake_step(StepWorkspace& ws, const LakeParameters& params, double snowfall_rate,
+LakeStepResult lake_step(StepWorkspace& ws, const LakeDescription& lake, double snowfall_rate,
                          double solar_in, double surface_heat_flux, double water_friction_velocity,
-                         const LakeState& previous, Console& console) {
+                         const LakeState& previous, PhysicsWarnings& warnings) {
     using namespace physics;
     ws.snowfall_rate = snowfall_rate;
     ws.solar_in = solar_in;
@@ -37,8 +28,8 @@ LakeStepResult lake_step(StepWorkspace& ws, const LakeParameters& params, double
     }
 
     ws.previous = previous;
-    radiation_profile(ws, params);
-    lake_column_step(ws, params, console);
+    radiation_profile(ws, lake);
+    lake_column_step(ws, lake, warnings);
 
     LakeStepResult r;
     r.next = ws.next;
@@ -46,11 +37,5 @@ LakeStepResult lake_step(StepWorkspace& ws, const LakeParameters& params, double
     return r;
 }
 
-LakeStepResult lake_step(StepWorkspace& ws, const LakeParameters& params, double snowfall_rate,
-                         double solar_in, double surface_heat_flux, double water_friction_velocity,
-                         const LakeState& previous) {
-    return lake_step(ws, params, snowfall_rate, solar_in, surface_heat_flux,
-                     water_friction_velocity, previous, fallback_console());
-}
 
 }  // namespace quarn

@@ -1,9 +1,9 @@
 // The single entry of the lake physics: advance the lake by one time step.
 #pragma once
 
-#include "model/console.h"
-#include "model/lake_parameters.h"
+#include "model/physics/lake_description.h"
 #include "model/physics/lake_state.h"
+#include "model/physics/physics_warnings.h"
 #include "model/physics/step_workspace.h"
 
 namespace quarn {
@@ -15,15 +15,10 @@ struct LakeStepResult {
 
 // snowfall_rate [kg/(m2 s)], solar_in [W/m2], surface_heat_flux [W/m2, non-solar, positive
 // downward], water_friction_velocity [m/s]; previous.surface_temp is not used.
-// The sediment warning and its pause go through `console` (used only during the call).
-LakeStepResult lake_step(StepWorkspace& workspace, const LakeParameters& params,
+// The sediment warning goes to `warnings` (used only during the call).
+LakeStepResult lake_step(StepWorkspace& workspace, const LakeDescription& lake,
                          double snowfall_rate, double solar_in, double surface_heat_flux,
                          double water_friction_velocity, const LakeState& previous,
-                         Console& console);
-
-// As above, with the warning shown on the standard streams (on a console of its own).
-LakeStepResult lake_step(StepWorkspace& workspace, const LakeParameters& params,
-                         double snowfall_rate, double solar_in, double surface_heat_flux,
-                         double water_friction_velocity, const LakeState& previous);
+                         PhysicsWarnings& warnings);
 
 }  // namespace quarn

@@ -44,33 +44,33 @@ double band_transmission(const OpticalParameters& optics, double depth) {
     return sum;
 }
 
-void radiation_profile(StepWorkspace& ws, const LakeParameters& params) {
+void radiation_profile(StepWorkspace& ws, const LakeDescription& lake) {
     using namespace physics;
     // The snow and ice records are fixed and opaque: one band, extinction 1e7 1/m.
     static const OpticalParameters snow = snow_optics();
     static const OpticalParameters ice = ice_optics();
-    const OpticalParameters& water = params.water_optics;
+    const OpticalParameters& water = lake.water_optics;
 
     const double solar_in = ws.solar_in;
     const double hi = ws.previous.ice_thickness;
     const double hs = ws.previous.snow_thickness;
     const double h = ws.previous.mixed_layer_depth;
-    const double depth = params.lake_depth;
+    const double depth = lake.lake_depth;
     RadiationFluxes& r = ws.radiation;
 
     if (hi >= ice_presence_min) {
         if (hs >= snow_presence_min) {
-            r.solar_snow = (1 - params.snow_albedo) * solar_in;
+            r.solar_snow = (1 - lake.snow_albedo) * solar_in;
             r.solar_ice = r.solar_snow * band_transmission(snow, hs);
         } else {
             r.solar_snow = solar_in;
-            r.solar_ice = (1 - params.ice_albedo) * solar_in;
+            r.solar_ice = (1 - lake.ice_albedo) * solar_in;
         }
         r.solar_water = r.solar_ice * band_transmission(ice, hi);
     } else {
         r.solar_snow = solar_in;
         r.solar_ice = solar_in;
-        r.solar_water = (1 - params.water_albedo) * solar_in;
+        r.solar_water = (1 - lake.water_albedo) * solar_in;
     }
 
     // Band sums of the water at the mixed-layer base and the bottom, each exponential taken

@@ -7,19 +7,31 @@
 #include "model/physics/physics_constants.h"
 
 namespace quarn {
+namespace {
+
+// Stored as written (folded in double precision):
+constexpr double sediment_diffusivity = 1.5599999999999999e-06;  // m2/s, 1.56e-6 less 1 ulp
+constexpr double gradient_factor = 1.4999999999999998;  // 0.5 / (1 - 2/3)
+constexpr double one_third = 0.33333333333333337;       // 1 - 2/3
+constexpr double two_thirds = 0.6666666666666666;       // 2/3
+
+}  // namespace
 
 // A pause prompt, written as it stands (no leading blank), like the reader's prompts.
 const char* const sediment_zero_divisor_message =
     "quarn_driver, bottom sediments: deviding by zero";
+const char* const sediment_zero_divisor_warning =
+    "bottom sediments: the growth of the upper layer meets a zero divisor; the layer is set to "
+    "its limit";
 
-SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
-                             double new_bottom_temp, Console& console) {
+SedimentResult sediment_step(StepWorkspace& ws, const LakeDescription& lake,
+                             double new_bottom_temp, PhysicsWarnings& warnings) {
     using physics::sediment_layer_min;
-    const double edge_depth = params.sediment_edge_depth;
-    const double edge_temp = params.sediment_edge_temp;
-    if (!params.sediments_on) return {10.0, 277.13};
+    const double edge_depth = lake.sediment_edge_depth;
+    const double edge_temp = lake.sediment_edge_temp;
+    if (!lake.sediments_on) return {10.0, physics::max_density_temp};
 
-    const double dt = params.time_step;
+    const double dt = lake.time_step;
     LakeState& p = ws.previous;
     // A layer that reached the edge restarts from the bottom.
     if (p.sediment_layer_depth >= edge_depth - sediment_layer_min) {
@@ -34,9 +46,9 @@ SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
     if (!(edge_depth - h > 0)) return {edge_depth, edge_temp};
 
     // Thermal diffusivity of the sediments times the step.
-    const double q = dt * 1.5599999999999999e-06;
+    const double q = dt * sediment_diffusivity;
     const double limit = std::min(0.9 * edge_depth, std::sqrt(q));
-    const double gradient = ((edge_temp - t1) * 1.4999999999999998) / (edge_depth - h);
+    const double gradient = ((edge_temp - t1) * gradient_factor) / (edge_depth - h);
 
     SedimentResult r{0, 0};
     double rate;
@@ -45,11 +57,11 @@ SedimentResult sediment_step(StepWorkspace& ws, const LakeParameters& params,
         r.layer_depth = std::sqrt(h * h + q);
         rate = (r.layer_depth - h) / dt;
     } else {
-        const double num = ((ws.bottom_heat_flux + ws.radiation.solar_bottom) / h) / 1000 / 4200 -
-                           ((new_bottom_temp - tb) * 0.33333333333333337) / dt;
-        const double den = ((tb - t1) * 0.33333333333333337) / h + gradient * 0.6666666666666666;
+        const double num = ((ws.bottom_heat_flux + ws.radiation.solar_bottom) / h) / physics::water_density / physics::water_specific_heat -
+                           ((new_bottom_temp - tb) * one_third) / dt;
+        const double den = ((tb - t1) * one_third) / h + gradient * two_thirds;
         if (den == 0) {
-            console.pause(sediment_zero_divisor_message);
+            warnings.warn(sediment_zero_divisor_warning, sediment_zero_divisor_message);
             return {edge_depth, edge_temp};
         }
         rate = num / den;

@@ -13,7 +13,18 @@ namespace {
 
 constexpr double karman = 0.4;
 constexpr double gravity = 9.81;  // m/s2
-constexpr double humidity_virtual = 0.6077686814143877;
+constexpr double humidity_virtual = 0.6077686814143877;  // 1/0.6219800221013629 - 1
+constexpr double air_viscosity = 1.5e-5;                // m2/s, kinematic
+constexpr double air_heat_diffusivity = 2.2e-5;         // m2/s, molecular
+constexpr double air_vapour_diffusivity = 2.4e-5;       // m2/s, molecular
+// Folded in double precision, stored as used:
+constexpr double sqrt_heat_diffusivity = 0.00469041575982343;     // sqrt(2.2e-5)
+constexpr double sqrt_vapour_diffusivity = 0.004898979485566357;  // sqrt(2.4e-5)
+constexpr double free_convection_heat = 0.0006566582063752802;    // 0.14 * sqrt(2.2e-5)
+constexpr double free_convection_vapour = 0.00068585712797929;    // 0.14 * sqrt(2.4e-5)
+constexpr double air_specific_heat = 1005;                        // J/(kg K)
+constexpr double latent_heat_vaporisation = 2501000;              // J/kg
+constexpr double latent_heat_sublimation = 2831000;               // J/kg
 constexpr int max_passes = 24;
 
 // Parts of the momentum profile function that depend only on the stability parameter
@@ -126,11 +137,11 @@ double select_flux(double turbulent, double free_convection, double laminar, boo
 }
 
 // The fluxes of one step; `memory` may be null.
-SurfaceFluxes exchange(const LakeParameters& params, double wind_speed, double air_temp,
+SurfaceFluxes exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                        double air_humidity, double surface_temp, double air_pressure,
                        double ice_thickness, WaterRoughnessMemory* memory) {
-    const double zu = params.wind_height;
-    const double zt = params.temperature_height;
+    const double zu = lake.wind_height;
+    const double zt = lake.temperature_height;
     const bool over_ice = ice_thickness >= physics::ice_presence_min;
 
     // Surface humidity and air density at the surface.
@@ -142,20 +153,20 @@ SurfaceFluxes exchange(const LakeParameters& params, double wind_speed, double a
     const double dq = air_humidity - qs;
 
     // Molecular (laminar) fluxes, kinematic.
-    const double tau_lam = -(wind_speed * 1.5e-5) / zu;
-    const double h_lam = -(dT * 2.2e-5) / zt;
-    const double e_lam = -(dq * 2.4e-5) / zt;
+    const double tau_lam = -(wind_speed * air_viscosity) / zu;
+    const double h_lam = -(dT * air_heat_diffusivity) / zt;
+    const double e_lam = -(dq * air_vapour_diffusivity) / zt;
 
     // Free-convection limit.
-    const double gamma = ((surface_temp - air_temp) / surface_temp) * 0.00469041575982343 +
-                         ((qs - air_humidity) * humidity_virtual) * 0.004898979485566357;
+    const double gamma = ((surface_temp - air_temp) / surface_temp) * sqrt_heat_diffusivity +
+                         ((qs - air_humidity) * humidity_virtual) * sqrt_vapour_diffusivity;
     const bool free_active = gamma > 0;
     double h_fc = 0;
     double e_fc = 0;
     if (free_active) {
-        const double c = std::pow((gamma * gravity) / 1.5e-5, 1.0 / 3.0);
-        h_fc = c * 0.0006566582063752802 * (surface_temp - air_temp);
-        e_fc = (qs - air_humidity) * (c * 0.00068585712797929);
+        const double c = std::pow((gamma * gravity) / air_viscosity, 1.0 / 3.0);
+        h_fc = c * free_convection_heat * (surface_temp - air_temp);
+        e_fc = (qs - air_humidity) * (c * free_convection_vapour);
     }
 
     const double r = zt / zu;
@@ -169,7 +180,7 @@ SurfaceFluxes exchange(const LakeParameters& params, double wind_speed, double a
     if (!(wind_speed < 0.01 || ri > 0.2 * r - 1e-4)) {
         const double zeta = stability_parameter(ri, r);
         const StabilityTerms s = stability_terms(zeta);
-        const SurfaceRoughness roughness(params.fetch, wind_speed, ice_thickness, memory);
+        const SurfaceRoughness roughness(lake.fetch, wind_speed, ice_thickness, memory);
         const double u_star = friction_velocity(roughness, s, wind_speed, zu, over_ice);
         tau_turb = -u_star * u_star;
 
@@ -189,8 +200,8 @@ SurfaceFluxes exchange(const LakeParameters& params, double wind_speed, double a
             psi_t = 2 * std::log((yt + 1) / (y + 1));
             psi_q = 2 * std::log((yq + 1) / (y + 1));
         }
-        h_turb = -(u_star * dT * 0.4) / std::max(psi_t + std::log(zt / z0.heat), 1e-4);
-        e_turb = -(u_star * dq * 0.4) / std::max(psi_q + std::log(zt / z0.moisture), 1e-4);
+        h_turb = -(u_star * dT * karman) / std::max(psi_t + std::log(zt / z0.heat), 1e-4);
+        e_turb = -(u_star * dq * karman) / std::max(psi_q + std::log(zt / z0.moisture), 1e-4);
     }
 
     const double tau = std::min(std::min(tau_lam, 0.0), tau_turb);
@@ -199,25 +210,25 @@ SurfaceFluxes exchange(const LakeParameters& params, double wind_speed, double a
 
     SurfaceFluxes out;
     out.momentum_flux = rho * tau;
-    out.sensible_heat_flux = rho * h * 1005;
+    out.sensible_heat_flux = rho * h * air_specific_heat;
     out.vapour_flux = rho * e;
-    out.latent_heat_flux = out.vapour_flux * (over_ice ? 2831000 : 2501000);
+    out.latent_heat_flux = out.vapour_flux * (over_ice ? latent_heat_sublimation : latent_heat_vaporisation);
     return out;
 }
 
 }  // namespace
 
-SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
+SurfaceFluxes surface_exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
                                double ice_thickness) {
-    return exchange(params, wind_speed, air_temp, air_humidity, surface_temp, air_pressure,
+    return exchange(lake, wind_speed, air_temp, air_humidity, surface_temp, air_pressure,
                     ice_thickness, nullptr);
 }
 
-SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
+SurfaceFluxes surface_exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
                                double ice_thickness, WaterRoughnessMemory& memory) {
-    return exchange(params, wind_speed, air_temp, air_humidity, surface_temp, air_pressure,
+    return exchange(lake, wind_speed, air_temp, air_humidity, surface_temp, air_pressure,
                     ice_thickness, &memory);
 }
 

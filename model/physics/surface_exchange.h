@@ -1,7 +1,7 @@
 // Turbulent exchange of momentum, heat and water vapour between the lake surface and the air.
 #pragma once
 
-#include "model/lake_parameters.h"
+#include "model/physics/lake_description.h"
 #include "model/physics/roughness_lengths.h"
 
 namespace quarn {
@@ -15,12 +15,12 @@ struct SurfaceFluxes {
 
 // Fluxes for one step. wind_speed [m/s], air_temp [K], air_humidity [kg/kg],
 // surface_temp [K], air_pressure [Pa], ice_thickness [m] (selects water or ice roughness).
-SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
+SurfaceFluxes surface_exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
                                double ice_thickness);
 // The same fluxes; the wind-only roughness values over water come from `memory` (not null),
 // which the caller keeps from step to step.
-SurfaceFluxes surface_exchange(const LakeParameters& params, double wind_speed, double air_temp,
+SurfaceFluxes surface_exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
                                double ice_thickness, WaterRoughnessMemory& memory);
 

@@ -162,10 +162,11 @@ TEST(IceSnow, GrowthFollowsStefansLawWithSurfaceResistance) {
     const double air = 263.15;  // K
     StepWorkspace ws;
     LakeState state = test::ice_state(0.02, 271.15);
+    IgnoreWarnings warnings;
     const int steps = 5 * 48;  // five days
     for (int i = 0; i < steps; ++i) {
         const double flux = alpha * (air - state.surface_temp);
-        state = lake_step(ws, lake, 0, 0, flux, 0.01, state).next;
+        state = lake_step(ws, lake, 0, 0, flux, 0.01, state, warnings).next;
     }
     const double k = 2.29;
     const double h0 = 0.02;

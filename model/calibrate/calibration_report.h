@@ -1,0 +1,33 @@
+// report.html: a page in one file (no scripts, no network) with the scores before and after
+// the calibration, the best parameters and charts drawn as inline SVG.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/calibrate/calibration_config.h"
+#include "model/calibrate/lake_evaluation.h"
+
+namespace quarn {
+
+struct ReportInput {
+    const CalibrationConfig* config = nullptr;
+    const ObservationSet* observations = nullptr;
+    std::vector<ScoreGroup> groups;  // groups shown in the tables
+    Evaluation uncalibrated;
+    ModelColumns uncalibrated_columns;
+    bool have_best = false;
+    Evaluation best;
+    ModelColumns best_columns;
+    long evaluations = 0;
+    long planned = 0;
+    bool stopped = false;
+    double seconds = 0;
+    int threads = 1;
+    std::vector<std::string> notes;  // shown as they are, one paragraph each
+};
+
+// The page's text.
+std::string calibration_report_html(const ReportInput& input);
+
+}  // namespace quarn

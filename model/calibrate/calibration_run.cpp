@@ -1,0 +1,117 @@
+// The steps of a calibration and the writing of its output folder.
+#include "model/calibrate/calibration_run.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "model/calibrate/calibration_report.h"
+#include "model/calibrate/evaluation_log.h"
+#include "model/forcing_source.h"
+#include "model/input_error.h"
+#include "model/physics/physics_warnings.h"
+#include "model/replaced_file.h"
+#include "model/run_lake.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+}  // namespace
+
+std::vector<std::string> write_candidate_folder(const CalibrationBase& base,
+                                                const CalibrationConfig& config,
+                                                const std::vector<double>& values,
+                                                const std::string& folder) {
+    std::vector<std::string> notes;
+    const CandidateRun run = candidate_run(base, config, values);
+    ParameterSet set = run.parameters;
+    const std::string forcing_name = fs::path(base.forcing_path).filename().string();
+    set_parameter(set, "forcing_file", forcing_name);
+    const LakeParameters params = lake_parameters(set, base.par_path);
+    const ForcingTable adjusted = adjusted_table(base.forcing, run.adjustments, params);
+    write_forcing_table(adjusted, (fs::path(folder) / forcing_name).string());
+    write_parameter_set(set, (fs::path(folder) / "par.inf").string());
+    if (params.forcing_type == forcing_type_a && run.adjustments.shortwave_factor != 1) {
+        notes.push_back(
+            "The short-wave factor of a Type A run scales the radiation the model derives, which "
+            "no column of the forcing file holds: the model program run in the output folder "
+            "does not apply it, and its results differ from the calibrated run's result files.");
+    }
+    // The result files of the in-memory run, as the model program writes them.
+    ResultFileSink sink(folder);
+    MemoryForcingSource source(base.forcing, params, run.adjustments);
+    IgnoreWarnings warnings;
+    try {
+        run_lake(params, source, sink, warnings);
+    } catch (const RunStopped& stopped) {
+        sink.close();
+        notes.push_back(std::string("The best run stopped early: ") + stopped.what());
+    }
+    return notes;
+}
+
+CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* progress,
+                            const std::atomic<bool>* stop) {
+    const auto started = std::chrono::steady_clock::now();
+    const CalibrationBase base = load_calibration_base(config);
+    std::error_code ec;
+    fs::create_directories(config.output_folder, ec);
+    if (ec || !fs::is_directory(config.output_folder)) {
+        throw InputError({config.output_folder, 0}, "cannot create the output folder");
+    }
+
+    CalibrationResult result;
+    result.threads = thread_count(config.threads);
+    LakeEvaluator evaluator(base, config);
+    result.uncalibrated = evaluator.evaluate_uncalibrated();
+    ReportInput report;
+    report.uncalibrated_columns = evaluator.columns();
+    const EvaluationLog log(config, base.observations, report.uncalibrated_columns);
+    result.groups = log.groups();
+
+    const std::string log_path = (fs::path(config.output_folder) / "evaluations.csv").string();
+    std::ofstream log_out(log_path, std::ios::binary);
+    if (!log_out) throw InputError({log_path, 0}, "cannot write the file");
+    log_out << log.header() << log.line(result.uncalibrated, "uncalibrated", -1);
+    const SearchOutcome search =
+        run_search(base, config, log, log_out,
+                   (fs::path(config.output_folder) / ".evaluations-local-").string(), progress, stop);
+    log_out.close();
+    if (!log_out) throw InputError({log_path, 0}, "cannot write the file");
+
+    result.evaluations = search.evaluations;
+    result.planned = search.planned;
+    result.stopped = search.stopped;
+    result.have_best = search.best.index > 0 && std::isfinite(search.best.objective);
+    if (result.have_best) {
+        result.best = search.best;
+        // The best set again, for its columns (the same bits as during the search).
+        evaluator.evaluate(result.best.index, result.best.values);
+        report.best_columns = evaluator.columns();
+        result.notes = write_candidate_folder(base, config, result.best.values, config.output_folder);
+    } else {
+        result.notes.push_back("No evaluation ran to its end: the output folder holds no par.inf.");
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    report.config = &config;
+    report.observations = &base.observations;
+    report.groups = result.groups;
+    report.uncalibrated = result.uncalibrated;
+    report.have_best = result.have_best;
+    report.best = result.best;
+    report.evaluations = result.evaluations;
+    report.planned = result.planned;
+    report.stopped = result.stopped;
+    report.seconds = result.seconds;
+    report.threads = result.threads;
+    report.notes = result.notes;
+    replace_file((fs::path(config.output_folder) / "report.html").string(),
+                 calibration_report_html(report));
+    return result;
+}
+
+}  // namespace quarn

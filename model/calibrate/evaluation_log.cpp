@@ -1,0 +1,83 @@
+// Building the lines of evaluations.csv.
+#include "model/calibrate/evaluation_log.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace quarn {
+namespace {
+
+constexpr ScoreKind logged_kinds[] = {ScoreKind::n, ScoreKind::bias, ScoreKind::rmse, ScoreKind::mae,
+                                      ScoreKind::nse};
+
+// A text field: quoted when it holds a comma, a quote or a line end.
+std::string csv_text(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += (c == '\r' || c == '\n') ? ' ' : c;
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string csv_number_text(double value, int digits) {
+    if (std::isnan(value)) return "";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    return text;
+}
+
+EvaluationLog::EvaluationLog(const CalibrationConfig& config, const ObservationSet& observations,
+                             const ModelColumns& any_run)
+    : config_(config) {
+    // A group is logged when the observations give it pairs in either period of a run.
+    const Matches cal = match_observations(observations, any_run, config.calibration);
+    Matches val;
+    if (config.has_validation) val = match_observations(observations, any_run, config.validation);
+    for (int g = 0; g < score_group_count; ++g) {
+        if (!cal.groups[g].empty() || !val.groups[g].empty()) {
+            groups_.push_back(static_cast<ScoreGroup>(g));
+        }
+    }
+    // Weighted groups always appear, so the objective's parts can be read off the log.
+    for (const ObjectiveWeight& w : config.objective) {
+        bool present = false;
+        for (ScoreGroup g : groups_) present = present || g == w.score.group;
+        if (!present) groups_.push_back(w.score.group);
+    }
+}
+
+std::string EvaluationLog::header() const {
+    std::string h = "index,phase,start,objective,status";
+    for (const ParameterSpace& p : config_.parameters) h += std::string(",") + p.info->name;
+    auto period = [&](const char* prefix) {
+        for (ScoreGroup g : groups_) {
+            for (ScoreKind k : logged_kinds) h += std::string(",") + prefix + score_name_text({g, k});
+        }
+    };
+    period("cal_");
+    if (config_.has_validation) period("val_");
+    return h + "\n";
+}
+
+std::string EvaluationLog::line(const Evaluation& e, const char* phase, int start) const {
+    std::string s = std::to_string(e.index) + "," + phase + "," +
+                    (start >= 0 ? std::to_string(start) : std::string()) + "," +
+                    csv_number_text(e.objective) + "," +
+                    (e.failure.empty() ? std::string("ok") : csv_text("stopped: " + e.failure));
+    for (double v : e.values) s += "," + csv_number_text(v);
+    auto period = [&](const ScoreTable& t) {
+        for (ScoreGroup g : groups_) {
+            for (ScoreKind k : logged_kinds) s += "," + csv_number_text(score_value(t, {g, k}), 6);
+        }
+    };
+    period(e.calibration);
+    if (config_.has_validation) period(e.validation);
+    return s + "\n";
+}
+
+}  // namespace quarn

@@ -1,0 +1,150 @@
+// Running one candidate in memory and scoring it against the observations.
+#include "model/calibrate/lake_evaluation.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "model/forcing_source.h"
+#include "model/input_error.h"
+#include "model/observations/observation_files.h"
+#include "model/physics/physics_warnings.h"
+#include "model/run_lake.h"
+
+namespace quarn {
+namespace {
+
+constexpr double kelvin_offset = 273.15;
+constexpr double seconds_per_minute = 60;
+
+}  // namespace
+
+CalibrationBase load_calibration_base(const CalibrationConfig& config) {
+    namespace fs = std::filesystem;
+    CalibrationBase base;
+    base.par_path = (fs::path(config.run_folder) / "par.inf").string();
+    base.parameters = read_parameter_set(base.par_path);
+    const LakeParameters checked = lake_parameters(base.parameters, base.par_path);
+    fs::path forcing(checked.forcing_file_name);
+    if (forcing.is_relative()) forcing = fs::path(config.run_folder) / forcing;
+    base.forcing_path = forcing.lexically_normal().string();
+    if (!fs::is_regular_file(base.forcing_path)) {
+        throw InputError({config.config_path, config.run_line},
+                         "run: the forcing file named in " + base.par_path +
+                             " does not exist: " + quoted_text(base.forcing_path));
+    }
+    base.forcing = read_forcing_table(base.forcing_path, checked.forcing_type,
+                                      static_cast<long>(checked.step_count) + 1);
+    if (!config.temperature_path.empty()) {
+        base.observations.temperature = read_temperature_observations(config.temperature_path);
+    }
+    if (!config.ice_path.empty()) base.observations.ice = read_ice_events(config.ice_path);
+    if (!config.ice_thickness_path.empty()) {
+        base.observations.ice_thickness = read_ice_thickness_observations(config.ice_thickness_path);
+    }
+    return base;
+}
+
+CandidateRun candidate_run(const CalibrationBase& base, const CalibrationConfig& config,
+                           const std::vector<double>& values) {
+    CandidateRun run;
+    run.parameters = base.parameters;
+    for (std::size_t i = 0; i < config.parameters.size(); ++i) {
+        const std::string name = config.parameters[i].info->name;
+        const double v = values[i];
+        if (name == "wind_factor") {
+            run.adjustments.wind_factor = v;
+        } else if (name == "shortwave_factor") {
+            run.adjustments.shortwave_factor = v;
+        } else if (name == "air_temperature_offset") {
+            run.adjustments.air_temperature_offset = v;
+        } else {
+            set_parameter(run.parameters, name, v);
+        }
+    }
+    return run;
+}
+
+double objective_value(const CalibrationConfig& config, const ScoreTable& scores) {
+    double sum = 0;
+    for (const ObjectiveWeight& w : config.objective) {
+        if (w.weight == 0) continue;
+        const double term = objective_term(scores, w.score);
+        if (std::isnan(term)) return std::numeric_limits<double>::infinity();
+        sum += w.weight * term;
+    }
+    return sum;
+}
+
+void MatchColumnsSink::reset(double lake_depth_m, double time_step_s, long long expected_steps) {
+    auto prepare = [&](std::vector<double>& v) {
+        v.clear();
+        v.reserve(static_cast<std::size_t>(expected_steps > 0 ? expected_steps : 0));
+    };
+    prepare(columns.mixed_layer_temp_c);
+    prepare(columns.bottom_temp_c);
+    prepare(columns.thermocline_mean_c);
+    prepare(columns.mixed_layer_depth_m);
+    prepare(columns.ice_thickness_m);
+    columns.lake_depth_m = lake_depth_m;
+    columns.time_step_s = time_step_s;
+}
+
+void MatchColumnsSink::step(long long, const LakeState& s, const StepFluxes&) {
+    columns.mixed_layer_temp_c.push_back(s.mixed_layer_temp - kelvin_offset);
+    columns.bottom_temp_c.push_back(s.bottom_temp - kelvin_offset);
+    columns.thermocline_mean_c.push_back(
+        thermocline_mean_temp(s.mixed_layer_temp, s.bottom_temp, s.shape_factor) - kelvin_offset);
+    columns.mixed_layer_depth_m.push_back(s.mixed_layer_depth);
+    columns.ice_thickness_m.push_back(s.ice_thickness);
+}
+
+Evaluation LakeEvaluator::evaluate(long index, const std::vector<double>& values) {
+    return run(index, values, candidate_run(base_, config_, values));
+}
+
+Evaluation LakeEvaluator::evaluate_uncalibrated() {
+    std::vector<double> values;
+    for (const ParameterSpace& p : config_.parameters) {
+        const std::string name = p.info->name;
+        if (name == "wind_factor" || name == "shortwave_factor") {
+            values.push_back(1);
+        } else if (name == "air_temperature_offset") {
+            values.push_back(0);
+        } else {
+            values.push_back(get_parameter(base_.parameters, name));
+        }
+    }
+    return run(0, values, candidate_run(base_, config_, values));
+}
+
+Evaluation LakeEvaluator::run(long index, const std::vector<double>& values,
+                              const CandidateRun& candidate) {
+    Evaluation e;
+    e.index = index;
+    e.values = values;
+    const double lake_depth = candidate.parameters.lake_depth;
+    sink_.reset(lake_depth, candidate.parameters.time_step_minutes * seconds_per_minute,
+                static_cast<long long>(base_.forcing.records()));
+    try {
+        const LakeParameters params = lake_parameters(candidate.parameters, base_.par_path);
+        MemoryForcingSource source(base_.forcing, params, candidate.adjustments);
+        IgnoreWarnings warnings;
+        run_lake(params, source, sink_, warnings);
+    } catch (const InputError& error) {
+        e.failure = error.what();
+    } catch (const std::invalid_argument& error) {
+        e.failure = error.what();
+    }
+    const Matches cal = match_observations(base_.observations, sink_.columns, config_.calibration);
+    e.calibration = score_matches(cal);
+    if (config_.has_validation) {
+        e.validation = score_matches(match_observations(base_.observations, sink_.columns,
+                                                        config_.validation));
+    }
+    e.objective = e.failure.empty() ? objective_value(config_, e.calibration)
+                                    : std::numeric_limits<double>::infinity();
+    return e;
+}
+
+}  // namespace quarn

@@ -1,0 +1,85 @@
+// One evaluation of a calibration: a candidate set of values run in memory and scored.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/calibrate/calibration_config.h"
+#include "model/forcing_table.h"
+#include "model/lake_parameters.h"
+#include "model/observations/observation_files.h"
+#include "model/observations/observation_matching.h"
+#include "model/observations/skill_scores.h"
+#include "model/parameter_set.h"
+#include "model/result_sink.h"
+
+namespace quarn {
+
+// What every evaluation shares, read once: the run folder's parameters and forcing records,
+// and the observations. Read-only while evaluations run.
+struct CalibrationBase {
+    std::string par_path;       // the run folder's par.inf
+    ParameterSet parameters;
+    std::string forcing_path;   // the forcing file par.inf names, resolved
+    ForcingTable forcing;
+    ObservationSet observations;
+};
+
+// Reads par.inf, the forcing file it names and the observation files. Throws InputError.
+CalibrationBase load_calibration_base(const CalibrationConfig& config);
+
+// A candidate turned into what a run takes: the par.inf values and the forcing adjustments.
+struct CandidateRun {
+    ParameterSet parameters;
+    ForcingAdjustments adjustments;
+};
+
+// `values` holds one value per configured parameter, in the configuration's order.
+CandidateRun candidate_run(const CalibrationBase& base, const CalibrationConfig& config,
+                           const std::vector<double>& values);
+
+// The result of one evaluation.
+struct Evaluation {
+    long index = 0;              // 0: the uncalibrated run; 1, 2, ...: the search
+    std::vector<double> values;  // one per configured parameter
+    double objective = 0;        // weighted sum over the calibration period; +inf on failure
+    ScoreTable calibration;
+    ScoreTable validation;
+    std::string failure;         // why the run stopped, empty when it ran to its end
+};
+
+// The objective of a score table: the sum of weight x objective_term; +inf when a weighted
+// term is not defined.
+double objective_value(const CalibrationConfig& config, const ScoreTable& scores);
+
+// A sink that keeps, per result line, the columns the observations are matched with.
+class MatchColumnsSink final : public ResultSink {
+public:
+    void reset(double lake_depth_m, double time_step_s, long long expected_steps);
+    void step(long long index, const LakeState& start, const StepFluxes& fluxes) override;
+
+    ModelColumns columns;
+};
+
+// Runs candidates one after another; one evaluator per thread (it keeps its buffers).
+class LakeEvaluator {
+public:
+    LakeEvaluator(const CalibrationBase& base, const CalibrationConfig& config)
+        : base_(base), config_(config) {}
+
+    // Runs the candidate and scores it; a run that stops is an evaluation with failure set.
+    Evaluation evaluate(long index, const std::vector<double>& values);
+    // Runs the base par.inf as it is, without forcing adjustments.
+    Evaluation evaluate_uncalibrated();
+    // The columns of the last run.
+    const ModelColumns& columns() const { return sink_.columns; }
+
+private:
+    Evaluation run(long index, const std::vector<double>& values, const CandidateRun& run);
+
+    const CalibrationBase& base_;
+    const CalibrationConfig& config_;
+    MatchColumnsSink sink_;
+};
+
+}  // namespace quarn

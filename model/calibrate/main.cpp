@@ -1,0 +1,77 @@
+// quarn-calibrate CONFIG: calibrates a lake against observations as the YAML file describes.
+#include <unistd.h>
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "model/calibrate/calibration_config.h"
+#include "model/calibrate/calibration_run.h"
+#include "model/calibrate/progress_display.h"
+#include "model/input_error.h"
+
+namespace {
+
+// Set by Ctrl-C; the search reads it before every evaluation. A lock-free atomic may be
+// written from a signal handler.
+std::atomic<bool> stop_requested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void on_interrupt(int) { stop_requested.store(true); }
+
+constexpr int exit_stopped = 130;
+
+void print_scores(const quarn::CalibrationResult& r, const quarn::CalibrationConfig& c) {
+    using quarn::ScoreKind;
+    std::printf("%-18s %-12s %8s %8s %8s %8s\n", "group", "period", "before", "after", "bias", "n");
+    for (quarn::ScoreGroup g : r.groups) {
+        auto row = [&](const char* period, const quarn::ScoreTable& before, const quarn::ScoreTable& after) {
+            std::printf("%-18s %-12s %8.3f %8.3f %8.3f %8ld\n", quarn::score_group_name(g), period,
+                        before[g].rmse, r.have_best ? after[g].rmse : NAN,
+                        r.have_best ? after[g].bias : NAN, before[g].n);
+        };
+        row("calibration", r.uncalibrated.calibration, r.best.calibration);
+        if (c.has_validation) row("validation", r.uncalibrated.validation, r.best.validation);
+    }
+    std::printf("(RMSE before and after, bias after: modelled - observed)\n");
+    if (r.have_best) {
+        std::printf("best set (evaluation %ld, objective %.4f):\n", r.best.index, r.best.objective);
+        for (std::size_t i = 0; i < c.parameters.size(); ++i) {
+            std::printf("  %-24s %.6g\n", c.parameters[i].info->name, r.best.values[i]);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quarn-calibrate CONFIG\n"
+                             "  CONFIG: a YAML file naming the run folder, the observations,\n"
+                             "  the objective and the parameters to vary (see read.me.txt)\n");
+        return 2;
+    }
+    try {
+        const quarn::CalibrationConfig config = quarn::read_calibration_config(argv[1]);
+        std::signal(SIGINT, on_interrupt);
+        quarn::ProgressDisplay progress(stdout, isatty(fileno(stdout)) != 0);
+        const quarn::CalibrationResult result = quarn::calibrate(config, &progress, &stop_requested);
+        progress.finish(result.evaluations, result.planned,
+                        result.have_best ? result.best.objective : INFINITY);
+        print_scores(result, config);
+        for (const std::string& note : result.notes) std::printf("note: %s\n", note.c_str());
+        std::printf("output: %s\n", config.output_folder.c_str());
+        if (result.stopped) {
+            std::fprintf(stderr, "quarn-calibrate: stopped by the user; the results so far are written\n");
+            return exit_stopped;
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "quarn-calibrate: %s\n", e.what());
+        return 1;
+    }
+}

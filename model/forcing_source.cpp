@@ -1,0 +1,117 @@
+// The two forcing sources.
+#include "model/forcing_source.h"
+
+#include "model/initial_state.h"
+#include "model/input_error.h"
+#include "model/physics/physics_constants.h"
+
+namespace quarn {
+
+std::string place_text(const RecordPlace& p) {
+    if (p.line > 0) return p.file + ":" + std::to_string(p.line);
+    return p.file + ", record " + std::to_string(p.record);
+}
+
+FileForcingSource::FileForcingSource(const LakeParameters& params, Console& console,
+                                     const std::string& open_path,
+                                     ForcingAdjustments adjustments)
+    : params_(params),
+      file_(open_forcing_file(params, console, open_path)),
+      adjustments_(adjustments) {}
+
+void FileForcingSource::read_record(ForcingRecord& record) {
+    ForcingColumns columns;
+    read_required(file_, columns);
+    if (!adjustments_.none()) {
+        adjust_columns(columns.values, params_.forcing_type, adjustments_, params_);
+    }
+    record_from_columns(columns.values, params_.forcing_type, record);
+}
+
+void FileForcingSource::first(ForcingRecord& record, LakeState& initial) {
+    if (adjustments_.none()) {
+        FirstForcing f = read_first_forcing_record(file_, params_);
+        record = f.record;
+        initial = f.state;
+        return;
+    }
+    read_record(record);
+    initial = initial_lake_state(params_, record);
+    const bool ice = initial.ice_thickness >= physics::ice_presence_min;
+    const double factor =
+        params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
+    complete_record_radiation(file_.radiation_clock(), params_,
+                              ice ? initial.ice_surface_temp : initial.mixed_layer_temp, ice,
+                              factor, record);
+}
+
+void FileForcingSource::next(double surface_temp, ForcingRecord& record) {
+    if (adjustments_.none()) {
+        read_next_forcing_record(file_, params_, surface_temp, record);
+        return;
+    }
+    read_record(record);
+    const double factor =
+        params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
+    complete_record_radiation(file_.radiation_clock(), params_, surface_temp,
+                              surface_temp < physics::freezing_temp, factor, record);
+}
+
+RecordPlace FileForcingSource::last_place() const {
+    return {file_.file_name(), file_.record_line(), file_.records_read()};
+}
+
+MemoryForcingSource::MemoryForcingSource(const ForcingTable& table, const LakeParameters& params,
+                                         ForcingAdjustments adjustments)
+    : table_(table), params_(params), adjustments_(adjustments) {
+    check_forcing_table(table);
+    if (table.forcing_type != params.forcing_type) {
+        throw InputError({table.file_name.empty() ? "forcing table" : table.file_name, 0},
+                         "forcing type", "the type of the parameters (" +
+                                             std::to_string(params.forcing_type) + ")",
+                         std::to_string(table.forcing_type));
+    }
+}
+
+const double* MemoryForcingSource::next_row() {
+    if (next_ >= table_.records()) {
+        const std::string name = table_.file_name.empty() ? "forcing table" : table_.file_name;
+        throw InputError({name, 0}, "record " + std::to_string(next_ + 1), "a forcing record",
+                         "the end of the records");
+    }
+    const double* row = table_.row(next_++);
+    if (adjustments_.none()) return row;
+    for (int c = 0; c < table_.columns; ++c) row_[c] = row[c];
+    adjust_columns(row_, table_.forcing_type, adjustments_, params_);
+    return row_;
+}
+
+void MemoryForcingSource::first(ForcingRecord& record, LakeState& initial) {
+    record_from_columns(next_row(), params_.forcing_type, record);
+    initial = initial_lake_state(params_, record);
+    const bool ice = initial.ice_thickness >= physics::ice_presence_min;
+    const double factor =
+        params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
+    complete_record_radiation(clock_, params_,
+                              ice ? initial.ice_surface_temp : initial.mixed_layer_temp, ice,
+                              factor, record);
+}
+
+void MemoryForcingSource::next(double surface_temp, ForcingRecord& record) {
+    record_from_columns(next_row(), params_.forcing_type, record);
+    const double factor =
+        params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
+    complete_record_radiation(clock_, params_, surface_temp,
+                              surface_temp < physics::freezing_temp, factor, record);
+}
+
+RecordPlace MemoryForcingSource::last_place() const {
+    const long index = next_ - 1;
+    RecordPlace p;
+    p.file = table_.file_name.empty() ? "forcing table" : table_.file_name;
+    p.record = next_;
+    if (index >= 0 && index < static_cast<long>(table_.lines.size())) p.line = table_.lines[index];
+    return p;
+}
+
+}  // namespace quarn

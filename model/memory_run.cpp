@@ -1,0 +1,72 @@
+// Whole runs for scripts.
+#include "model/memory_run.h"
+
+#include <chrono>
+
+#include "model/driver.h"
+
+namespace quarn {
+
+LakeParameters checked_parameters(const ParameterSet& set) {
+    return lake_parameters(set, !set.path.empty() ? set.path : "parameters");
+}
+
+namespace {
+
+MemoryRun run_source(const LakeParameters& params, ForcingSource& source, long long records,
+                     bool keep_columns) {
+    MemoryRun run;
+    SummarySink summary;
+    std::vector<ResultSink*> sinks{&summary};
+    if (keep_columns) {
+        const long long steps = params.step_count >= 0 ? params.step_count + 1LL : 0;
+        run.columns = std::make_shared<ColumnSink>(std::min<long long>(steps, records));
+        sinks.push_back(run.columns.get());
+    }
+    TeeSink sink(sinks);
+    CollectedWarnings warnings;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        run.steps_done = run_lake(params, source, sink, warnings).steps_done;
+    } catch (const RunStopped& stop) {
+        run.steps_done = stop.steps_done;
+        run.stopped = stop;
+    }
+    run.run_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.summary = summary.summary();
+    run.warnings = std::move(warnings.messages);
+    return run;
+}
+
+}  // namespace
+
+MemoryRun run_in_memory(const ParameterSet& set, const ForcingTable& table,
+                        const ForcingAdjustments& adjustments, bool keep_columns,
+                        const std::string& parameters_name) {
+    const LakeParameters params = parameters_name.empty()
+                                      ? checked_parameters(set)
+                                      : lake_parameters(set, parameters_name);
+    MemoryForcingSource source(table, params, adjustments);
+    return run_source(params, source, table.records(), keep_columns);
+}
+
+MemoryRun run_in_memory(const ParameterSet& set, const std::string& forcing_path,
+                        const ForcingAdjustments& adjustments, bool keep_columns) {
+    ParameterSet named = set;
+    named.forcing_file = forcing_path;
+    const LakeParameters params = checked_parameters(named);
+    CollectingConsole console;  // the pause switch's prompt is answered at once
+    FileForcingSource source(params, console, "", adjustments);
+    return run_source(params, source, params.step_count + 1LL, keep_columns);
+}
+
+FolderRun run_folder(const std::string& folder) {
+    CollectingConsole console;
+    FolderRun run;
+    run.status = run_model_in_folder(console, folder);
+    run.lines = std::move(console.lines);
+    return run;
+}
+
+}  // namespace quarn

@@ -1,0 +1,130 @@
+// The result sinks.
+#include "model/result_sink.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "model/physics/physics_constants.h"
+
+namespace quarn {
+
+ResultFileSink::ResultFileSink(const std::string& folder) : files_(folder) {}
+
+void ResultFileSink::step(long long index, const LakeState& start, const StepFluxes& f) {
+    files_.write_state_lines(index, start);
+    files_.write_flux_line(index, f.net_longwave, f.sensible_heat_flux, f.latent_heat_flux,
+                           f.surface_heat_flux, f.solar_in);
+}
+
+void ResultFileSink::close() {
+    if (closed_) return;
+    closed_ = true;
+    files_.close();
+}
+
+ColumnSink::ColumnSink(long long expected_steps) {
+    if (expected_steps > 0) {
+        states.reserve(static_cast<std::size_t>(expected_steps));
+        fluxes.reserve(static_cast<std::size_t>(expected_steps));
+    }
+}
+
+void ColumnSink::step(long long, const LakeState& start, const StepFluxes& f) {
+    states.push_back(start);
+    fluxes.push_back(f);
+}
+
+const std::vector<std::string>& result_column_names() {
+    static const std::vector<std::string> names = {
+        "step",   "Surfmod",  "Meanmod", "Botmod",          "Temperature.Botsedmax",
+        "MixedLayer", "Ice Tempr", "Mixlayer", "Ice", "Snow", "Depth.Botsedmax",
+        "LW Net", "Sensible", "Latent",  "Total",           "SW Net"};
+    return names;
+}
+
+std::vector<double> result_column(const ColumnSink& sink, std::string_view name) {
+    const auto& names = result_column_names();
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end()) {
+        throw std::invalid_argument("unknown result column \"" + std::string(name) + "\"");
+    }
+    const int column = static_cast<int>(at - names.begin());
+    const std::size_t n = sink.states.size();
+    std::vector<double> out(n);
+    constexpr double k = physics::freezing_temp;
+    for (std::size_t i = 0; i < n; ++i) {
+        const LakeState& s = sink.states[i];
+        const StepFluxes& f = sink.fluxes[i];
+        double v = 0;
+        switch (column) {
+            case 0: v = static_cast<double>(i + 1); break;
+            case 1: v = s.surface_temp - k; break;
+            case 2: v = s.mean_water_temp - k; break;
+            case 3: v = s.bottom_temp - k; break;
+            case 4: v = s.sediment_layer_temp - k; break;
+            case 5: v = s.mixed_layer_temp - k; break;
+            case 6: v = s.ice_surface_temp - k; break;
+            case 7: v = s.mixed_layer_depth; break;
+            case 8: v = s.ice_thickness; break;
+            case 9: v = s.snow_thickness; break;
+            case 10: v = s.sediment_layer_depth; break;
+            case 11: v = f.net_longwave; break;
+            case 12: v = -f.sensible_heat_flux; break;
+            case 13: v = -f.latent_heat_flux; break;
+            case 14: v = f.surface_heat_flux; break;
+            default: v = f.solar_in; break;
+        }
+        out[i] = v;
+    }
+    return out;
+}
+
+void write_result_files(const ColumnSink& sink, const std::string& folder) {
+    ResultFileSink files(folder);
+    for (std::size_t i = 0; i < sink.states.size(); ++i) {
+        files.step(static_cast<long long>(i), sink.states[i], sink.fluxes[i]);
+    }
+    files.finish();
+}
+
+void SummarySink::step(long long index, const LakeState& start, const StepFluxes&) {
+    const long long line = index + 1;
+    const double surface_c = start.surface_temp - physics::freezing_temp;
+    const bool ice = start.ice_thickness >= physics::ice_presence_min;
+    if (s_.steps == 0 || surface_c > s_.max_surface_temp_c) s_.max_surface_temp_c = surface_c;
+    surface_sum_ += surface_c;
+    depth_sum_ += start.mixed_layer_depth;
+    if (ice && !under_ice_) {
+        IceSeason season;
+        season.on_step = s_.steps == 0 ? -1 : line;
+        s_.seasons.push_back(season);
+    } else if (!ice && under_ice_) {
+        s_.seasons.back().off_step = line;
+    }
+    if (ice) {
+        IceSeason& season = s_.seasons.back();
+        season.max_ice_thickness_m = std::max(season.max_ice_thickness_m, start.ice_thickness);
+        s_.max_ice_thickness_m = std::max(s_.max_ice_thickness_m, start.ice_thickness);
+    }
+    under_ice_ = ice;
+    ++s_.steps;
+}
+
+RunSummary SummarySink::summary() const {
+    RunSummary r = s_;
+    if (r.steps > 0) {
+        r.mean_surface_temp_c = surface_sum_ / static_cast<double>(r.steps);
+        r.mean_mixed_layer_depth_m = depth_sum_ / static_cast<double>(r.steps);
+    }
+    return r;
+}
+
+void TeeSink::step(long long index, const LakeState& start, const StepFluxes& fluxes) {
+    for (ResultSink* s : sinks_) s->step(index, start, fluxes);
+}
+
+void TeeSink::finish() {
+    for (ResultSink* s : sinks_) s->finish();
+}
+
+}  // namespace quarn

@@ -1,0 +1,119 @@
+// Where a run puts its results: the three result files, columns in memory, or a summary.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/physics/lake_state.h"
+#include "model/result_files.h"
+
+namespace quarn {
+
+// The fluxes of one step, W/m2, as the driver forms them.
+struct StepFluxes {
+    double net_longwave = 0;        // net long-wave, positive downward
+    double sensible_heat_flux = 0;  // positive from the lake into the air
+    double latent_heat_flux = 0;    // positive from the lake into the air
+    double surface_heat_flux = 0;   // non-solar total, positive downward
+    double solar_in = 0;            // incoming solar radiation
+};
+
+class ResultSink {
+public:
+    virtual ~ResultSink() = default;
+    // Step `index` (from 0) has been made; `start` is the state at its start, what result
+    // line index + 1 shows. Called in step order.
+    virtual void step(long long index, const LakeState& start, const StepFluxes& fluxes) = 0;
+    // The run ended: called once after the last step of a run that finished.
+    virtual void finish() {}
+};
+
+// The three result files in `folder` ("" for the working folder), exactly as the model
+// program writes them. Opens them at construction (InputError naming a file that cannot be
+// opened); finish() closes them (InputError when the system refuses the data), as does
+// close() for a run that stopped.
+class ResultFileSink final : public ResultSink {
+public:
+    explicit ResultFileSink(const std::string& folder = "");
+    void step(long long index, const LakeState& start, const StepFluxes& fluxes) override;
+    void finish() override { close(); }
+    void close();
+
+private:
+    ResultFiles files_;
+    bool closed_ = false;
+};
+
+// Every step's start state and fluxes, in memory.
+class ColumnSink final : public ResultSink {
+public:
+    // Room for expected_steps steps is reserved at once, so no step allocates.
+    explicit ColumnSink(long long expected_steps = 0);
+    void step(long long index, const LakeState& start, const StepFluxes& fluxes) override;
+
+    std::vector<LakeState> states;
+    std::vector<StepFluxes> fluxes;
+};
+
+// The columns of the result files, in file order: "step", the Temperature.txt columns
+// ("Surfmod", "Meanmod", "Botmod", "Temperature.Botsedmax", "MixedLayer", "Ice Tempr"),
+// the Depth.txt columns ("Mixlayer", "Ice", "Snow", "Depth.Botsedmax") and the Flux.txt
+// columns ("LW Net", "Sensible", "Latent", "Total", "SW Net"). The two files name their
+// sediment column "Botsedmax"; here the file name tells them apart.
+const std::vector<std::string>& result_column_names();
+
+// One column in the units and signs of the files (degrees C, m, W/m2 with sensible and latent
+// positive into the lake, "step" from 1), not rounded. std::invalid_argument for an unknown
+// name.
+std::vector<double> result_column(const ColumnSink& sink, std::string_view name);
+
+// Writes the steps of `sink` as the three result files in `folder`, exactly as a
+// ResultFileSink given the same steps writes them. Throws InputError naming a file that
+// cannot be written.
+void write_result_files(const ColumnSink& sink, const std::string& folder);
+
+// One ice season of a run: the result lines (s from 1: the state at the start of step s).
+struct IceSeason {
+    long long on_step = -1;   // first line with ice; -1 when the run starts under ice
+    long long off_step = -1;  // first line without ice after it; -1 when the run ends under ice
+    double max_ice_thickness_m = 0;
+};
+
+struct RunSummary {
+    long long steps = 0;
+    std::vector<IceSeason> seasons;
+    double max_surface_temp_c = 0;        // over the lines shown
+    double mean_surface_temp_c = 0;
+    double mean_mixed_layer_depth_m = 0;
+    double max_ice_thickness_m = 0;
+};
+
+// A summary kept step by step without any per-step data. Ice is present on a line when
+// its ice_thickness >= ice_presence_min. The seasons vector grows only at ice-on.
+class SummarySink final : public ResultSink {
+public:
+    void step(long long index, const LakeState& start, const StepFluxes& fluxes) override;
+    // The summary of the steps so far.
+    RunSummary summary() const;
+
+private:
+    RunSummary s_;
+    double surface_sum_ = 0;
+    double depth_sum_ = 0;
+    bool under_ice_ = false;
+};
+
+// Forwards every step to each sink in order. Keeps the pointers (not owned); the sinks must
+// outlive it.
+class TeeSink final : public ResultSink {
+public:
+    explicit TeeSink(std::vector<ResultSink*> sinks) : sinks_(std::move(sinks)) {}
+    void step(long long index, const LakeState& start, const StepFluxes& fluxes) override;
+    void finish() override;
+
+private:
+    std::vector<ResultSink*> sinks_;
+};
+
+}  // namespace quarn

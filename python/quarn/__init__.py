@@ -1,0 +1,43 @@
+"""Quarn: the lake thermal model as a Python package.
+
+    import quarn
+    p = quarn.read_parameters("par.inf")
+    forcing = quarn.read_forcing("forcing_typeB.txt", "B")
+    results = quarn.run(p.replace(fetch=2000), forcing)
+    results["Surfmod"]          # surface temperature, degrees C, one value per step
+    results.write("out")        # Temperature.txt, Depth.txt, Flux.txt as the model writes them
+"""
+
+from ._quarn import (
+    FolderRun,
+    IceSeason,
+    InputError,
+    Parameters,
+    Results,
+    Summary,
+    forcing_columns,
+    parameter_names,
+    read_forcing,
+    read_parameters,
+    run,
+    run_folder,
+    run_summary,
+    write_forcing,
+)
+
+__all__ = [
+    "FolderRun",
+    "IceSeason",
+    "InputError",
+    "Parameters",
+    "Results",
+    "Summary",
+    "forcing_columns",
+    "parameter_names",
+    "read_forcing",
+    "read_parameters",
+    "run",
+    "run_folder",
+    "run_summary",
+    "write_forcing",
+]

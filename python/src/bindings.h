@@ -1,0 +1,35 @@
+// The registration functions of the Python module, one per concept.
+#pragma once
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <filesystem>
+
+#include "model/input_error.h"
+
+namespace quarn::python {
+
+namespace py = pybind11;
+
+void register_errors(py::module_& m);
+void register_parameters(py::module_& m);
+void register_forcing(py::module_& m);
+void register_results(py::module_& m);
+void register_runs(py::module_& m);
+
+// Sets the Python error to quarn.InputError for `error`, with its fields as attributes and
+// the extra attributes given (for example steps_done).
+void set_input_error(const InputError& error, const py::dict& extra = py::dict());
+
+}  // namespace quarn::python
+
+#include "model/forcing_table.h"
+
+namespace quarn::python {
+
+// The forcing of a run: a path (read as the model reads it), or an array of records, either
+// structured with one float field per column (as read_forcing gives) or two-dimensional.
+ForcingTable forcing_table_of(const py::handle& forcing, int forcing_type);
+
+}  // namespace quarn::python

@@ -1,0 +1,96 @@
+// quarn.Results and quarn.Summary: what a run in memory gives back.
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "bindings.h"
+#include "model/memory_run.h"
+
+namespace quarn::python {
+namespace {
+
+const ColumnSink& columns_of(const MemoryRun& run) {
+    if (!run.columns) throw std::invalid_argument("this run kept only its summary");
+    return *run.columns;
+}
+
+py::array_t<double> column_array(const MemoryRun& run, const std::string& name) {
+    const std::vector<double> values = result_column(columns_of(run), name);
+    py::array_t<double> out(static_cast<py::ssize_t>(values.size()));
+    std::copy(values.begin(), values.end(), out.mutable_data());
+    return out;
+}
+
+}  // namespace
+
+void register_results(py::module_& m) {
+    py::class_<IceSeason>(m, "IceSeason", "One ice season: result lines of ice-on and ice-off.")
+        .def_readonly("on_step", &IceSeason::on_step,
+                      "First result line with ice; -1 when the run starts under ice.")
+        .def_readonly("off_step", &IceSeason::off_step,
+                      "First line without ice after it; -1 when the run ends under ice.")
+        .def_readonly("max_ice_thickness_m", &IceSeason::max_ice_thickness_m)
+        .def("__repr__", [](const IceSeason& s) {
+            return "quarn.IceSeason(on_step=" + std::to_string(s.on_step) +
+                   ", off_step=" + std::to_string(s.off_step) +
+                   ", max_ice_thickness_m=" + std::to_string(s.max_ice_thickness_m) + ")";
+        });
+    py::class_<RunSummary>(m, "Summary", "A run's summary; result lines count from 1.")
+        .def_readonly("steps", &RunSummary::steps)
+        .def_readonly("seasons", &RunSummary::seasons)
+        .def_readonly("max_surface_temp_c", &RunSummary::max_surface_temp_c)
+        .def_readonly("mean_surface_temp_c", &RunSummary::mean_surface_temp_c)
+        .def_readonly("mean_mixed_layer_depth_m", &RunSummary::mean_mixed_layer_depth_m)
+        .def_readonly("max_ice_thickness_m", &RunSummary::max_ice_thickness_m)
+        .def("__repr__", [](const RunSummary& s) {
+            return "quarn.Summary(steps=" + std::to_string(s.steps) +
+                   ", seasons=" + std::to_string(s.seasons.size()) +
+                   ", max_surface_temp_c=" + std::to_string(s.max_surface_temp_c) +
+                   ", max_ice_thickness_m=" + std::to_string(s.max_ice_thickness_m) + ")";
+        });
+
+    py::class_<MemoryRun, std::shared_ptr<MemoryRun>>(m, "Results", R"(The results of a run.
+
+results["Surfmod"] is a column as a NumPy array, named as in the result files' headers
+(names lists them; the sediment columns of Temperature.txt and Depth.txt are
+"Temperature.Botsedmax" and "Depth.Botsedmax"), in the files' units, not rounded.)")
+        .def_property_readonly(
+            "names", [](const MemoryRun&) { return result_column_names(); },
+            "The column names, in file order.")
+        .def("keys", [](const MemoryRun&) { return result_column_names(); })
+        .def("__getitem__", &column_array, py::arg("name"))
+        .def("__contains__", [](const MemoryRun&, const std::string& name) {
+            const auto& names = result_column_names();
+            return std::find(names.begin(), names.end(), name) != names.end();
+        })
+        .def("__len__", [](const MemoryRun& run) { return run.steps_done; })
+        .def_readonly("steps_done", &MemoryRun::steps_done, "Steps made.")
+        .def_readonly("warnings", &MemoryRun::warnings, "Warnings of the physics, in order.")
+        .def_readonly("summary", &MemoryRun::summary, "The run's Summary.")
+        .def_readonly("run_seconds", &MemoryRun::run_seconds,
+                      "Wall time of the time loop alone, seconds.")
+        .def(
+            "write",
+            [](const MemoryRun& run, const std::filesystem::path& folder) {
+                const ColumnSink& columns = columns_of(run);
+                py::gil_scoped_release release;
+                write_result_files(columns, folder.string());
+            },
+            py::arg("folder"),
+            "Writes Temperature.txt, Depth.txt and Flux.txt into the folder, byte for byte\n"
+            "as the model program writes them.")
+        .def(
+            "to_pandas",
+            [](const MemoryRun& run) {
+                py::dict data;
+                for (const std::string& name : result_column_names()) {
+                    data[py::str(name)] = column_array(run, name);
+                }
+                return py::module_::import("pandas").attr("DataFrame")(data);
+            },
+            "The columns as a pandas DataFrame (needs pandas).");
+}
+
+}  // namespace quarn::python

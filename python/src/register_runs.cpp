@@ -1,0 +1,93 @@
+// quarn.run, quarn.run_summary and quarn.run_folder.
+#include <pybind11/stl.h>
+
+#include <memory>
+
+#include "bindings.h"
+#include "model/memory_run.h"
+
+namespace quarn::python {
+namespace {
+
+std::shared_ptr<MemoryRun> run_lake_in_memory(const ParameterSet& parameters,
+                                              const py::object& forcing, double wind_factor,
+                                              double shortwave_factor,
+                                              double air_temperature_offset, bool keep_columns) {
+    ForcingAdjustments adjustments;
+    adjustments.wind_factor = wind_factor;
+    adjustments.shortwave_factor = shortwave_factor;
+    adjustments.air_temperature_offset = air_temperature_offset;
+    auto run = std::make_shared<MemoryRun>();
+    if (forcing.is_none() || py::isinstance<py::str>(forcing) || py::hasattr(forcing, "__fspath__")) {
+        const std::string path =
+            forcing.is_none() ? parameters.forcing_file
+                              : py::str(py::module_::import("os").attr("fspath")(forcing)).cast<std::string>();
+        py::gil_scoped_release release;
+        *run = run_in_memory(parameters, path, adjustments, keep_columns);
+    } else {
+        const ForcingTable table =
+            forcing_table_of(forcing, checked_parameters(parameters).forcing_type);
+        py::gil_scoped_release release;
+        *run = run_in_memory(parameters, table, adjustments, keep_columns);
+    }
+    if (run->stopped) {
+        py::dict extra;
+        extra["steps_done"] = run->steps_done;
+        extra["results"] = py::cast(run);
+        set_input_error(*run->stopped, extra);
+        throw py::error_already_set();
+    }
+    return run;
+}
+
+}  // namespace
+
+void register_runs(py::module_& m) {
+    m.def(
+        "run",
+        [](const ParameterSet& parameters, const py::object& forcing, double wind_factor,
+           double shortwave_factor, double air_temperature_offset) {
+            return run_lake_in_memory(parameters, forcing, wind_factor, shortwave_factor,
+                                      air_temperature_offset, true);
+        },
+        py::arg("parameters"), py::arg("forcing") = py::none(), py::kw_only(),
+        py::arg("wind_factor") = 1.0, py::arg("shortwave_factor") = 1.0,
+        py::arg("air_temperature_offset") = 0.0,
+        R"(Runs the lake in memory and returns its Results.
+
+forcing: records (read_forcing's array, or rows of the raw columns), a path, or None for
+the parameters' forcing_file. The run makes step_count + 1 steps, exactly as the model
+program. wind_factor, shortwave_factor and air_temperature_offset (K) change every record.
+Releases the GIL while it runs. Raises InputError for bad parameters or records; a run that
+stops at a bad record or a non-finite value raises it with steps_done and results.)");
+    m.def(
+        "run_summary",
+        [](const ParameterSet& parameters, const py::object& forcing, double wind_factor,
+           double shortwave_factor, double air_temperature_offset) {
+            return run_lake_in_memory(parameters, forcing, wind_factor, shortwave_factor,
+                                      air_temperature_offset, false)
+                ->summary;
+        },
+        py::arg("parameters"), py::arg("forcing") = py::none(), py::kw_only(),
+        py::arg("wind_factor") = 1.0, py::arg("shortwave_factor") = 1.0,
+        py::arg("air_temperature_offset") = 0.0,
+        "As run, keeping no per-step data: returns only the Summary.");
+
+    py::class_<FolderRun>(m, "FolderRun", "The outcome of run_folder.")
+        .def_readonly("status", &FolderRun::status,
+                      "0 when the run finished, 1 when it stopped at a record or step.")
+        .def_readonly("messages", &FolderRun::lines, "The console lines, pause prompts included.");
+    m.def(
+        "run_folder",
+        [](const std::filesystem::path& folder) {
+            py::gil_scoped_release release;
+            return run_folder(folder.string());
+        },
+        py::arg("folder"),
+        R"(Runs the model in a run folder as the model program started there would: reads
+"par.inf", the forcing file it names (a relative name from the folder) and writes the three
+result files there. Returns a FolderRun with the status and the console lines; pauses are
+answered at once. Raises InputError where the model program would end with an error.)");
+}
+
+}  // namespace quarn::python

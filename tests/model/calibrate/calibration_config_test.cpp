@@ -1,0 +1,164 @@
+// Reading calibration configurations: the values of a good one, and the report of every
+// kind of mistake with the line it is on.
+#include "model/calibrate/calibration_config.h"
+
+#include <gtest/gtest.h>
+
+#include "calibration_test_support.h"
+#include "model/input_error.h"
+
+namespace quarn {
+namespace {
+
+using namespace quarn::test;
+
+// A folder with a run folder and an observation file the configurations can name.
+std::string config_folder() {
+    static const std::string folder = [] {
+        const std::string f = fresh_folder("config");
+        make_run_folder(f, 1, 10);
+        write_text(f + "/obs.csv", "step,depth_m,temp_C\n1,0,4\n");
+        return f;
+    }();
+    return folder;
+}
+
+CalibrationConfig read_text_config(const std::string& text) {
+    const std::string path = config_folder() + "/case.yaml";
+    write_text(path, text);
+    return read_calibration_config(path);
+}
+
+const char* const good =
+    "run: lake/\n"                          // 1
+    "observations:\n"                       // 2
+    "  temperature: obs.csv\n"              // 3
+    "periods:\n"                            // 4
+    "  calibration: [1, 5]\n"               // 5
+    "  validation: [6, 10]\n"               // 6
+    "objective:\n"                          // 7
+    "  surface_rmse: 1.0\n"                 // 8
+    "  ice_days_rmse: 0.05\n"               // 9
+    "parameters:\n"                         // 10
+    "  wind_factor: [0.6, 1.5]\n"           // 11
+    "  fetch: [200, 10000]\n"               // 12
+    "  transparency: [0, 1, 2]\n"           // 13
+    "  sediments: [on, off]\n"              // 14
+    "  initial_ml_depth: [2, 5, 10]\n"      // 15
+    "evaluations: 2000\n"                   // 16
+    "seed: 1\n"                             // 17
+    "threads: 0\n"                          // 18
+    "output: calibrated/\n";                // 19
+
+TEST(CalibrationConfig, AGoodConfiguration) {
+    const CalibrationConfig c = read_text_config(good);
+    EXPECT_EQ(c.run_folder, (fs::path(config_folder()) / "lake/").string());
+    EXPECT_EQ(c.temperature_path, (fs::path(config_folder()) / "obs.csv").string());
+    EXPECT_TRUE(c.ice_path.empty());
+    EXPECT_EQ(c.calibration.first, 1);
+    EXPECT_EQ(c.calibration.last, 5);
+    EXPECT_TRUE(c.has_validation);
+    EXPECT_EQ(c.validation.first, 6);
+    ASSERT_EQ(c.objective.size(), 2u);
+    EXPECT_EQ(c.objective[1].score.group, ScoreGroup::ice_days);
+    EXPECT_EQ(c.objective[1].weight, 0.05);
+    ASSERT_EQ(c.parameters.size(), 5u);
+    EXPECT_STREQ(c.parameters[0].info->name, "wind_factor");
+    EXPECT_FALSE(c.parameters[0].is_choice);
+    EXPECT_EQ(c.parameters[0].low, 0.6);
+    EXPECT_EQ(c.parameters[1].high, 10000);
+    EXPECT_TRUE(c.parameters[2].is_choice);
+    EXPECT_EQ(c.parameters[2].choices, (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(c.parameters[3].choices, (std::vector<double>{1, 0}));
+    // Three numbers for a numeric parameter are a list of choices.
+    EXPECT_TRUE(c.parameters[4].is_choice);
+    EXPECT_EQ(c.parameters[4].config_line, 15);
+    EXPECT_EQ(c.evaluations, 2000);
+    EXPECT_EQ(c.threads, 0);
+    EXPECT_EQ(c.output_folder, (fs::path(config_folder()) / "calibrated").string() + "/");
+}
+
+TEST(CalibrationConfig, MistakesNameTheLine) {
+    struct Case {
+        const char* replace;  // a line of the good configuration...
+        const char* with;     // ...and what stands there instead
+        const char* message;
+    };
+    const Case cases[] = {
+        {"  wind_factor: [0.6, 1.5]\n", "  wind_speed: [0.6, 1.5]\n",
+         "case.yaml:11: parameters: expected one of wind_factor, shortwave_factor"},
+        {"  wind_factor: [0.6, 1.5]\n", "  wind_factor: [1.5, 0.6]\n",
+         "case.yaml:11: parameters: wind_factor: expected a high bound above the low bound, found \"0.6\""},
+        {"  wind_factor: [0.6, 1.5]\n", "  wind_factor: [-1, 1.5]\n",
+         "case.yaml:11: parameters: wind_factor: expected a low bound >= 0"},
+        {"  wind_factor: [0.6, 1.5]\n", "  wind_factor: 1.2\n",
+         "case.yaml:11: parameters: wind_factor: expected [low, high] or a list of choices, found \"1.2\""},
+        {"  fetch: [200, 10000]\n", "  fetch: [200, ten]\n",
+         "case.yaml:12: parameters: fetch: expected a number, found \"ten\""},
+        {"  transparency: [0, 1, 2]\n", "  transparency: [0, 3]\n",
+         "case.yaml:13: parameters: transparency: expected 0, 1 or 2, found \"3\""},
+        {"  sediments: [on, off]\n", "  sediments: [on, maybe]\n",
+         "case.yaml:14: parameters: sediments: expected on or off, found \"maybe\""},
+        {"  surface_rmse: 1.0\n", "  surface_rsme: 1.0\n",
+         "case.yaml:8: objective: expected a score name such as surface_rmse"},
+        {"  surface_rmse: 1.0\n", "  surface_rmse: -1\n",
+         "case.yaml:8: objective: surface_rmse: expected a weight >= 0, found \"-1\""},
+        {"  temperature: obs.csv\n", "  temperature: missing.csv\n",
+         "case.yaml:3: observations: temperature: expected an existing file"},
+        {"  temperature: obs.csv\n", "  temperatures: obs.csv\n",
+         "case.yaml:3: observations: expected temperature, ice or ice_thickness, found \"temperatures\""},
+        {"run: lake/\n", "run: nowhere/\n", "case.yaml:1: run: expected an existing folder"},
+        {"run: lake/\n", "run: .\n", "case.yaml:1: run: expected a folder holding par.inf"},
+        {"  validation: [6, 10]\n", "  validation: [10, 6]\n",
+         "case.yaml:6: periods: validation: expected a last step >= the first, found \"6\""},
+        {"  calibration: [1, 5]\n", "  calibration: [0, 5]\n",
+         "case.yaml:5: periods: calibration: expected a whole number >= 1, found \"0\""},
+        {"evaluations: 2000\n", "evaluations: many\n",
+         "case.yaml:16: evaluations: expected a whole number >= 1, found \"many\""},
+        {"seed: 1\n", "sead: 1\n", "case.yaml:17: setting: expected run, observations"},
+        {"  fetch: [200, 10000]\n", "  fetch: [200, 10000\n", "case.yaml:13: not valid YAML"},
+        {"  fetch: [200, 10000]\n", "  wind_factor: [0.7, 1.2]\n",
+         "case.yaml:12: parameters: expected each name once, found \"wind_factor\""},
+    };
+    for (const Case& c : cases) {
+        std::string text = good;
+        const auto at = text.find(c.replace);
+        ASSERT_NE(at, std::string::npos) << c.replace;
+        text.replace(at, std::string(c.replace).size(), c.with);
+        try {
+            read_text_config(text);
+            ADD_FAILURE() << c.with << ": no error";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.with << "gave: " << e.what();
+        }
+    }
+}
+
+TEST(CalibrationConfig, MissingSectionsAndFiles) {
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"observations:\n  temperature: obs.csv\nobjective:\n  surface_rmse: 1\nparameters:\n  fetch: [1, 2]\n",
+         "case.yaml:1: run: missing"},
+        {"run: lake\nobservations:\n  temperature: obs.csv\nparameters:\n  fetch: [1, 2]\n",
+         "case.yaml:1: objective: missing"},
+        {"run: lake\nobjective:\n  surface_rmse: 1\nparameters:\n  fetch: [1, 2]\n",
+         "case.yaml:1: observations: missing"},
+        {"- a list\n", "case.yaml:1: expected a mapping of settings"},
+    };
+    for (const Case& c : cases) {
+        try {
+            read_text_config(c.text);
+            ADD_FAILURE() << c.text << ": no error";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(read_calibration_config(config_folder() + "/no_such.yaml"), InputError);
+}
+
+}  // namespace
+}  // namespace quarn

@@ -1,0 +1,169 @@
+// Whole calibrations on the sample lake: known parameters recovered from observations the
+// model made itself, the best set reproduced by the model program, the same result on any
+// number of threads, and a stop that keeps what was found.
+#include "model/calibrate/calibration_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "calibration_test_support.h"
+#include "model/calibrate/calibration_config.h"
+
+namespace quarn {
+namespace {
+
+using namespace quarn::test;
+
+// The sample year: 30-minute steps from a winter start, ice-off in April (line 7029).
+constexpr long year_steps = 17520;
+
+std::string config_text(const std::string& parameters, long evaluations, int threads,
+                        const std::string& objective = "  surface_rmse: 1\n  bottom_rmse: 1\n",
+                        long calibration_last = 12000) {
+    return "run: lake\nobservations:\n  temperature: obs_profiles.csv\n  ice: obs_ice.csv\n"
+           "periods:\n  calibration: [1, " + std::to_string(calibration_last) + "]\n  validation: [" +
+           std::to_string(calibration_last + 1) + ", 17520]\nobjective:\n" +
+           objective + "parameters:\n" + parameters + "evaluations: " + std::to_string(evaluations) +
+           "\nseed: 7\nthreads: " + std::to_string(threads) + "\noutput: out/\n";
+}
+
+// A folder with the sample lake, observations made with wind factor 1.25 and water albedo
+// 0.1, and a configuration that searches both.
+std::string recovery_folder(const std::string& name, long evaluations, int threads) {
+    const std::string folder = fresh_folder(name);
+    ParameterSet truth = make_run_folder(folder, 1, year_steps);
+    truth.water_albedo = 0.1;
+    ForcingAdjustments adjustments;
+    adjustments.wind_factor = 1.25;
+    write_model_observations(folder, truth, adjustments, 48);
+    write_text(folder + "/calibrate.yaml",
+               config_text("  wind_factor: [0.6, 1.6]\n  water_albedo: [0.03, 0.2]\n", evaluations, threads));
+    return folder;
+}
+
+TEST(Calibration, RecoversTheParametersTheObservationsWereMadeWith) {
+    const std::string folder = recovery_folder("recovery", 300, 6);
+    const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+    const CalibrationResult r = calibrate(config, nullptr, nullptr);
+    ASSERT_TRUE(r.have_best);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_NEAR(r.best.values[0], 1.25, 0.02);
+    EXPECT_NEAR(r.best.values[1], 0.1, 0.005);
+    EXPECT_LT(r.best.calibration[ScoreGroup::surface].rmse, 0.05);
+    EXPECT_LT(r.best.validation[ScoreGroup::surface].rmse, 0.1);
+    // The uncalibrated run (wind factor 1, albedo 0.07) is clearly worse.
+    EXPECT_GT(r.uncalibrated.calibration[ScoreGroup::surface].rmse, 0.2);
+    EXPECT_LE(r.evaluations, r.planned);
+    EXPECT_GT(r.evaluations, r.planned / 2);
+}
+
+// Runs the model program in a copy of the output folder and compares its result files with
+// the ones the calibration wrote from its in-memory run.
+void expect_model_program_reproduces(const std::string& output) {
+    const fs::path copy = fs::path(output).parent_path() / "rerun";
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    for (const auto& entry : fs::directory_iterator(output)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "par.inf" || name.rfind("forcing_", 0) == 0) fs::copy_file(entry.path(), copy / name);
+    }
+    const std::string command = "cd '" + copy.string() + "' && '" + std::string(QUARN_RUN_DIR) +
+                                "/1qn' < /dev/null > console.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const char* file : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+        const std::string expected = read_text(output + "/" + file);
+        ASSERT_FALSE(expected.empty()) << file;
+        EXPECT_TRUE(read_text((copy / file).string()) == expected) << file << " differs";
+    }
+}
+
+TEST(Calibration, TheModelProgramReproducesTheBestSetInTheOutputFolder) {
+    struct Case {
+        const char* name;
+        int forcing_type;
+        const char* parameters;
+    };
+    // Every kind of value: forcing adjustments written into the columns, par.inf numbers with
+    // many digits, choices.
+    const Case cases[] = {
+        {"reproduce_b", 1,
+         "  wind_factor: [0.6, 1.6]\n  shortwave_factor: [0.8, 1.2]\n  air_temperature_offset: [-2, 2]\n"
+         "  fetch: [200, 10000]\n  snow_albedo: [0.5, 0.9]\n  initial_ml_temp_c: [0.1, 2]\n"
+         "  transparency: [0, 1, 2]\n  sediments: [on, off]\n"},
+        {"reproduce_a", 2,
+         "  wind_factor: [0.6, 1.6]\n  air_temperature_offset: [-2, 2]\n  ice_albedo: [0.3, 0.8]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = fresh_folder(c.name);
+        const ParameterSet set = make_run_folder(folder, c.forcing_type, 3000);
+        ForcingAdjustments adjustments;
+        adjustments.wind_factor = 1.1;
+        write_model_observations(folder, set, adjustments, 24);
+        write_text(folder + "/calibrate.yaml",
+                   config_text(c.parameters, 40, 4, "  surface_rmse: 1\n", 2000));
+        const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+        const CalibrationResult r = calibrate(config, nullptr, nullptr);
+        ASSERT_TRUE(r.have_best);
+        EXPECT_TRUE(r.notes.empty());
+        expect_model_program_reproduces(config.output_folder);
+    }
+}
+
+TEST(Calibration, TheSameResultOnOneAndOnManyThreads) {
+    std::string logs[2];
+    std::vector<double> best[2];
+    const int threads[2] = {1, 5};
+    for (int k = 0; k < 2; ++k) {
+        const std::string folder = recovery_folder("threads_" + std::to_string(threads[k]), 90, threads[k]);
+        const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+        const CalibrationResult r = calibrate(config, nullptr, nullptr);
+        ASSERT_TRUE(r.have_best);
+        best[k] = r.best.values;
+        logs[k] = read_text(config.output_folder + "/evaluations.csv");
+    }
+    EXPECT_EQ(best[0], best[1]);
+    EXPECT_GT(std::count(logs[0].begin(), logs[0].end(), '\n'), 60);
+    EXPECT_TRUE(logs[0] == logs[1]) << "evaluations.csv differs between 1 and 5 threads";
+}
+
+// Asks to stop after a few evaluations, as Ctrl-C does.
+class StopAfter final : public SearchProgress {
+public:
+    StopAfter(long count, std::atomic<bool>& stop) : count_(count), stop_(stop) {}
+    void evaluated(long done, long, double) override {
+        if (done >= count_) stop_.store(true);
+    }
+
+private:
+    long count_;
+    std::atomic<bool>& stop_;
+};
+
+TEST(Calibration, AStopKeepsWhatWasFound) {
+    const std::string folder = recovery_folder("stopped", 400, 3);
+    const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+    std::atomic<bool> stop{false};
+    StopAfter progress(12, stop);
+    const CalibrationResult r = calibrate(config, &progress, &stop);
+    EXPECT_TRUE(r.stopped);
+    ASSERT_TRUE(r.have_best);
+    EXPECT_GE(r.evaluations, 12);
+    EXPECT_LT(r.evaluations, 30);
+    const std::string log = read_text(config.output_folder + "/evaluations.csv");
+    // The header, the uncalibrated run and every evaluation made, each on a whole line.
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), r.evaluations + 2);
+    EXPECT_NE(read_text(config.output_folder + "/report.html").find("stopped before its end"),
+              std::string::npos);
+    expect_model_program_reproduces(config.output_folder);
+    for (const auto& entry : fs::directory_iterator(config.output_folder)) {
+        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
+        EXPECT_EQ(entry.path().filename().string().find(".evaluations-local"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace quarn

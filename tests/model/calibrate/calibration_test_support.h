@@ -1,0 +1,94 @@
+// Helpers of the calibration tests: run folders made from the sample year, observations made
+// by the model itself, and configurations written beside them.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "model/calibrate/calibration_config.h"
+#include "model/calibrate/lake_evaluation.h"
+#include "model/forcing_source.h"
+#include "model/parameter_set.h"
+#include "model/physics/physics_warnings.h"
+#include "model/run_lake.h"
+
+namespace quarn::test {
+
+namespace fs = std::filesystem;
+
+inline std::string sample_path(const std::string& name) {
+    return std::string(QUARN_TEST_DATA_DIR) + "/../../sample/" + name;
+}
+
+inline std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void write_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// A fresh folder under the test output folder.
+inline std::string fresh_folder(const std::string& name) {
+    const fs::path p = fs::path(QUARN_TEST_OUTPUT_DIR) / "calibration" / name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p.string();
+}
+
+// A run folder "lake/" in `folder`: the sample lake of the given type (1 = B, 2 = A) for
+// `steps` steps, its forcing file copied beside its par.inf. Returns the parameter set.
+inline ParameterSet make_run_folder(const std::string& folder, int forcing_type, long steps) {
+    const fs::path lake = fs::path(folder) / "lake";
+    fs::create_directories(lake);
+    ParameterSet set = read_parameter_set(sample_path("par.inf"));
+    const std::string forcing = forcing_type == 1 ? "forcing_typeB.txt" : "forcing_typeA.txt";
+    fs::copy_file(sample_path(forcing), lake / forcing, fs::copy_options::overwrite_existing);
+    set.forcing_file = forcing;
+    set.forcing_type = forcing_type;
+    set.step_count = static_cast<double>(steps - 1);
+    write_parameter_set(set, (lake / "par.inf").string());
+    return set;
+}
+
+// Runs the lake with changed par.inf values and forcing adjustments and writes what it gives
+// as observations: the mixed-layer temperature at 0 m and the bottom temperature 0.5 m above
+// the bottom every `every` lines, and the ice dates.
+inline void write_model_observations(const std::string& folder, ParameterSet set,
+                                     const ForcingAdjustments& adjustments, long every) {
+    const fs::path lake = fs::path(folder) / "lake";
+    set.forcing_file = (lake / set.forcing_file).string();
+    const LakeParameters params = lake_parameters(set, "par.inf");
+    const ForcingTable table = read_forcing_table(params.forcing_file_name, params.forcing_type,
+                                                  params.step_count + 1);
+    MemoryForcingSource source(table, params, adjustments);
+    MatchColumnsSink sink;
+    sink.reset(params.lake_depth, params.time_step, params.step_count + 1);
+    IgnoreWarnings warnings;
+    run_lake(params, source, sink, warnings);
+    const ModelColumns& c = sink.columns;
+    std::string profiles = "step,depth_m,temp_C\n";
+    char line[120];
+    for (long s = 1; s <= c.lines(); s += every) {
+        const auto i = static_cast<std::size_t>(s - 1);
+        std::snprintf(line, sizeof line, "%ld,0,%.17g\n%ld,%.17g,%.17g\n", s, c.mixed_layer_temp_c[i], s,
+                      params.lake_depth - 0.5, c.bottom_temp_c[i]);
+        profiles += line;
+    }
+    write_text((fs::path(folder) / "obs_profiles.csv").string(), profiles);
+    std::string ice = "step,event\n";
+    for (const IceWinter& w : model_ice_winters(c.ice_thickness_m, params.time_step)) {
+        if (w.on_line > 0) ice += std::to_string(w.on_line) + ",ice_on\n";
+        if (w.off_line > 0) ice += std::to_string(w.off_line) + ",ice_off\n";
+    }
+    write_text((fs::path(folder) / "obs_ice.csv").string(), ice);
+}
+
+}  // namespace quarn::test

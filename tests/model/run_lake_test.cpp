@@ -1,0 +1,214 @@
+// The run seam: sinks against each other, the summary against the columns, runs stopped by
+// non-finite values, lakes on threads.
+#include "model/run_lake.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include "library_test_support.h"
+#include "model/driver.h"
+#include "model/forcing_table.h"
+#include "model/physics/physics_constants.h"
+#include "model/physics/sediments.h"
+
+namespace quarn {
+namespace {
+
+using test::ScratchFolder;
+
+struct Sample {
+    LakeParameters params;
+    ForcingTable table;
+    explicit Sample(int type)
+        : params(lake_parameters(test::sample_parameter_set(type), "par.inf")),
+          table(read_forcing_table(params.forcing_file_name, params.forcing_type)) {}
+};
+
+// The numbers of a result file, line by line (header skipped).
+std::vector<std::vector<double>> numbers_of(const std::string& text) {
+    std::vector<std::vector<double>> rows;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<double> row;
+        double v;
+        while (fields >> v) row.push_back(v);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(RunLake, FileSinkWritesWhatTheModelProgramWrites) {
+    const Sample sample(forcing_type_a);
+    ScratchFolder program;
+    ParameterSet set = test::sample_parameter_set(forcing_type_a);
+    write_parameter_set(set, program.file("par.inf"));
+    RecordingConsole console;
+    ASSERT_EQ(run_model(console, program.path()), 0);
+
+    ScratchFolder library;
+    MemoryForcingSource source(sample.table, sample.params);
+    ResultFileSink files(library.path());
+    ColumnSink columns;
+    TeeSink both({&files, &columns});
+    IgnoreWarnings warnings;
+    const RunOutcome outcome = run_lake(sample.params, source, both, warnings);
+    EXPECT_EQ(outcome.steps_done, sample.params.step_count + 1);
+    for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+        EXPECT_EQ(test::read_file(program.file(name)), test::read_file(library.file(name)))
+            << name;
+    }
+
+    // The columns are the file's numbers before rounding.
+    const auto temperature = numbers_of(test::read_file(library.file("Temperature.txt")));
+    const auto depth = numbers_of(test::read_file(library.file("Depth.txt")));
+    const auto flux = numbers_of(test::read_file(library.file("Flux.txt")));
+    const char* const temperature_names[] = {"step",      "Surfmod",   "Meanmod",
+                                             "Botmod",    "Temperature.Botsedmax",
+                                             "MixedLayer", "Ice Tempr"};
+    const char* const depth_names[] = {"step", "Mixlayer", "Ice", "Snow", "Depth.Botsedmax"};
+    const char* const flux_names[] = {"step", "LW Net", "Sensible", "Latent", "Total", "SW Net"};
+    auto compare = [&](const auto& rows, const char* const* names, int count, double half) {
+        for (int c = 0; c < count; ++c) {
+            const std::vector<double> column = result_column(columns, names[c]);
+            ASSERT_EQ(column.size(), rows.size());
+            for (std::size_t i = 0; i < rows.size(); i += 97) {
+                EXPECT_NEAR(column[i], rows[i][static_cast<std::size_t>(c)], half)
+                    << names[c] << " line " << i + 1;
+            }
+        }
+    };
+    compare(temperature, temperature_names, 7, 0.0051);
+    compare(depth, depth_names, 5, 0.0051);
+    compare(flux, flux_names, 6, 0.00051);
+    EXPECT_THROW(result_column(columns, "Botsedmax"), std::invalid_argument);
+}
+
+TEST(RunLake, SummaryAgreesWithTheColumns) {
+    for (int type : {forcing_type_a, forcing_type_b}) {
+        Sample sample(type);
+        // Start under ice so the first season has no ice-on line.
+        sample.params.initial_state_switch = 1;
+        sample.params.initial_ice_thickness = 0.2;
+        sample.params.initial_ice_temp = 268;
+        sample.params.initial_ml_temp = physics::freezing_temp;
+        sample.params.initial_bottom_temp = 277;
+        sample.params.initial_ml_depth = 2;
+        sample.params.initial_shape_factor = 0.6;
+        MemoryForcingSource source(sample.table, sample.params);
+        ColumnSink columns;
+        SummarySink summary;
+        TeeSink both({&columns, &summary});
+        IgnoreWarnings warnings;
+        run_lake(sample.params, source, both, warnings);
+        const RunSummary s = summary.summary();
+
+        // The same figures straight from the columns.
+        const std::vector<double> surface = result_column(columns, "Surfmod");
+        const std::vector<double> ice = result_column(columns, "Ice");
+        const std::vector<double> ml = result_column(columns, "Mixlayer");
+        ASSERT_EQ(s.steps, static_cast<long long>(surface.size()));
+        double max_surface = surface[0], sum_surface = 0, sum_ml = 0, max_ice = 0;
+        std::vector<IceSeason> seasons;
+        bool under = false;
+        for (std::size_t i = 0; i < surface.size(); ++i) {
+            const bool now = columns.states[i].ice_thickness >= physics::ice_presence_min;
+            const long long line = static_cast<long long>(i) + 1;
+            if (now && !under) seasons.push_back({i == 0 ? -1 : line, -1, 0});
+            if (!now && under) seasons.back().off_step = line;
+            if (now) seasons.back().max_ice_thickness_m =
+                std::max(seasons.back().max_ice_thickness_m, ice[i]);
+            under = now;
+            max_surface = std::max(max_surface, surface[i]);
+            sum_surface += surface[i];
+            sum_ml += ml[i];
+            max_ice = std::max(max_ice, ice[i]);
+        }
+        ASSERT_GE(seasons.size(), 2u) << "the sample year has an ice season after the first";
+        ASSERT_EQ(s.seasons.size(), seasons.size());
+        EXPECT_EQ(s.seasons[0].on_step, -1);
+        for (std::size_t k = 0; k < seasons.size(); ++k) {
+            EXPECT_EQ(s.seasons[k].on_step, seasons[k].on_step);
+            EXPECT_EQ(s.seasons[k].off_step, seasons[k].off_step);
+            EXPECT_EQ(s.seasons[k].max_ice_thickness_m, seasons[k].max_ice_thickness_m);
+        }
+        EXPECT_EQ(s.max_surface_temp_c, max_surface);
+        EXPECT_EQ(s.max_ice_thickness_m, max_ice);
+        EXPECT_NEAR(s.mean_surface_temp_c, sum_surface / surface.size(), 1e-9);
+        EXPECT_NEAR(s.mean_mixed_layer_depth_m, sum_ml / ml.size(), 1e-9);
+    }
+}
+
+TEST(RunLake, NonFiniteRecordStopsTheRunAtItsStep) {
+    // Record 4 has a dew point below -243.12 C: its saturation vapour pressure overflows and its humidity is not a number.
+    Sample sample(forcing_type_a);
+    sample.params.step_count = 9;
+    ForcingTable t = sample.table;
+    t.values.resize(10 * 5);
+    t.lines.resize(10);
+    t.values[3 * 5 + 3] = -244;
+    MemoryForcingSource source(t, sample.params);
+    ColumnSink sink;
+    IgnoreWarnings warnings;
+    try {
+        run_lake(sample.params, source, sink, warnings);
+        FAIL() << "no error";
+    } catch (const RunStopped& e) {
+        EXPECT_EQ(e.reason, RunStopped::Reason::non_finite);
+        EXPECT_EQ(e.steps_done, 3);
+        EXPECT_EQ(sink.states.size(), 3u);
+        EXPECT_EQ(e.where.line, 4);
+        const std::string what = e.what();
+        EXPECT_NE(what.find("forcing_typeA.txt:4: step 4: the air humidity is NaN"),
+                  std::string::npos)
+            << what;
+    }
+    for (const LakeState& s : sink.states) EXPECT_TRUE(std::isfinite(s.surface_temp));
+}
+
+TEST(RunLake, LakesOnThreadsGiveTheResultsOfOneThread) {
+    const Sample a(forcing_type_a);
+    const Sample b(forcing_type_b);
+    auto run = [](const Sample& s, ColumnSink& out) {
+        MemoryForcingSource source(s.table, s.params);
+        IgnoreWarnings warnings;
+        run_lake(s.params, source, out, warnings);
+    };
+    ColumnSink serial_a, serial_b;
+    run(a, serial_a);
+    run(b, serial_b);
+    std::vector<ColumnSink> parallel(8);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] { run(i % 2 ? b : a, parallel[static_cast<std::size_t>(i)]); });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(test::same_bits(parallel[static_cast<std::size_t>(i)],
+                                    i % 2 ? serial_b : serial_a));
+    }
+}
+
+TEST(RunLake, SedimentWarningReachesTheCollector) {
+    // A layer at its growth limit with the bottom, layer and edge at one temperature: the
+    // growth equation meets a zero divisor.
+    LakeParameters lake = lake_parameters(test::sample_parameter_set(forcing_type_b), "par.inf");
+    lake.sediments_on = true;
+    StepWorkspace ws{};
+    ws.previous.sediment_layer_depth = 3;
+    ws.previous.sediment_layer_temp = lake.sediment_edge_temp;
+    ws.previous.bottom_temp = lake.sediment_edge_temp;
+    CollectedWarnings warnings;
+    sediment_step(ws, lake, lake.sediment_edge_temp, warnings);
+    ASSERT_EQ(warnings.messages.size(), 1u);
+    EXPECT_EQ(warnings.messages[0], sediment_zero_divisor_warning);
+}
+
+}  // namespace
+}  // namespace quarn
