@@ -254,6 +254,10 @@ void RunAndResults::buildRunBlock(QWidget* page) {
         connect(button, &QPushButton::clicked, this, hidden.handler);
     }
 
+    auto* calibration =
+        form::button(page, "Calibration", QStringLiteral("Calibration..."), QRect(8, 124, 132, 22));
+    calibration->setToolTip(QStringLiteral("Fit the lake parameters to observations"));
+    connect(calibration, &QPushButton::clicked, this, &RunAndResults::calibrationRequested);
     connect(SpeedButton5, &QPushButton::clicked, this, &RunAndResults::SpeedButton5Click);
     connect(SpeedButton7, &QPushButton::clicked, this, &RunAndResults::SpeedButton7Click);
     StaticText3->installEventFilter(new ClickFilter(this, [this] { SpeedButton7Click(); }));

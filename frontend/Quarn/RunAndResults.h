@@ -28,6 +28,7 @@ class EscapeKeyWatch;
 class Gauge;
 class LineChart;
 class ModelConsole;
+struct ConsoleOptions;
 class ResultTableModel;
 }  // namespace quarn
 
@@ -66,6 +67,10 @@ public:
     // without waiting, and shows its console lines in a console window owned by the main
     // window.
     void startInConsole(const QString& program_path);
+    // Starts any program of the run folder with its console options in a console window
+    // placed beside the main window; returns the console (owned by the main window).
+    quarn::ModelConsole* startConsole(const QString& program_path,
+                                      const quarn::ConsoleOptions& options);
 
     // DISPLAY: ResultsDisplay.cpp.
     // DISPLAY: reads the three result files into the tables and summary charts.
@@ -95,6 +100,8 @@ signals:
     void observationsChanged();
     // "in details" on the chart page `page` (0 Temperature, 1 Depth, 2 Fluxes).
     void detailsRequested(int page);
+    // "Calibration": the user asks for the calibration window.
+    void calibrationRequested();
 
 private:
     void buildRunBlock(QWidget* run_page);

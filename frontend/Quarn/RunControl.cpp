@@ -114,9 +114,7 @@ void RunAndResults::startInConsole(const QString& program_path) {
     options.expected_steps = steps;
     options.finish_line = model ? QStringLiteral("Quarn finish") : QString();
     options.checker = QFileInfo(program_path).fileName() == quarn::checker_program_name();
-    auto* console = new quarn::ModelConsole(program_path, options, window());
-    placeConsole(console);
-    consoles_.append(console);
+    quarn::ModelConsole* console = startConsole(program_path, options);
     if (model) {
         // One run at a time in this folder: RUN waits for the end of this one.
         model_consoles_.append(console);
@@ -124,7 +122,15 @@ void RunAndResults::startInConsole(const QString& program_path) {
         connect(console, &quarn::ModelConsole::ended, this, [this] { updateRunButton(); });
         connect(console, &QObject::destroyed, this, [this] { updateRunButton(); });
     }
+}
+
+quarn::ModelConsole* RunAndResults::startConsole(const QString& program_path,
+                                                 const quarn::ConsoleOptions& options) {
+    auto* console = new quarn::ModelConsole(program_path, options, window());
+    placeConsole(console);
+    consoles_.append(console);
     console->show();
+    return console;
 }
 
 void RunAndResults::placeConsole(QWidget* console) {

@@ -20,7 +20,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "frontend/Calibration/CalibrationWindow.h"
 #include "frontend/Quarn/ConverterTab.h"
+#include "frontend/Quarn/ModelConsole.h"
 #include "frontend/Quarn/ForcingTab.h"
 #include "frontend/Quarn/ObservationPanel.h"
 #include "frontend/Quarn/OwnFolder.h"
@@ -28,6 +30,7 @@
 #include "frontend/Quarn/ResultViewer.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Unit5/TZ.h"
+#include "frontend/core/NumberText.h"
 #include "frontend/core/ObservationSettings.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
@@ -133,6 +136,7 @@ void TForm1::wirePanels() {
     connect(results_, &RunAndResults::observationsChanged, this, [this] {
         viewer_->setObservations(results_->matchedObservations(), results_->calendar());
     });
+    connect(results_, &RunAndResults::calibrationRequested, this, &TForm1::openCalibration);
     connect(observations, &ObservationPanel::showChanged, results_,
             &RunAndResults::setObservationsShown);
     connect(observations, &ObservationPanel::changed, this, [this, observations] {
@@ -230,6 +234,35 @@ void TForm1::SpeedButton11Click() {
     help_window_->setPlainText(QString::fromUtf8(file.readAll()));
     help_window_->show();
     help_window_->raise();
+}
+
+CalibrationWindow* TForm1::calibrationWindow() const { return calibration_; }
+
+void TForm1::openCalibration() {
+    if (!calibration_) {
+        CalibrationHooks hooks;
+        hooks.write_parameters = [this] { return parameters_->SpeedButton1Click(); };
+        hooks.start_console = [this](const QString& program, const quarn::ConsoleOptions& o) {
+            return results_->startConsole(program, o);
+        };
+        hooks.apply_changes = [this](const QList<quarn::ParameterChange>& changes) {
+            for (const quarn::ParameterChange& c : changes) parameters_->applyParLine(c.line, c.after);
+            parameters_->SpeedButton1Click();
+        };
+        calibration_ = new CalibrationWindow(ownFolder(), std::move(hooks), this);
+        const quarn::ObservationSettings s = viewer_->observationPanel()->settings();
+        long long steps = 0;
+        try {
+            steps = quarn::round_half_even(quarn::StrToFloat(parameters_->stepsText()));
+        } catch (const quarn::NumberTextError&) {
+            steps = 0;  // the periods stay to be filled in
+        }
+        calibration_->prepare(s.temperature_file, s.ice_file, s.ice_thickness_file, steps);
+        const QRect frame = frameGeometry();
+        calibration_->move(frame.topLeft() + QPoint(frame.width() / 3, 40));
+    }
+    calibration_->show();
+    calibration_->raise();
 }
 
 void TForm1::SpeedButton3Click() {

@@ -3,6 +3,7 @@
 // operations. The window wires the few signals between them (TForm1.cpp).
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "frontend/core/StepBoxes.h"
@@ -17,6 +18,7 @@ class ForcingTab;
 class RunAndResults;
 class ResultViewer;
 class ConverterTab;
+class CalibrationWindow;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -44,6 +46,9 @@ public:
     // HELP: opens "read.me.txt" of the own folder with the system's default viewer, or in a
     // window of its own when no viewer takes it.
     void SpeedButton11Click();
+    // "Calibration...": opens the calibration window (one, raised again when open).
+    void openCalibration();
+    CalibrationWindow* calibrationWindow() const;
     // CLOSE: writepar, then close the window.
     void SpeedButton3Click();
 
@@ -68,4 +73,5 @@ private:
     ResultViewer* viewer_ = nullptr;
     ConverterTab* converter_ = nullptr;
     QPlainTextEdit* help_window_ = nullptr;  // the guide, when no viewer opened it
+    QPointer<CalibrationWindow> calibration_;
 };

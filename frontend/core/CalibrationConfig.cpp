@@ -59,6 +59,35 @@ bool read_lines(const QString& path, QStringList& lines, QString& error) {
     return true;
 }
 
+// The fields of a CSV line; a field in double quotes may hold commas and doubled quotes.
+QStringList csv_fields(const QString& line) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            fields.append(field.trimmed());
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.append(field.trimmed());
+    return fields;
+}
+
 bool is_score_column(const QString& name) {
     return name == QLatin1String("objective") || name.endsWith(QLatin1String("_rmse")) ||
            name.endsWith(QLatin1String("_bias")) || name.endsWith(QLatin1String("_n"));
@@ -182,8 +211,7 @@ bool read_score_table(const QString& csv_path, QList<ScoreRow>& rows, QString& e
         const QString line = in.readLine();
         ++line_number;
         if (line.trimmed().isEmpty()) continue;
-        QStringList fields = line.split(QLatin1Char(','));
-        for (QString& f : fields) f = f.trimmed();
+        const QStringList fields = csv_fields(line);
         if (header.isEmpty()) {
             header = fields;
             objective_column = static_cast<int>(header.indexOf(QStringLiteral("objective")));

@@ -92,6 +92,8 @@ TEST(CalibrationConfig, ProblemsAreNamed) {
     }
 }
 
+// The log as the calibration writes it: the uncalibrated run first, quoted statuses with
+// commas, a stopped evaluation without an objective.
 TEST(CalibrationOutput, ScoreTableTakesTheFirstAndTheBestEvaluation) {
     QList<ScoreRow> rows;
     QString error;
@@ -101,9 +103,10 @@ TEST(CalibrationOutput, ScoreTableTakesTheFirstAndTheBestEvaluation) {
     EXPECT_EQ(rows[0].name, QStringLiteral("objective"));
     EXPECT_EQ(rows[0].before, QStringLiteral("2.50"));
     EXPECT_EQ(rows[0].after, QStringLiteral("1.20"));
-    EXPECT_EQ(rows[1].name, QStringLiteral("surface_rmse"));
+    EXPECT_EQ(rows[1].name, QStringLiteral("cal_surface_rmse"));
+    EXPECT_EQ(rows[1].before, QStringLiteral("2.10"));
     EXPECT_EQ(rows[1].after, QStringLiteral("1.05"));
-    EXPECT_EQ(rows[3].name, QStringLiteral("surface_n"));
+    EXPECT_EQ(rows[3].name, QStringLiteral("cal_surface_n"));
     EXPECT_FALSE(read_score_table(fixture("none.csv"), rows, error));
     EXPECT_TRUE(error.contains(QStringLiteral("none.csv")));
 }
