@@ -227,8 +227,8 @@ void CalibrationWindow::prepare(const QString& temperature_obs, const QString& i
     val_to_->setText(validation ? QString::number(steps) : QString());
 }
 
-bool CalibrationWindow::readConfig(quarn::CalibrationConfig& c, QString& problem) const {
-    c = quarn::CalibrationConfig{};
+bool CalibrationWindow::readConfig(quarn::CalibrationRequest& c, QString& problem) const {
+    c = quarn::CalibrationRequest{};
     c.run_folder = QStringLiteral(".");
     c.temperature_obs = temperature_obs_->text().trimmed();
     c.ice_obs = ice_obs_->text().trimmed();
@@ -266,7 +266,7 @@ bool CalibrationWindow::readConfig(quarn::CalibrationConfig& c, QString& problem
         problem = e.message();
         return false;
     }
-    problem = quarn::calibration_config_problem(c);
+    problem = quarn::calibration_request_problem(c);
     return problem.isEmpty();
 }
 
@@ -280,7 +280,7 @@ QString CalibrationWindow::statusText() const { return status_->text(); }
 
 void CalibrationWindow::startCalibration() {
     if (console_ && console_->outcome() == quarn::ModelConsole::Outcome::Running) return;
-    quarn::CalibrationConfig config;
+    quarn::CalibrationRequest config;
     QString problem;
     if (!readConfig(config, problem)) {
         quarn::dialogs().message(this, problem);

@@ -10,7 +10,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "frontend/core/CalibrationConfig.h"
+#include "frontend/core/CalibrationRequest.h"
 
 class QCheckBox;
 class QLabel;
@@ -47,7 +47,7 @@ public:
                  const QString& ice_thickness_obs, long long steps);
     // The configuration the boxes describe; false with a message naming the box when a box
     // does not hold a number.
-    bool readConfig(quarn::CalibrationConfig& config, QString& problem) const;
+    bool readConfig(quarn::CalibrationRequest& config, QString& problem) const;
 
     // CALIBRATE: checks, writes "par.inf" and the configuration, starts the program.
     void startCalibration();

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-#include "frontend/core/CalibrationConfig.h"
+#include "frontend/core/CalibrationRequest.h"
 
 namespace quarn {
 namespace {
@@ -13,8 +13,8 @@ QString fixture(const char* name) {
     return QStringLiteral(QUARN_TEST_DATA_DIR "/calibration/") + QString::fromLatin1(name);
 }
 
-CalibrationConfig mendota() {
-    CalibrationConfig c;
+CalibrationRequest mendota() {
+    CalibrationRequest c;
     c.run_folder = QStringLiteral("mendota/");
     c.temperature_obs = QStringLiteral("obs_profiles.csv");
     c.ice_obs = QStringLiteral("obs_ice.csv");
@@ -29,7 +29,7 @@ CalibrationConfig mendota() {
     return c;
 }
 
-TEST(CalibrationConfig, YamlHoldsEveryPartAsTheProgramReadsIt) {
+TEST(CalibrationRequest, YamlHoldsEveryPartAsTheProgramReadsIt) {
     const YAML::Node n = YAML::Load(calibration_yaml(mendota()));
     EXPECT_EQ(n["run"].as<std::string>(), "mendota/");
     EXPECT_EQ(n["observations"]["temperature"].as<std::string>(), "obs_profiles.csv");
@@ -51,8 +51,8 @@ TEST(CalibrationConfig, YamlHoldsEveryPartAsTheProgramReadsIt) {
     EXPECT_EQ(n["output"].as<std::string>(), "calibrated/");
 }
 
-TEST(CalibrationConfig, UntickedParametersAndNoValidationAreLeftOut) {
-    CalibrationConfig c = mendota();
+TEST(CalibrationRequest, UntickedParametersAndNoValidationAreLeftOut) {
+    CalibrationRequest c = mendota();
     c.parameters = default_calibration_parameters();  // four ticked by default
     c.validation_from = c.validation_to = 0;
     const YAML::Node n = YAML::Load(calibration_yaml(c));
@@ -61,34 +61,34 @@ TEST(CalibrationConfig, UntickedParametersAndNoValidationAreLeftOut) {
     EXPECT_FALSE(n["periods"]["validation"]);
 }
 
-TEST(CalibrationConfig, ProblemsAreNamed) {
+TEST(CalibrationRequest, ProblemsAreNamed) {
     struct Case {
-        void (*change)(CalibrationConfig&);
+        void (*change)(CalibrationRequest&);
         const char* problem;
     };
     const Case cases[] = {
-        {[](CalibrationConfig&) {}, ""},
-        {[](CalibrationConfig& c) { c.parameters[0].low = 2; },
+        {[](CalibrationRequest&) {}, ""},
+        {[](CalibrationRequest& c) { c.parameters[0].low = 2; },
          "Wind factor: the low bound must be below the high bound"},
-        {[](CalibrationConfig& c) {
+        {[](CalibrationRequest& c) {
              for (auto& p : c.parameters) p.chosen = false;
          },
          "Tick at least one parameter to calibrate"},
-        {[](CalibrationConfig& c) { c.calibration_to = 0; },
+        {[](CalibrationRequest& c) { c.calibration_to = 0; },
          "Calibration period: from must be at least 1 and not after to"},
-        {[](CalibrationConfig& c) { c.validation_to = 10; },
+        {[](CalibrationRequest& c) { c.validation_to = 10; },
          "Validation period: from must be at least 1 and not after to"},
-        {[](CalibrationConfig& c) { c.temperature_obs = c.ice_obs = QString(); },
+        {[](CalibrationRequest& c) { c.temperature_obs = c.ice_obs = QString(); },
          "Name at least one observation file"},
-        {[](CalibrationConfig& c) {
+        {[](CalibrationRequest& c) {
              for (auto& o : c.objective) o.weight = 0;
          },
          "Give at least one objective a weight above 0"},
     };
     for (const Case& k : cases) {
-        CalibrationConfig c = mendota();
+        CalibrationRequest c = mendota();
         k.change(c);
-        EXPECT_EQ(calibration_config_problem(c).toStdString(), k.problem);
+        EXPECT_EQ(calibration_request_problem(c).toStdString(), k.problem);
     }
 }
 

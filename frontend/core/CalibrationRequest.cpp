@@ -1,5 +1,5 @@
 // Writing the calibration configuration and reading the calibration's output folder.
-#include "frontend/core/CalibrationConfig.h"
+#include "frontend/core/CalibrationRequest.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -117,7 +117,7 @@ QList<CalibrationObjective> default_calibration_objectives() {
     };
 }
 
-QString calibration_config_problem(const CalibrationConfig& c) {
+QString calibration_request_problem(const CalibrationRequest& c) {
     bool any = false;
     for (const CalibrationParameter& p : c.parameters) {
         if (!p.chosen) continue;
@@ -143,7 +143,7 @@ QString calibration_config_problem(const CalibrationConfig& c) {
     return {};
 }
 
-std::string calibration_yaml(const CalibrationConfig& c) {
+std::string calibration_yaml(const CalibrationRequest& c) {
     YAML::Emitter out;
     out << YAML::BeginMap;
     out << YAML::Key << "run" << YAML::Value << text(c.run_folder);

@@ -31,7 +31,7 @@ struct CalibrationObjective {
 };
 QList<CalibrationObjective> default_calibration_objectives();
 
-struct CalibrationConfig {
+struct CalibrationRequest {
     QString run_folder;          // folder with par.inf and the forcing file it names
     QString temperature_obs;     // observation files (empty: none)
     QString ice_obs;
@@ -49,10 +49,10 @@ struct CalibrationConfig {
 // What is wrong with a configuration before it is written (empty when nothing is): no
 // parameter ticked, a low bound not below its high bound, an empty period, no observations,
 // no objective weight.
-QString calibration_config_problem(const CalibrationConfig& config);
+QString calibration_request_problem(const CalibrationRequest& config);
 
 // The YAML text of the configuration.
-std::string calibration_yaml(const CalibrationConfig& config);
+std::string calibration_yaml(const CalibrationRequest& config);
 
 // One row of the before/after table.
 struct ScoreRow {
