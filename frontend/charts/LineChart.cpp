@@ -81,6 +81,8 @@ constexpr double read_out_reach = 24.0;
 LineChart::LineChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)) {
     background_ = palette().color(QPalette::ToolTipBase);
     plot_->setNoAntialiasingOnDrag(true);
+    // The read-out follows the mouse without a button held.
+    plot_->setMouseTracking(true);
     plot_->setInteractions(QCP::iRangeZoom | QCP::iRangeDrag);
     plot_->setSelectionRectMode(QCP::srmCustom);
     plot_->xAxis->setRange(0, 1);
@@ -421,9 +423,12 @@ void LineChart::resizeEvent(QResizeEvent* event) {
 
 void LineChart::onMousePress(QMouseEvent* event) {
     press_position_ = event->pos();
-    // Shift and drag pans the plot; a plain drag draws the zoom box.
-    plot_->setSelectionRectMode(event->modifiers() & Qt::ShiftModifier ? QCP::srmNone
-                                                                       : QCP::srmCustom);
+    // Shift and drag pans the plot; a plain drag draws the zoom box. A press on the legend is
+    // a click on its entry, which no zoom box may swallow.
+    const bool on_legend = legend_cell_->outerRect().contains(event->pos());
+    plot_->setSelectionRectMode(event->modifiers() & Qt::ShiftModifier || on_legend
+                                    ? QCP::srmNone
+                                    : QCP::srmCustom);
 }
 
 void LineChart::onMouseRelease(QMouseEvent*) { plot_->setSelectionRectMode(QCP::srmCustom); }

@@ -3,7 +3,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
-#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <algorithm>
 
@@ -50,9 +50,10 @@ void fit_columns(QTableView* view, int min_width) {
     // The width the columns can take without a horizontal scroll bar.
     int room = view->width() - 2 * view->frameWidth();
     if (view->verticalHeader()->isVisible()) room -= view->verticalHeader()->width();
-    if (view->verticalScrollBar()->isVisible() ||
-        view->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
-        room -= view->verticalScrollBar()->sizeHint().width();
+    // Room for the vertical scroll bar is kept whether or not it shows now: it comes with the
+    // rows, and a view on a page not shown does not know yet.
+    if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        room -= view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
     const int extra = room > total ? room - total : 0;
     for (int c = 0; c < columns; ++c) {
         // The spare width goes evenly to all columns; the last takes what rounding leaves.
