@@ -79,7 +79,7 @@ void ForcingTab::SpeedButton10Click() {
     Gauge3->setMaxValue(100000);
     Gauge3->setProgress(0);
 
-    std::optional<quarn::TextNumberReader> reader;
+    std::optional<quarn::ForcingRecordReader> reader;
     try {
         reader.emplace(path);
     } catch (const quarn::TextReadError& e) {

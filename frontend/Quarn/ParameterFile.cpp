@@ -105,14 +105,13 @@ void ParameterPanel::showParLineError(const QString& message, int line) {
 
 bool ParameterPanel::SpeedButton2Click() {
     if (!QFile::exists(ParFileName) && !SpeedButton1Click()) return false;
-    QFile file(ParFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        quarn::dialogs().warning(
-            this, QStringLiteral("Cannot read %1: %2").arg(ParFileName, file.errorString()));
+    QByteArray text;
+    QString error;
+    if (!quarn::read_par_file_bytes(ParFileName, text, error)) {
+        quarn::dialogs().warning(this, error);
         return false;
     }
-    const quarn::ParFileReading r = quarn::read_par_lines(quarn::par_file_lines(file.readAll()));
-    file.close();
+    const quarn::ParFileReading r = quarn::read_par_lines(quarn::par_file_lines(text));
     // Every line converted so far keeps its value, also when a later line stops readpar.
     for (int i = 0; i < quarn::kParSlots; ++i)
         if (r.stored[i]) ParValues[i] = r.values[i];

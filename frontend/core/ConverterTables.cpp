@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "frontend/core/ConverterResultStep.h"
+#include "frontend/core/InputFileGuard.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/TextNumberReader.h"
 
@@ -81,8 +82,16 @@ LoadResult load_initial_table(const QString& path, int columns, InitialTable& ta
                               const std::function<void(long long)>& progress,
                               const std::function<void(long long)>& counted) {
     LoadResult result;
-    TextNumberReader reader(path);  // opened first: a missing file fails before anything
-    result.line_count = count_text_lines(path);
+    // Opened first: a missing file, a device or an oversized file fails before anything.
+    TextNumberReader reader(path, kMaxConverterFileBytes);
+    result.line_count = count_text_lines(path, kMaxConverterInputLines);
+    if (result.line_count > kMaxConverterInputLines) {
+        throw TextReadError(TextReadError::Kind::TooLarge, path, 0, QString(),
+                            QStringLiteral("%1: more than %2 lines; the converter holds at most "
+                                           "%2 input rows")
+                                .arg(path)
+                                .arg(kMaxConverterInputLines));
+    }
     if (counted) counted(result.line_count);
     table = InitialTable(columns, result.line_count);
     std::vector<double> row_values(static_cast<std::size_t>(columns));

@@ -61,7 +61,9 @@ QString load_warning_text(const LoadResult& load);
 // Reads `path` into `table`: N := line count (CR, LF or CR LF end a line; a last line without
 // a line end counts), table of N rows; then rows of `columns` numbers by the number reader
 // while characters are left. `counted(N)` is called once N is known, `progress(row)` now and
-// then with the row reached. Throws TextReadError when the file cannot be opened or read.
+// then with the row reached. Throws TextReadError when the file cannot be opened or read, is
+// no regular file, or holds more than kMaxConverterFileBytes bytes or kMaxConverterInputLines
+// lines (InputFileGuard.h).
 LoadResult load_initial_table(const QString& path, int columns, InitialTable& table,
                               const std::function<void(long long)>& progress = {},
                               const std::function<void(long long)>& counted = {});

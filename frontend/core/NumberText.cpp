@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace quarn {
@@ -192,34 +193,107 @@ QString FixedText(double value, int precision, int decimals) {
     return QString::fromLatin1(out.data(), static_cast<int>(out.size()));
 }
 
+namespace {
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+// Up to 15 digits, the digits as a whole number stay below 2^53, so they are exact.
+constexpr int kExactDigits = 15;
+
+// Decimal exponent of the leading significant digit of a token of valid syntax whose value
+// is out of the double range: far above 0 means overflow, far below underflow.
+long long leading_exponent(const char* p, const char* end) {
+    long long lead = 0;
+    bool significant = false;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+        significant = significant || *p != '0';
+        if (significant) ++lead;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && *p >= '0' && *p <= '9' && !significant; ++p) {
+            significant = *p != '0';
+            if (!significant) --lead;
+        }
+    }
+    while (p != end && *p != 'e' && *p != 'E') ++p;
+    if (p == end) return lead;
+    ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    long long exponent = 0;
+    for (; p != end; ++p)
+        if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - '0');
+    return lead + (negative ? -exponent : exponent);
+}
+
+}  // namespace
+
+NumberToken read_number_token(std::string_view token) {
+    NumberToken out;
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* const mantissa = p;  // from_chars takes no leading '+', and the sign is ours
+    std::uint64_t digits_value = 0;
+    int digits = 0;
+    int fraction_digits = 0;
+    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        if (digits < kExactDigits) digits_value = digits_value * 10 + unsigned(*p - '0');
+    if (p != end && *p == '.') {
+        for (++p; p != end && *p >= '0' && *p <= '9'; ++p, ++digits, ++fraction_digits)
+            if (digits < kExactDigits) digits_value = digits_value * 10 + unsigned(*p - '0');
+    }
+    if (digits == 0) return out;
+    int exponent = 0;
+    bool exponent_small = true;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool exponent_negative = false;
+        if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+        if (p == end || *p < '0' || *p > '9') return out;
+        for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+            if (exponent < 10000) exponent = exponent * 10 + (*p - '0');
+            else exponent_small = false;
+        }
+        if (exponent_negative) exponent = -exponent;
+    }
+    if (p != end) return out;
+    out.status = NumberToken::Status::Ok;
+    double magnitude = 0;
+    const int scale = exponent - fraction_digits;
+    if (digits <= kExactDigits && exponent_small && scale >= -kLargestExactPower &&
+        scale <= kLargestExactPower) {
+        // Exact digits times or over an exact power of ten: one correctly rounded operation.
+        const double whole = static_cast<double>(digits_value);
+        magnitude = scale >= 0 ? whole * kExactPowersOfTen[scale]
+                               : whole / kExactPowersOfTen[-scale];
+    } else {
+        const auto result = std::from_chars(mantissa, end, magnitude, std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Out of range means far beyond 1e308 or below 1e-308, so the side is plain.
+            if (leading_exponent(mantissa, end) > 0) {
+                out.status = NumberToken::Status::OutOfRange;
+                magnitude = std::numeric_limits<double>::infinity();
+            } else {
+                magnitude = 0;
+            }
+        } else if (result.ec != std::errc() || result.ptr != end) {
+            out.status = NumberToken::Status::NotANumber;
+            return out;
+        }
+    }
+    out.value = negative ? -magnitude : magnitude;
+    return out;
+}
+
 std::optional<double> parse_number_token(std::string_view token) {
-    std::size_t i = 0;
-    const std::size_t n = token.size();
-    auto is_digit = [&](std::size_t at) { return at < n && token[at] >= '0' && token[at] <= '9'; };
-    std::size_t start = 0;
-    if (i < n && (token[i] == '+' || token[i] == '-')) {
-        if (token[i] == '+') start = 1;  // from_chars does not take a leading '+'
-        ++i;
-    }
-    std::size_t mantissa_digits = 0;
-    while (is_digit(i)) ++i, ++mantissa_digits;
-    if (i < n && token[i] == '.') {
-        ++i;
-        while (is_digit(i)) ++i, ++mantissa_digits;
-    }
-    if (mantissa_digits == 0) return std::nullopt;
-    if (i < n && (token[i] == 'e' || token[i] == 'E')) {
-        ++i;
-        if (i < n && (token[i] == '+' || token[i] == '-')) ++i;
-        if (!is_digit(i)) return std::nullopt;
-        while (is_digit(i)) ++i;
-    }
-    if (i != n) return std::nullopt;
-    double value = 0;
-    auto result =
-        std::from_chars(token.data() + start, token.data() + n, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != token.data() + n) return std::nullopt;
-    return value;
+    const NumberToken read = read_number_token(token);
+    if (read.status != NumberToken::Status::Ok) return std::nullopt;
+    return read.value;
 }
 
 std::optional<double> text_to_float(const QString& text) {

@@ -53,10 +53,28 @@ void append_fixed_text(std::string& out, double value, int precision, int decima
 // Rounding of decimal digits (both writers): the value's exact binary value is rounded to the
 // nearest decimal; an exact tie goes to the even digit, as for whole numbers below.
 
-// Parses one complete token: optional sign, digits, optional "." and fraction digits
-// (at least one digit in all), optional exponent E or e with optional sign and digits.
-// Nothing else is allowed (no blanks, no comma, no "inf"/"nan", no hex). A magnitude beyond
-// the double range does not convert.
+// One number token read by the front end's rules, the one parser of every front-end reader
+// (file readers and box texts alike).
+//
+// Syntax: optional sign, digits, optional "." and fraction digits (at least one digit in
+// all), optional exponent E or e with optional sign and digits. Nothing else is allowed (no
+// blanks, no comma, no "inf"/"nan", no hex, no D exponent). The syntax alone decides whether
+// a token is a number: a file reader raises a reading failure only for NotANumber.
+//
+// Magnitudes beyond the double range: a token of number syntax whose magnitude is too large
+// reads as an infinity of its sign (OutOfRange). The file readers take that value, so a
+// result file value of 1E400 reads, and DISPLAY then refuses to draw it ("bad data"), while
+// a token such as "1,5" is a reading failure ("READING ERROR"). A magnitude too small for a
+// double reads as 0 (or the nearest subnormal) and counts as Ok.
+struct NumberToken {
+    enum class Status { Ok, NotANumber, OutOfRange };
+    Status status = Status::NotANumber;
+    double value = 0;  // the value; +-infinity for OutOfRange, 0 for NotANumber
+};
+NumberToken read_number_token(std::string_view token);
+
+// A complete token as a finite number: read_number_token's value when Ok, nullopt for
+// NotANumber and OutOfRange (a box's value is written back as text, so it must be finite).
 std::optional<double> parse_number_token(std::string_view token);
 
 // A box's text to a number: the whole text, leading and trailing characters with codes up

@@ -1,8 +1,10 @@
 // Composition and reading of the "par.inf" text.
 #include "frontend/core/ParameterFileText.h"
 
+#include <QFile>
 #include <algorithm>
 
+#include "frontend/core/InputFileGuard.h"
 #include "frontend/core/NumberText.h"
 
 namespace quarn {
@@ -71,6 +73,31 @@ QByteArray par_file_text(const ParameterBoxes& b, const ParSlots& s) {
     for (const QString& line : lines) text += line.toUtf8() + "\r\n";
     text += "\r\n";
     return text;
+}
+
+bool read_par_file_bytes(const QString& path, QByteArray& text, QString& error) {
+    if (const auto refusal = refuse_input_file(path, kMaxParFileBytes)) {
+        error = refusal->message;
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    // One byte more than the limit tells a file that grew since the check.
+    text = file.read(kMaxParFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    if (text.size() > kMaxParFileBytes) {
+        error = QStringLiteral("%1: the file holds more than the %2 bytes this reader can hold")
+                    .arg(path)
+                    .arg(kMaxParFileBytes);
+        return false;
+    }
+    return true;
 }
 
 QStringList par_file_lines(const QByteArray& text) {

@@ -81,6 +81,11 @@ struct ParFileReading {
     bool logo = false;                     // line 25 is exactly "1"
 };
 
+// Reads the bytes of "par.inf" for readpar. Returns false, with a message naming the file,
+// when it cannot be opened or read, is no regular file (a device or FIFO would never end or
+// never open), or holds more than kMaxParFileBytes bytes (InputFileGuard.h).
+bool read_par_file_bytes(const QString& path, QByteArray& text, QString& error);
+
 // Splits the file into its lines (CR LF, LF or CR ends, a leading byte-order mark dropped);
 // missing lines up to 28 read as empty.
 QStringList par_file_lines(const QByteArray& text);

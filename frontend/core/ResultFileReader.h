@@ -1,7 +1,7 @@
 // Reads the model's result files ("Temperature.txt", "Depth.txt", "Flux.txt") into compact
-// numeric rows, by the text-number reader rules: the header line is skipped whole, then each
-// row is a fixed count of numbers separated by any run of characters with codes up to 32
-// (line ends included) followed by a skip to the next line end.
+// numeric rows with TextNumberReader: the header line is skipped whole, then each row is a
+// fixed count of ReadNumber calls (numbers separated by any run of bytes of code 1 to 32,
+// line ends included) followed by SkipLine.
 #pragma once
 
 #include <QByteArray>
@@ -41,12 +41,8 @@ struct ResultRows {
 ResultRows parse_result_text(const QByteArray& text, int numbers_per_row);
 
 // Reads the rows of a result file. Returns false, with a message naming the file, when the
-// file cannot be opened.
+// file cannot be opened or read, is no regular file (a device, a FIFO), or holds more than
+// kMaxResultFileBytes bytes (InputFileGuard.h).
 bool read_result_file(const QString& path, int numbers_per_row, ResultRows& rows, QString& error);
-
-// Reads one decimal number token: optional sign, digits, optional "." with fraction digits,
-// optional exponent of E or e with optional sign; at least one digit before the exponent.
-// A value beyond the range of a double gives an infinity (or 0 when too small).
-bool parse_decimal_token(const char* begin, const char* end, double& value);
 
 }  // namespace quarn

@@ -2,8 +2,12 @@
 #include "frontend/core/TextNumberReader.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <string_view>
 
+#include "frontend/core/InputFileGuard.h"
 #include "frontend/core/NumberText.h"
 
 namespace quarn {
@@ -15,12 +19,29 @@ constexpr std::size_t kMaxTokenLength = 64;
 
 QString display_name(const QString& path) { return QFileInfo(path).fileName(); }
 
+// Bytes 1 to 32 separate numbers; NUL does not (see the header).
+inline bool is_separator(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= 32 && u != 0;
+}
+
 [[noreturn]] void throw_io(TextReadError::Kind kind, const QString& path, const QString& why) {
     const QString what = kind == TextReadError::Kind::CannotOpen ? QStringLiteral("cannot open")
                                                                  : QStringLiteral("cannot read");
     throw TextReadError(kind, path, 0, why,
                         QStringLiteral("%1: %2 the file: %3").arg(path, what, why));
 }
+
+}  // namespace
+
+void throw_refusal(const QString& path, const InputRefusal& refusal) {
+    throw TextReadError(refusal.why == InputRefusal::Why::TooLarge
+                            ? TextReadError::Kind::TooLarge
+                            : TextReadError::Kind::CannotOpen,
+                        path, 0, QString(), refusal.message);
+}
+
+namespace {
 
 // Counts line ends over one block; `after_cr` carries a CR that ended the previous block.
 // Returns false once Ctrl-Z is met.
@@ -56,20 +77,24 @@ TextReadError::TextReadError(Kind kind, const QString& file, long long line, con
       found_(found),
       message_(message) {}
 
-TextNumberReader::TextNumberReader(const QString& path) : name_(path) {
+TextNumberReader::TextNumberReader(const QString& path, qint64 max_bytes) : name_(path) {
+    if (const auto refusal = refuse_input_file(path, max_bytes)) throw_refusal(path, *refusal);
     file_ = std::make_unique<QFile>(path);
     if (!file_->open(QIODevice::ReadOnly)) {
         throw_io(TextReadError::Kind::CannotOpen, path, file_->errorString());
     }
-    buffer_.resize(kBlockSize);
+    storage_.resize(kBlockSize);
+    data_ = storage_.data();
 }
 
 TextNumberReader TextNumberReader::from_bytes(const QByteArray& bytes, const QString& name) {
     TextNumberReader reader;
     reader.name_ = name;
-    reader.buffer_.assign(bytes.begin(), bytes.end());
-    reader.len_ = reader.buffer_.size();
-    reader.file_done_ = true;
+    reader.bytes_ = bytes;
+    reader.data_ = reader.bytes_.constData();
+    reader.len_ = static_cast<std::size_t>(reader.bytes_.size());
+    reader.done_ = true;
+    reader.cut_at_ctrl_z(0);
     return reader;
 }
 
@@ -77,77 +102,106 @@ TextNumberReader::TextNumberReader(TextNumberReader&&) noexcept = default;
 TextNumberReader& TextNumberReader::operator=(TextNumberReader&&) noexcept = default;
 TextNumberReader::~TextNumberReader() = default;
 
-bool TextNumberReader::refill() {
-    if (file_done_ || !file_) return false;
-    const qint64 got = file_->read(buffer_.data(), static_cast<qint64>(buffer_.size()));
+void TextNumberReader::cut_at_ctrl_z(std::size_t from) {
+    if (from >= len_) return;
+    const void* mark = std::memchr(data_ + from, kCtrlZ, len_ - from);
+    if (mark == nullptr) return;
+    len_ = static_cast<std::size_t>(static_cast<const char*>(mark) - data_);
+    done_ = true;
+}
+
+bool TextNumberReader::fill() {
+    if (done_) return false;
+    const std::size_t kept = len_ - pos_;
+    if (kept > 0 && pos_ > 0) std::memmove(storage_.data(), storage_.data() + pos_, kept);
+    pos_ = 0;
+    len_ = kept;
+    const qint64 got = file_->read(storage_.data() + kept, static_cast<qint64>(storage_.size() - kept));
     if (got < 0) throw_io(TextReadError::Kind::CannotRead, name_, file_->errorString());
+    data_ = storage_.data();
     if (got == 0) {
-        file_done_ = true;
+        done_ = true;
         return false;
     }
-    pos_ = 0;
-    len_ = static_cast<std::size_t>(got);
-    return true;
+    len_ = kept + static_cast<std::size_t>(got);
+    cut_at_ctrl_z(kept);
+    return len_ > kept;
 }
 
-int TextNumberReader::peek() {
-    if (pos_ == len_ && !refill()) return -1;
-    const int c = static_cast<unsigned char>(buffer_[pos_]);
-    return c == kCtrlZ ? -1 : c;
-}
-
-bool TextNumberReader::AtEnd() { return peek() < 0; }
+bool TextNumberReader::AtEnd() { return pos_ == len_ && !fill(); }
 
 double TextNumberReader::ReadNumber() {
-    int c = peek();
-    while (c >= 0 && c <= 32) {
-        if (c == '\n') ++line_;
-        ++pos_;
-        c = peek();
+    for (;;) {
+        const char* p = data_ + pos_;
+        const char* const end = data_ + len_;
+        while (p != end && is_separator(*p)) {
+            if (*p == '\n') ++line_;
+            ++p;
+        }
+        pos_ = static_cast<std::size_t>(p - data_);
+        if (p != end) break;
+        if (!fill()) return 0;
     }
-    if (c < 0) return 0;
-    char token[kMaxTokenLength];
-    std::size_t length = 0;
-    while (c > 32 && length < kMaxTokenLength) {
-        token[length++] = static_cast<char>(c);
-        ++pos_;
-        c = peek();
-    }
-    const std::optional<double> value = parse_number_token(std::string_view(token, length));
-    if (value) return *value;
+    // The whole token (at most 64 bytes) must stand in the block.
+    if (len_ - pos_ < kMaxTokenLength && !done_) fill();
+    const char* const begin = data_ + pos_;
+    const char* const stop = begin + std::min(kMaxTokenLength, len_ - pos_);
+    const char* p = begin;
+    while (p != stop && !is_separator(*p)) ++p;
+    token_ = begin;
+    token_length_ = static_cast<std::size_t>(p - begin);
+    pos_ += token_length_;
+    const NumberToken read = read_number_token(last_token());
+    if (read.status != NumberToken::Status::NotANumber) return read.value;
     if (!failure_pending_) {
         failure_pending_ = true;
         failure_line_ = line_;
-        failure_token_.assign(token, length);
+        failure_token_.assign(token_, token_length_);
     }
     return 0;
 }
 
 void TextNumberReader::SkipLine() {
-    for (int c = peek(); c >= 0; c = peek()) {
-        // Scan the rest of the block for LF at once.
-        const char* begin = buffer_.data() + pos_;
-        const char* end = buffer_.data() + len_;
-        const char* stop = begin;
-        while (stop != end && *stop != '\n' && *stop != kCtrlZ) ++stop;
-        pos_ += static_cast<std::size_t>(stop - begin);
-        if (stop == end) continue;
-        if (*stop == '\n') {
-            ++pos_;
+    for (;;) {
+        const void* lf = std::memchr(data_ + pos_, '\n', len_ - pos_);
+        if (lf != nullptr) {
+            pos_ = static_cast<std::size_t>(static_cast<const char*>(lf) - data_) + 1;
             ++line_;
+            break;
         }
-        break;
+        pos_ = len_;
+        if (!fill()) break;
     }
     if (failure_pending_) {
         failure_pending_ = false;
-        const QString found =
-            QString::fromLatin1(failure_token_.data(), static_cast<int>(failure_token_.size()));
+        const QString found = printable_token(failure_token_);
         throw TextReadError(TextReadError::Kind::NotANumber, name_, failure_line_, found,
-                            QStringLiteral("%1:%2: expected a number, found \"%3\"")
-                                .arg(display_name(name_))
-                                .arg(failure_line_)
-                                .arg(found));
+                            not_a_number_message(display_name(name_), failure_line_,
+                                                 failure_token_));
     }
+}
+
+QString not_a_number_message(const QString& file, long long line, std::string_view token) {
+    QString text = QStringLiteral("%1:%2: expected a number, found \"%3\"")
+                       .arg(file)
+                       .arg(line)
+                       .arg(printable_token(token));
+    if (token.find('\0') != std::string_view::npos)
+        text += QStringLiteral(" (a NUL byte: this is no text file)");
+    return text;
+}
+
+QString printable_token(std::string_view token) {
+    QString out;
+    for (std::size_t i = 0; i < token.size() && i < kMaxTokenLength; ++i) {
+        const auto c = static_cast<unsigned char>(token[i]);
+        if (c < 32 || c > 126) {
+            out += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        } else {
+            out += QLatin1Char(static_cast<char>(c));
+        }
+    }
+    return out;
 }
 
 long long count_text_lines_in(const QByteArray& bytes) {
@@ -159,7 +213,9 @@ long long count_text_lines_in(const QByteArray& bytes) {
     return lines + (pending_text ? 1 : 0);
 }
 
-long long count_text_lines(const QString& path) {
+long long count_text_lines(const QString& path, long long max_lines) {
+    if (const auto refusal = refuse_input_file(path, std::numeric_limits<qint64>::max()))
+        throw_refusal(path, *refusal);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw_io(TextReadError::Kind::CannotOpen, path, file.errorString());
@@ -176,6 +232,7 @@ long long count_text_lines(const QString& path) {
                          pending_text)) {
             break;
         }
+        if (max_lines >= 0 && lines > max_lines) return max_lines + 1;
     }
     return lines + (pending_text ? 1 : 0);
 }

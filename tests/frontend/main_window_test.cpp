@@ -369,7 +369,7 @@ private slots:
         // A bad record: the warning, and the loop goes on.
         shown().clear();
         QFile::copy(
-            QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_a_comma_in_record_2.txt"),
+            QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_a_bad_token_in_record_2.txt"),
             path("comma.txt"));
         child<QRadioButton>(w.get(), "RadioButton5")->click();
         child<QLineEdit>(w.get(), "Edit7")->setText(path("comma.txt"));
@@ -378,6 +378,19 @@ private slots:
         QVERIFY(shown().shown[0].text.startsWith(" FILE READING ERROR , OR DATA TYPE ERROR! \n"));
         QVERIFY2(shown().shown[0].text.contains("comma.txt:2"), qPrintable(shown().shown[0].text));
         QCOMPARE(child<QLabel>(w.get(), "StaticText1")->text(), QStringLiteral("3"));
+        // CR-only line ends: three records, as the model reads them; a device: refused at once.
+        shown().clear();
+        child<QRadioButton>(w.get(), "RadioButton3")->click();
+        QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_b_cr_only.txt"),
+                    path("cr.txt"));
+        child<QLineEdit>(w.get(), "Edit7")->setText(path("cr.txt"));
+        w->SpeedButton10Click();
+        QVERIFY2(shown().texts().isEmpty(), qPrintable(shown().texts().join('|')));
+        QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("3"));
+        child<QLineEdit>(w.get(), "Edit7")->setText(QStringLiteral("/dev/zero"));
+        w->SpeedButton10Click();
+        QCOMPARE(shown().shown.size(), 1);
+        QVERIFY(shown().shown[0].text.startsWith("/dev/zero: not a regular file"));
     }
 
     void checkDataMessages() {

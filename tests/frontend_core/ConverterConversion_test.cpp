@@ -166,6 +166,31 @@ TEST(ConverterConvert, CoarserStepsAverageBlocksSharingTheirEndRows) {
     EXPECT_EQ(run.outcome.column_gauge_max, 8);
 }
 
+TEST(ConverterConvert, CoarserOnFourRowsDropsTheBlockThatRunsPastTheData) {
+    // k = 2, N = 4: the block of rows 3 to 5 lacks row 5, so one row remains (rows 1 to 3),
+    // and the count shows 1 (N / k = 2 is not below 2).
+    ConversionRun run;
+    convert_file(run, fixture("four_rows.txt"), 5, false, 2);
+    EXPECT_EQ(run.outcome.box, ConvertOutcome::Box::None);
+    EXPECT_EQ(run.outcome.result_count_text, QStringLiteral("1"));
+    ASSERT_EQ(run.result.row_count(), 2);
+    const QByteArray row = joined({"1", "20.000", "2.000", "-2.000", "1.500"});
+    EXPECT_EQ(joined(row_cells(run.result, 1)), row);
+    EXPECT_EQ(run.file, row);
+}
+
+TEST(ConverterConvert, FinerInterpolationKeepsItsOrderOfOperations) {
+    // y0 + (y1 - y0) / s0 * s1 * u, in this order: with y0 = 1.002, y1 = 1.009 the exact
+    // middle is 1.0055, and the double this order gives lies below it, so the text is 1.005
+    // (an order such as y0 + (y1 - y0) * u / k gives 1.006). Column 2 (1.003 to 1.016) lands
+    // on 1.0095 and shows 1.010 here, where y0 + (y1 - y0) * s1 / s0 * u gives 1.009.
+    ConversionRun run;
+    convert_file(run, fixture("half_thousandth_rows.txt"), 5, true, 2);
+    EXPECT_EQ(run.outcome.box, ConvertOutcome::Box::None);
+    ASSERT_EQ(run.result.row_count(), 4);
+    EXPECT_EQ(joined(row_cells(run.result, 2)), joined({"2", "1.005", "1.010", "0.000", "0.000"}));
+}
+
 TEST(ConverterConvert, CoarserCountShowsTwoWhenFewerThanTwoBlocks) {
     // k < N < 2k: one row, while the count shows "2".
     ConversionRun run;

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
 
 using namespace quarn;
 
@@ -104,6 +109,69 @@ TEST(NumberText, BoxTextConversions) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(text_to_float(QString::fromUtf8(c.text)), c.expected) << '"' << c.text << '"';
+    }
+}
+
+// The one rule of every front-end reader: the syntax alone decides whether a token is a
+// number; a magnitude too large for a double reads as an infinity (OutOfRange), one too small
+// as 0. A box's text must convert to a finite value, so OutOfRange does not convert there.
+TEST(NumberText, TokenRuleForValuesBeyondTheDoubleRange) {
+    using S = NumberToken::Status;
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::string token;
+        S status;
+        double value;
+    };
+    const Case cases[] = {
+        {"1e400", S::OutOfRange, inf},
+        {"-1E999", S::OutOfRange, -inf},
+        {"18" + std::string(308, '0'), S::OutOfRange, inf},  // 1.8e309 without exponent
+        {"0." + std::string(400, '0') + "1", S::Ok, 0.0},
+        {"0.01e311", S::OutOfRange, inf},
+        {"1000e-311", S::Ok, 1e-308},  // in range once the digits are counted
+        {"1e-400", S::Ok, 0.0},
+        {"-0.0000001e-400", S::Ok, -0.0},
+        {"1e99999999999999999999", S::OutOfRange, inf},  // exponent beyond any integer type
+        {"1.7976931348623157e308", S::Ok, 1.7976931348623157e308},
+        {"1,5", S::NotANumber, 0},
+        {"1e+", S::NotANumber, 0},
+        {"+.", S::NotANumber, 0},
+    };
+    for (const Case& c : cases) {
+        const NumberToken read = read_number_token(c.token);
+        EXPECT_EQ(read.status, c.status) << c.token;
+        EXPECT_EQ(read.value, c.value) << c.token;
+        EXPECT_EQ(std::signbit(read.value), std::signbit(c.value)) << c.token;
+        // A box takes only what reads as a finite number.
+        EXPECT_EQ(parse_number_token(c.token).has_value(), c.status == S::Ok) << c.token;
+    }
+}
+
+// The parser's short cut for short tokens (exact digits times an exact power of ten) must
+// round exactly as the full conversion does: compare both on many generated tokens.
+TEST(NumberText, TokensConvertAsTheStandardConversionDoes) {
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return state >> 33;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string token = (next() % 4 == 0) ? "-" : "";
+        const int whole = int(next() % 9);
+        const int fraction = int(next() % 10);
+        for (int d = 0; d < whole; ++d) token += char('0' + next() % 10);
+        if (fraction > 0 || whole == 0) token += '.';
+        for (int d = 0; d < fraction || (whole == 0 && d == 0); ++d) token += char('0' + next() % 10);
+        if (next() % 3 == 0) token += "e" + std::to_string(int(next() % 60) - 30);
+        const std::string_view digits = token[0] == '-' ? std::string_view(token).substr(1) : token;
+        double expected = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+        if (token[0] == '-') expected = -expected;
+        const NumberToken read = read_number_token(token);
+        ASSERT_EQ(read.status, NumberToken::Status::Ok) << token;
+        ASSERT_EQ(read.value, expected) << token;
+        ASSERT_EQ(std::signbit(read.value), std::signbit(expected)) << token;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 #include <vector>
 
 using namespace quarn;
@@ -89,6 +90,37 @@ TEST(TextNumberReader, BadTokenFailsAtSkipLineAfterTheRowsOtherReads) {
     EXPECT_NO_THROW(reader.SkipLine());
 }
 
+// A NUL byte is no blank: a run of NULs is a token that is not a number, so a binary file
+// (or /dev/zero) gives a reading error instead of being skipped as one endless separator.
+TEST(TextNumberReader, NulByteIsAReadingFailureNotABlank) {
+    TextNumberReader reader =
+        TextNumberReader::from_bytes(QByteArray("1 2\n3 \0\0\n5 6\n", 13), "bin.dat");
+    EXPECT_EQ(reader.ReadNumber(), 1);
+    EXPECT_EQ(reader.ReadNumber(), 2);
+    EXPECT_NO_THROW(reader.SkipLine());
+    EXPECT_EQ(reader.ReadNumber(), 3);
+    EXPECT_EQ(reader.ReadNumber(), 0);
+    try {
+        reader.SkipLine();
+        FAIL() << "no failure raised";
+    } catch (const TextReadError& e) {
+        EXPECT_EQ(e.kind(), TextReadError::Kind::NotANumber);
+        EXPECT_EQ(e.message(), QStringLiteral("bin.dat:2: expected a number, found "
+                                              "\"\\x00\\x00\" (a NUL byte: this is no text file)"));
+    }
+    EXPECT_EQ(reader.ReadNumber(), 5);
+}
+
+// Out-of-range values read as infinities, not as reading failures (NumberText.h).
+TEST(TextNumberReader, ValueBeyondTheDoubleRangeReadsAsInfinity) {
+    TextNumberReader reader = TextNumberReader::from_bytes("1e400 -1e999 1e-400\n");
+    EXPECT_EQ(reader.ReadNumber(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(reader.last_token(), "1e400");
+    EXPECT_EQ(reader.ReadNumber(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(reader.ReadNumber(), 0.0);
+    EXPECT_NO_THROW(reader.SkipLine());
+}
+
 TEST(TextNumberReader, LongTokenIsCutAt64Characters) {
     const QByteArray digits(70, '1');
     TextNumberReader reader = TextNumberReader::from_bytes(digits + "\n");
@@ -157,6 +189,26 @@ TEST(TextNumberReader, RowsAndLinesAcrossBlockBoundaries) {
     EXPECT_EQ(read, rows);
     EXPECT_TRUE(in_order);
     EXPECT_EQ(reader.line_number(), rows + 1);
+}
+
+TEST(TextNumberReader, TokenAcrossTheReadBlockBoundaryIsWhole) {
+    // The read block is 1 MiB: put one token on every offset around its end.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (int shift = 0; shift < 8; ++shift) {
+        const QString path = dir.filePath(QStringLiteral("edge%1.txt").arg(shift));
+        QByteArray text((1 << 20) - 4 + shift, ' ');
+        text += "-12.5e1 7\r\n";
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        TextNumberReader reader(path);
+        EXPECT_EQ(reader.ReadNumber(), -125.0) << shift;
+        EXPECT_EQ(reader.ReadNumber(), 7.0) << shift;
+        EXPECT_NO_THROW(reader.SkipLine());
+        EXPECT_TRUE(reader.AtEnd());
+    }
 }
 
 TEST(TextNumberReader, LineCount) {

@@ -39,6 +39,30 @@ TEST(ParameterFileText, SlotsHoldStepsAsShownAndKelvin) {
     EXPECT_EQ(written_lines(b)[18], QStringLiteral("0"));
 }
 
+// Fifteen significant digits are what GeneralText(value, 15, 0) writes, and every decimal of
+// 15 digits survives the trip through a double: the line shows the box's digits unchanged.
+TEST(ParameterFileText, FifteenSignificantDigitsReachTheFileUnchanged) {
+    struct Case {
+        const char* text;
+        int line;
+        void (*edit)(ParameterBoxes&, const QString&);
+    };
+    const Case cases[] = {
+        {"59.4212345678901", 3, [](ParameterBoxes& b, const QString& t) { b.latitude = t; }},
+        {"0.0712345678901234", 9, [](ParameterBoxes& b, const QString& t) { b.albedo_water = t; }},
+        {"0.000123456789012345", 18,
+         [](ParameterBoxes& b, const QString& t) { b.shape_factor = t; }},
+        {"123456789012345", 16, [](ParameterBoxes& b, const QString& t) { b.ml_depth = t; }},
+        {"-987654.321098765", 17, [](ParameterBoxes& b, const QString& t) { b.edit12 = t; }},
+        {"29.9999999999999", 12, [](ParameterBoxes& b, const QString& t) { b.step_minutes = t; }},
+    };
+    for (const Case& c : cases) {
+        ParameterBoxes b;
+        c.edit(b, QString::fromLatin1(c.text));
+        EXPECT_EQ(written_lines(b)[c.line - 1], QString::fromLatin1(c.text)) << c.text;
+    }
+}
+
 TEST(ParameterFileText, LinesFollowTheirBoxes) {
     struct Case {
         const char* what;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frontend/core/ResultFileReader.h"
+#include "frontend/core/TextNumberReader.h"
 
 using namespace quarn;
 
@@ -127,6 +128,46 @@ TEST(ResultFileReader, ValuesBeyondDoubleRangeBecomeInfinityOrZero) {
     EXPECT_EQ(later.out_of_range.row, 2);
     EXPECT_EQ(later.out_of_range.line, 4);
     EXPECT_EQ(parse("h\r\n1 1e-400\r\n", 2).out_of_range.row, -1);
+}
+
+// The result reader and the converter's loader share one tokenizer and one parser: the same
+// text gives the same numbers and the same first bad token through both.
+TEST(ResultFileReader, ReadsAsTheTextNumberReaderDoes) {
+    const QByteArray texts[] = {
+        "h\r\n1 2.5 -3e2\r\n4\t5\x01+6.\r\n",
+        "h\r\n1 1e400 -1e-400\r\n",
+        "h\r\n1 2 3\r\n4 5,5 6\r\n7 8 9\r\n",
+        QByteArray("h\r\n1 2 3\r\n\0 5 6\r\n", 20),
+        "h\r\n1 2\r3 4 5\n6 7 8\x1a 9\n",
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const ResultRows rows = parse_result_text(text, 3);
+        TextNumberReader reader = TextNumberReader::from_bytes(text);
+        reader.SkipLine();
+        std::vector<double> values;
+        QString bad;
+        while (!reader.AtEnd() && bad.isEmpty()) {
+            std::vector<double> row;
+            for (int k = 0; k < 3; ++k) row.push_back(reader.ReadNumber());
+            try {
+                reader.SkipLine();
+                values.insert(values.end(), row.begin(), row.end());
+            } catch (const TextReadError& e) {
+                bad = e.found();
+            }
+        }
+        EXPECT_EQ(rows.values, values);
+        EXPECT_EQ(rows.failure.token, bad);
+    }
+}
+
+TEST(ResultFileReader, NulByteIsAReadingFailureOfItsRow) {
+    const ResultRows rows = parse_result_text(QByteArray("h\r\n1 2 3\r\n4 \0 6\r\n", 18), 3);
+    EXPECT_EQ(rows.row_count, 1);
+    EXPECT_EQ(rows.failure.row, 1);
+    EXPECT_EQ(rows.failure.line, 3);
+    EXPECT_EQ(rows.failure.token, QStringLiteral("\\x00"));
 }
 
 TEST(ResultFileReader, MissingFileIsReportedWithItsName) {
