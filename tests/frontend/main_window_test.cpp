@@ -384,11 +384,11 @@ private slots:
         QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_b_cr_only.txt"),
                     path("cr.txt"));
         child<QLineEdit>(w.get(), "Edit7")->setText(path("cr.txt"));
-        w->SpeedButton10Click();
+        w->forcingTab()->SpeedButton10Click();
         QVERIFY2(shown().texts().isEmpty(), qPrintable(shown().texts().join('|')));
         QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("3"));
         child<QLineEdit>(w.get(), "Edit7")->setText(QStringLiteral("/dev/zero"));
-        w->SpeedButton10Click();
+        w->forcingTab()->SpeedButton10Click();
         QCOMPARE(shown().shown.size(), 1);
         QVERIFY(shown().shown[0].text.startsWith("/dev/zero: not a regular file"));
     }
