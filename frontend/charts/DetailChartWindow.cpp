@@ -220,6 +220,8 @@ void DetailChartWindow::Panel4Click() {
     const IntervalPoints points =
         collect_interval(rows, static_cast<double>(lower), static_cast<double>(upper), columns,
                          too_large ? rows.out_of_range.row : -1);
+    if (!points.steps.isEmpty())
+        Chart2->expectPoints(points.steps.front(), points.steps.back(), points.steps.size());
     for (int k = 0; k < drawn.size(); ++k)
         Chart2->appendPoints(drawn[k], points.steps, points.values[k]);
     const int plotted = static_cast<int>(points.steps.size());

@@ -73,6 +73,34 @@ const QColor hidden_legend_text(0xA0, 0xA0, 0xA0);
 // Layer above the plot's "main" layer for series drawn on top.
 const QString top_layer = QStringLiteral("top series");
 
+// Key columns of a reduced series, about the pixel columns of a wide screen.
+constexpr long long reduced_columns = 2048;
+
+// Points of one key column, in key order: its first, smallest, largest and last, each once.
+void reduce_into(const QList<double>& x, const QList<double>& y, double origin, double width,
+                 QVector<QCPGraphData>& out) {
+    const qsizetype n = x.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const double column = std::floor((x[i] - origin) / width);
+        qsizetype low = i, high = i, last = i;
+        qsizetype j = i + 1;
+        for (; j < n && std::floor((x[j] - origin) / width) == column; ++j) {
+            if (y[j] < y[low]) low = j;
+            if (y[j] > y[high]) high = j;
+            last = j;
+        }
+        qsizetype picked[4] = {i, std::min(low, high), std::max(low, high), last};
+        qsizetype previous = -1;
+        for (qsizetype k : picked) {
+            if (k == previous) continue;
+            out.append(QCPGraphData(x[k], y[k]));
+            previous = k;
+        }
+        i = j;
+    }
+}
+
 // Pixels within which the read-out takes a point as the one under the mouse.
 constexpr double read_out_reach = 24.0;
 
@@ -236,9 +264,21 @@ QString LineChart::seriesTitle(int s) const { return series_[s].title; }
 QColor LineChart::lineColour(int s) const { return series_[s].line; }
 QColor LineChart::legendColour(int s) const { return series_[s].legend; }
 
+void LineChart::expectPoints(double first_key, double last_key, long long count) {
+    const bool many = count > 4 * reduced_columns && last_key > first_key;
+    reduce_origin_ = first_key;
+    reduce_width_ = many ? (last_key - first_key) / reduced_columns : 0.0;
+}
+
 void LineChart::appendPoints(int s, const QList<double>& x, const QList<double>& y) {
     if (x.isEmpty()) return;
     QCPGraph* graph = series_[s].graph;
+    if (reduce_width_ > 0 && series_[s].kind == Kind::Line && std::is_sorted(x.begin(), x.end())) {
+        QVector<QCPGraphData> points;
+        reduce_into(x, y, reduce_origin_, reduce_width_, points);
+        graph->data()->add(points, true);
+        return;
+    }
     const bool sorted =
         std::is_sorted(x.begin(), x.end()) &&
         (graph->data()->isEmpty() || (graph->data()->constEnd() - 1)->key <= x.front());

@@ -49,6 +49,11 @@ public:
     QColor lineColour(int series) const;
     QColor legendColour(int series) const;
 
+    // Before a bulk of `count` points whose keys run from first_key to last_key: when they are
+    // many more than a plot has pixel columns, the line series keep of each of about 2048
+    // columns of keys only its first, smallest, largest and last point, so no extreme is
+    // lost and memory stays small. A count of 0 (or few points) keeps every point.
+    void expectPoints(double first_key, double last_key, long long count);
     // Appends points in bulk (x and y of the same length). Call replot() when done.
     void appendPoints(int series, const QList<double>& x, const QList<double>& y);
     void clearPoints(int series);
@@ -147,6 +152,8 @@ private:
     QPoint press_position_;
     bool zoom_drag_ = false;
     RunCalendar calendar_;
+    double reduce_origin_ = 0;  // first key of the key columns
+    double reduce_width_ = 0;   // keys per column; 0: every point kept
 };
 
 }  // namespace quarn

@@ -219,6 +219,42 @@ private slots:
         QVERIFY(!chart.bottomTickLabels().join(' ').contains("2021"));
     }
 
+    void manyPointsAreReducedWithoutLosingExtremes() {
+        LineChart chart;
+        chart.resize(500, 300);
+        chart.addSeries(QStringLiteral("a"), Qt::red, QColor());
+        const int marks = chart.addMarkerSeries(QStringLiteral("obs"), Qt::blue);
+        constexpr int n = 200000;
+        QList<double> x, y;
+        for (int i = 1; i <= n; ++i) x.append(i), y.append(std::sin(i / 500.0));
+        y[123456] = 50;   // one spike up and one down, far from any column edge
+        y[7777] = -40;
+        chart.expectPoints(1, n, n);
+        // In two parts, as DISPLAY adds its slices.
+        chart.appendPoints(0, x.mid(0, 100000), y.mid(0, 100000));
+        chart.appendPoints(0, x.mid(100000), y.mid(100000));
+        chart.appendPoints(marks, x.mid(0, 10), y.mid(0, 10));  // markers are never reduced
+        QVERIFY2(chart.pointCount(0) <= 4 * 2048 + 8, qPrintable(QString::number(chart.pointCount(0))));
+        QCOMPARE(chart.pointCount(marks), 10);
+        double top = -1e9, bottom = 1e9, previous = 0;
+        for (int i = 0; i < chart.pointCount(0); ++i) {
+            const QPointF p = chart.point(0, i);
+            QVERIFY(p.x() >= previous);
+            previous = p.x();
+            top = std::max(top, p.y());
+            bottom = std::min(bottom, p.y());
+        }
+        QCOMPARE(top, 50.0);
+        QCOMPARE(bottom, -40.0);
+        QCOMPARE(chart.point(0, 0).x(), 1.0);
+        QCOMPARE(chart.point(0, chart.pointCount(0) - 1).x(), double(n));
+        // Few points are all kept.
+        chart.clearAllPoints();
+        chart.expectPoints(1, 3, 3);
+        chart.appendPoints(0, {1, 2, 3}, {1, 5, 2});
+        QCOMPARE(chart.pointCount(0), 3);
+    }
+
     void savesBmpPngAndPdf() {
         QTemporaryDir dir;
         LineChart chart;
