@@ -7,7 +7,7 @@
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/NumberText.h"
-#include "frontend/core/ObservationFiles.h"
+#include "frontend/core/ObservationLoading.h"
 #include "frontend/core/ObservationSkill.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -65,28 +65,16 @@ void RunAndResults::showObservations(const quarn::ResultRows& temperature,
             chart->setAxisTitles(QStringLiteral("Time step number    "), chart->leftAxisTitle());
     }
 
-    quarn::Observations observations;
     QStringList problems;
-    QString error;
-    if (!settings.temperature_file.isEmpty() &&
-        !quarn::read_temperature_observations(settings.temperature_file,
-                                              observations.temperature, error))
-        problems << error;
-    if (!settings.ice_file.isEmpty() &&
-        !quarn::read_ice_event_observations(settings.ice_file, observations.ice_events, error))
-        problems << error;
-    if (!settings.ice_thickness_file.isEmpty() &&
-        !quarn::read_ice_thickness_observations(settings.ice_thickness_file,
-                                                observations.ice_thickness, error))
-        problems << error;
+    const quarn::ObservationSet observations = quarn::load_observations(settings, problems);
     // A bad observation file is named; the run's own results are shown all the same.
     if (!problems.isEmpty()) quarn::dialogs().warning(this, problems.join(QLatin1Char('\n')));
 
-    if (!observations.empty()) {
+    if (!quarn::observations_empty(observations)) {
         const quarn::RunForMatching run{&temperature, &depth,
                                         number_or_zero(parameters_.depthText()), step_seconds};
         auto matched = std::make_shared<quarn::MatchedObservations>(
-            quarn::match_observations(observations, run));
+            quarn::match_run_observations(observations, run));
         matched_ = matched;
         const double first = temperature.row_count > 0 ? temperature.value(0, 0) : 0.0;
         const double last =

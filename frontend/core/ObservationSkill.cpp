@@ -1,11 +1,12 @@
 // Matching of observations with result rows and the skill scores over an interval.
 #include "frontend/core/ObservationSkill.h"
 
-#include <QMap>
 #include <algorithm>
 #include <cmath>
 
 #include "frontend/core/NumberText.h"
+#include "model/observations/observation_matching.h"
+#include "model/observations/skill_scores.h"
 
 namespace quarn {
 namespace {
@@ -18,35 +19,43 @@ constexpr int temperature_mixed_column = 5;
 constexpr int depth_mixed_layer_column = 1;
 constexpr int depth_ice_column = 2;
 
-// Row (0-based) whose step column equals `step`, or -1. Rows are in step order.
-int row_of_step(const ResultRows& rows, double step) {
-    int lo = 0;
-    int hi = rows.row_count - 1;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        const double s = rows.value(mid, 0);
-        if (s == step) return mid;
-        if (s < step)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
+// The library's groups behind each of ours.
+constexpr ScoreGroup library_group[skill_group_count] = {
+    ScoreGroup::surface, ScoreGroup::mixed_layer, ScoreGroup::bottom,
+    ScoreGroup::thermocline_mean, ScoreGroup::ice_thickness};
+
+ModelColumns model_columns(const RunForMatching& run) {
+    const ResultRows& t = *run.temperature;
+    const ResultRows& d = *run.depth;
+    const int lines = std::min(t.row_count, d.row_count);
+    ModelColumns m;
+    m.lake_depth_m = run.lake_depth_m;
+    m.time_step_s = run.step_seconds;
+    for (auto* column : {&m.mixed_layer_temp_c, &m.bottom_temp_c, &m.thermocline_mean_c,
+                         &m.mixed_layer_depth_m, &m.ice_thickness_m})
+        column->reserve(static_cast<size_t>(lines));
+    for (int r = 0; r < lines; ++r) {
+        const double ml_temp = t.value(r, temperature_mixed_column);
+        const double ml_depth = d.value(r, depth_mixed_layer_column);
+        m.mixed_layer_temp_c.push_back(ml_temp);
+        m.bottom_temp_c.push_back(t.value(r, temperature_bottom_column));
+        m.thermocline_mean_c.push_back(thermocline_mean_from_column_mean(
+            t.value(r, temperature_mean_column), ml_temp, ml_depth, run.lake_depth_m));
+        m.mixed_layer_depth_m.push_back(ml_depth);
+        m.ice_thickness_m.push_back(d.value(r, depth_ice_column));
     }
-    return -1;
+    return m;
 }
 
-struct ModelEvent {
-    double step;
-    bool ice_on;
-};
-
-QList<ModelEvent> model_ice_events(const ResultRows& depth) {
-    QList<ModelEvent> events;
-    for (int r = 1; r < depth.row_count; ++r) {
-        const bool before = depth.value(r - 1, depth_ice_column) > 0;
-        const bool now = depth.value(r, depth_ice_column) > 0;
-        if (before != now) events.append({depth.value(r, 0), now});
+GroupScore score_of(const std::vector<MatchedPair>& pairs) {
+    GroupScore score;
+    const Scores s = compute_scores(pairs);
+    score.n = static_cast<int>(s.n);
+    if (score.n > 0) {
+        score.bias = s.bias;
+        score.rmse = s.rmse;
     }
-    return events;
+    return score;
 }
 
 }  // namespace
@@ -73,105 +82,46 @@ bool MatchedObservations::empty() const {
     return ice_dates.isEmpty();
 }
 
-MatchedObservations match_observations(const Observations& observations,
-                                       const RunForMatching& run) {
+MatchedObservations match_run_observations(const ObservationSet& observations,
+                                           const RunForMatching& run) {
     MatchedObservations matched;
     matched.step_seconds = run.step_seconds;
-    const ResultRows& temperature = *run.temperature;
-    const ResultRows& depth = *run.depth;
-    const double lake_depth = run.lake_depth_m;
-
-    // Thermocline observations gathered per step and averaged.
-    QMap<double, std::pair<double, int>> thermocline;
-    for (const TemperatureObservation& o : observations.temperature) {
-        const int row = row_of_step(temperature, o.step);
-        if (row < 0 || row >= depth.row_count) continue;
-        const double mixed_depth = depth.value(row, depth_mixed_layer_column);
-        const double mixed_temp = temperature.value(row, temperature_mixed_column);
-        SkillGroup group = SkillGroup::Thermocline;
-        double modelled = mixed_temp;
-        if (o.depth_m <= surface_layer_depth_m) {
-            group = SkillGroup::Surface;
-        } else if (o.depth_m >= lake_depth - bottom_layer_height_m) {
-            group = SkillGroup::Bottom;
-            modelled = temperature.value(row, temperature_bottom_column);
-        } else if (o.depth_m <= mixed_depth) {
-            group = SkillGroup::MixedLayer;
-        }
-        if (group != SkillGroup::Thermocline) {
-            matched.groups[static_cast<int>(group)].append({o.step, o.temp_c, modelled});
-            continue;
-        }
-        auto& sum = thermocline[o.step];
-        sum.first += o.temp_c;
-        sum.second += 1;
-    }
-    for (auto it = thermocline.cbegin(); it != thermocline.cend(); ++it) {
-        const int row = row_of_step(temperature, it.key());
-        const double h = depth.value(row, depth_mixed_layer_column);
-        if (lake_depth - h <= 0) continue;
-        // The column mean is the depth-weighted mean of the mixed layer and the thermocline.
-        const double mean = temperature.value(row, temperature_mean_column);
-        const double mixed = temperature.value(row, temperature_mixed_column);
-        const double thermocline_mean = (mean * lake_depth - mixed * h) / (lake_depth - h);
-        matched.groups[static_cast<int>(SkillGroup::Thermocline)].append(
-            {it.key(), it.value().first / it.value().second, thermocline_mean});
-    }
-
-    for (const IceThicknessObservation& o : observations.ice_thickness) {
-        const int row = row_of_step(depth, o.step);
-        if (row < 0) continue;
-        matched.groups[static_cast<int>(SkillGroup::IceThickness)].append(
-            {o.step, o.total_ice_cm / 100.0, depth.value(row, depth_ice_column)});
-    }
-
-    const QList<ModelEvent> events = model_ice_events(depth);
-    for (const IceEventObservation& o : observations.ice_events) {
-        IceDateMatch m{o.step, o.ice_on, false, 0, 0};
-        double best = 0;
-        for (const ModelEvent& e : events) {
-            if (e.ice_on != o.ice_on) continue;
-            const double distance = std::abs(e.step - o.step);
-            if (!m.matched || distance < best) {
-                m.matched = true;
-                m.model_step = e.step;
-                best = distance;
-            }
-        }
-        if (m.matched) m.error_days = (m.model_step - o.step) * run.step_seconds / seconds_per_day;
-        matched.ice_dates.append(m);
-    }
+    const Matches m = match_observations(observations, model_columns(run));
+    for (int g = 0; g < skill_group_count; ++g)
+        for (const MatchedPair& p : m[library_group[g]])
+            matched.groups[g].append(
+                {static_cast<double>(p.step), p.observed, p.modelled});
+    // Ice dates come as days from line 1; the markers want steps.
+    const double steps_per_day = run.step_seconds > 0 ? seconds_per_day / run.step_seconds : 0;
+    for (const auto& [group, on] : {std::pair{ScoreGroup::ice_on_days, true},
+                                    std::pair{ScoreGroup::ice_off_days, false}})
+        for (const MatchedPair& p : m[group])
+            matched.ice_dates.append({static_cast<double>(p.step), on,
+                                      1.0 + p.modelled * steps_per_day, p.modelled - p.observed});
+    std::sort(matched.ice_dates.begin(), matched.ice_dates.end(),
+              [](const IceDateMatch& a, const IceDateMatch& b) {
+                  return a.observed_step < b.observed_step;
+              });
     return matched;
 }
 
 SkillSummary skill_over(const MatchedObservations& matched, double lower, double upper) {
     SkillSummary skill;
     for (int g = 0; g < skill_group_count; ++g) {
-        GroupScore& score = skill.groups[g];
-        double sum = 0;
-        double squares = 0;
-        for (const MatchedValue& v : matched.groups[g]) {
-            if (v.step < lower || v.step > upper) continue;
-            const double d = v.modelled - v.observed;
-            sum += d;
-            squares += d * d;
-            ++score.n;
-        }
-        if (score.n > 0) {
-            score.bias = sum / score.n;
-            score.rmse = std::sqrt(squares / score.n);
-        }
+        std::vector<MatchedPair> pairs;
+        for (const MatchedValue& v : matched.groups[g])
+            if (v.step >= lower && v.step <= upper)
+                pairs.push_back({static_cast<long>(v.step), v.observed, v.modelled});
+        skill.groups[g] = score_of(pairs);
     }
-    double squares = 0;
+    std::vector<MatchedPair> dates;
     for (const IceDateMatch& m : matched.ice_dates) {
         if (m.observed_step < lower || m.observed_step > upper) continue;
         ++skill.ice_dates_observed;
-        if (!m.matched) continue;
         skill.ice_date_errors_days.append(m.error_days);
-        squares += m.error_days * m.error_days;
+        dates.push_back({static_cast<long>(m.observed_step), 0.0, m.error_days});
     }
-    if (!skill.ice_date_errors_days.isEmpty())
-        skill.ice_dates_rmse_days = std::sqrt(squares / skill.ice_date_errors_days.size());
+    skill.ice_dates_rmse_days = score_of(dates).rmse;
     return skill;
 }
 
@@ -198,13 +148,11 @@ QString skill_text(const SkillSummary& skill, SkillTopic topic) {
     if (ice_topic && skill.ice_dates_observed > 0) {
         QStringList errors;
         for (double e : skill.ice_date_errors_days) errors.append(FixedText(e, 7, 1));
-        const int missed = skill.ice_dates_observed - static_cast<int>(errors.size());
         QString line = QStringLiteral("Ice dates: n %1, errors [%2] days")
                            .arg(skill.ice_dates_observed)
                            .arg(errors.join(QStringLiteral(", ")));
         if (!errors.isEmpty())
             line += QStringLiteral(", RMSE %1 days").arg(FixedText(skill.ice_dates_rmse_days, 7, 1));
-        if (missed > 0) line += QStringLiteral(", %1 without a model event").arg(missed);
         lines.append(line);
     }
     if (lines.isEmpty()) return QStringLiteral("No observations in the interval drawn.");

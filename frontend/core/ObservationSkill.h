@@ -1,13 +1,14 @@
 // Observations matched with a run's result rows, and the skill of the run over an interval
-// of steps: n, bias and RMSE per group, ice-date errors in days.
+// of steps: n, bias and RMSE per group, ice-date errors in days. The matching rules and the
+// scores are the observation library's, as the calibration uses them.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <array>
 
-#include "frontend/core/ObservationFiles.h"
 #include "frontend/core/ResultFileReader.h"
+#include "model/observations/observation_files.h"
 
 namespace quarn {
 
@@ -15,11 +16,6 @@ namespace quarn {
 enum class SkillGroup { Surface, MixedLayer, Bottom, Thermocline, IceThickness };
 constexpr int skill_group_count = 5;
 QString skill_group_name(SkillGroup group);
-
-// Depth from the surface within which an observation counts as a surface one, and distance
-// above the lake bottom within which it counts as a bottom one [m].
-constexpr double surface_layer_depth_m = 1.0;
-constexpr double bottom_layer_height_m = 1.0;
 
 struct MatchedValue {
     double step;
@@ -30,9 +26,9 @@ struct MatchedValue {
 struct IceDateMatch {
     double observed_step;
     bool ice_on;
-    bool matched;        // the run has an event of the same kind
-    double model_step;   // nearest model event of that kind (when matched)
-    double error_days;   // (model - observed) in days (when matched)
+    double model_step;   // the model's date of that kind in the nearest winter (or the run's
+                         // edge when it has none)
+    double error_days;   // model - observed, in days
 };
 
 struct MatchedObservations {
@@ -55,15 +51,14 @@ struct RunForMatching {
     double step_seconds = 0;
 };
 
-// Matches every observation whose step is a result line of the run. Temperatures: surface
-// (depth <= 1 m) and mixed layer (deeper, within the mixed layer) against the mixed-layer
-// temperature, bottom (within 1 m of the lake depth) against the bottom temperature, and the
-// mean of a step's observations below the mixed layer against the thermocline's mean
-// temperature (from the column mean and the mixed layer). Ice thickness observations are
-// compared in metres with the ice column; ice events with the nearest model event of the
-// same kind (ice present: ice thickness above 0).
-MatchedObservations match_observations(const Observations& observations,
-                                       const RunForMatching& run);
+// Matches every observation whose step is a result line of the run (result row r is line
+// r + 1), by the library's rules: surface (depth <= 1 m) and mixed layer (deeper, within the
+// mixed layer) against the mixed-layer temperature, bottom (within 1 m of the lake depth)
+// against the bottom temperature, an observed profile's mean below the mixed layer against
+// the thermocline's mean, ice thickness in metres, ice dates against the model's nearest
+// winter.
+MatchedObservations match_run_observations(const ObservationSet& observations,
+                                           const RunForMatching& run);
 
 struct GroupScore {
     int n = 0;
@@ -74,7 +69,7 @@ struct GroupScore {
 struct SkillSummary {
     std::array<GroupScore, skill_group_count> groups;
     int ice_dates_observed = 0;
-    QList<double> ice_date_errors_days;  // matched events, in order of their observed step
+    QList<double> ice_date_errors_days;  // model - observed, in order of the observed dates
     double ice_dates_rmse_days = 0;
 };
 

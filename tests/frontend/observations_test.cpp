@@ -75,10 +75,10 @@ private slots:
 
         quarn::LineChart* t = chart(window, "Chart2");
         QCOMPARE(t->seriesTitle(summary_mixed_obs), QStringLiteral("Obs. mixed layer"));
-        // Surface (steps 1, 2) and mixed-layer (step 2) observations beside the mixed layer;
-        // the 9.5 m one at the bottom; the step 99 one lies beyond the run.
-        QCOMPARE(xs(t, summary_mixed_obs), QList<double>({1, 2, 2}));
-        QCOMPARE(xs(t, summary_bottom_obs), QList<double>({2}));
+        // Surface (steps 1, 2) and mixed-layer (steps 2, 3) observations beside the mixed
+        // layer; the 9.5 m ones at the bottom; the step 99 one lies beyond the run.
+        QCOMPARE(xs(t, summary_mixed_obs), QList<double>({1, 2, 2, 3}));
+        QCOMPARE(xs(t, summary_bottom_obs), QList<double>({2, 3}));
         QCOMPARE(t->point(summary_bottom_obs, 0).y(), 5.0);
         quarn::LineChart* d = chart(window, "Chart3");
         QCOMPARE(d->eventSteps(depth_ice_on), QList<double>({3}));
@@ -87,7 +87,7 @@ private slots:
 
         const QString skill = window.runPanel()->skillText();
         QVERIFY2(skill.contains("Surface: n 2, bias 0.00 C, RMSE 1.00 C"), qPrintable(skill));
-        QVERIFY(skill.contains("Bottom: n 1, bias -1.00 C, RMSE 1.00 C"));
+        QVERIFY(skill.contains("Bottom: n 2, bias -0.50 C, RMSE 0.71 C"));
         QVERIFY(skill.contains("Ice dates: n 2, errors [1.0, 0.0] days"));
         auto* readout = window.findChild<QLabel*>("SkillReadOut");
         QVERIFY(readout);
@@ -145,11 +145,11 @@ private slots:
         tt->upperBound()->setText(QStringLiteral("3"));
         tt->Panel4Click();
         const int mixed = static_cast<int>(tt->kind().series.size());
-        QCOMPARE(xs(tt->chart(), mixed), QList<double>({2, 2}));
-        QCOMPARE(xs(tt->chart(), mixed + 1), QList<double>({2}));
+        QCOMPARE(xs(tt->chart(), mixed), QList<double>({2, 2, 3}));
+        QCOMPARE(xs(tt->chart(), mixed + 1), QList<double>({2, 3}));
         QVERIFY2(tt->skillText().contains("Surface: n 1, bias -1.00 C, RMSE 1.00 C"),
                  qPrintable(tt->skillText()));
-        QVERIFY(tt->skillText().contains("Thermocline mean: n 1, bias -2.50 C"));
+        QVERIFY(tt->skillText().contains("Thermocline mean: n 2, bias -1.37 C"));
         // The temperature window reads out the temperatures, the depth window the ice.
         QVERIFY(!tt->skillText().contains("Ice"));
         // The Surface line lies over the mixed layer here: it is drawn above it, dashed.
