@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QtTest>
 #include <memory>
 
@@ -335,6 +336,25 @@ private slots:
         QVERIFY(!child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
         QCOMPARE(preview->columnCount(), 5);
         QCOMPARE(preview->cellText(1, 0), QString());
+
+        // Type A loaded after Type B: the header beside its five columns takes the grid's
+        // colour, no light strip of the seven-column header stays.
+        QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_a_four_records.txt"),
+                    path("forcing_a.txt"));
+        child<QLineEdit>(w.get(), "Edit7")->setText(path("forcing_a.txt"));
+        child<QPushButton>(w.get(), "SpeedButton12")->setEnabled(true);
+        child<QPushButton>(w.get(), "SpeedButton10")->setEnabled(true);
+        w->forcingTab()->SpeedButton10Click();
+        QVERIFY2(shown().texts().isEmpty(), qPrintable(shown().texts().join('|')));
+        auto* grid = child<QTableView>(w.get(), "StringGrid6");
+        QVERIFY(grid->isVisible());
+        QHeaderView* header = grid->horizontalHeader();
+        const QImage strip = header->grab().toImage();
+        const int beyond = header->sectionViewportPosition(4) + header->sectionSize(4) + 4;
+        QVERIFY(beyond < strip.width());
+        QCOMPARE(strip.pixelColor(beyond, strip.height() / 2),
+                 strip.pixelColor(1, strip.height() / 2));
+        render(w.get(), QStringLiteral("tab0_input_data_type_after_type_switch.png"));
     }
 
     void loadDataFailures() {
