@@ -200,6 +200,7 @@ void CalibrationWindow::buildSettings(QWidget* area) {
     scores_->setHorizontalHeaderLabels(
         {QStringLiteral("score"), QStringLiteral("before"), QStringLiteral("after")});
     scores_->verticalHeader()->hide();
+    scores_->verticalHeader()->setDefaultSectionSize(20);
     scores_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     scores_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     column->addWidget(scores_, 1);

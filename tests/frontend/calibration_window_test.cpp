@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -137,6 +138,52 @@ private slots:
         cw->show();
         render(*cw, QStringLiteral("calibration_window_result.png"));
         render(*console, QStringLiteral("calibration_console.png"));
+    }
+
+    void withTheRealCalibrationProgram() {
+        RunFolder folder;
+        folder.copyProgram(quarn::calibration_program_name());
+        // Two days of half-hourly Type A forcing and surface temperatures to fit.
+        QByteArray forcing;
+        for (int i = 1; i <= 96; ++i)
+            forcing += QByteArray::number(i) + " 5 " +
+                       QByteArray::number(4.0 + ((i - 1) % 48) / 8.0) + " 1.5 " +
+                       QByteArray::number(3.0 + (i % 7) * 0.5) + "\r\n";
+        folder.write("forcing.txt", forcing);
+        QByteArray observed = "step,depth_m,temp_C\n";
+        for (int i = 8; i <= 96; i += 8) observed += QByteArray::number(i) + ",0.5,5.0\n";
+        folder.write("obs_profiles.csv", observed);
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.findChild<QRadioButton*>("RadioButton5")->click();  // "Type A"
+        window.findChild<QLineEdit*>("Edit7")->setText(folder.path("forcing.txt"));
+        window.findChild<QLineEdit*>("Edit2")->setText(QStringLiteral("96"));
+        window.findChild<QLineEdit*>("ObsTemperature")->setText(QStringLiteral("obs_profiles.csv"));
+        window.openCalibration();
+        CalibrationWindow* cw = window.calibrationWindow();
+        cw->findChild<QLineEdit*>("Evaluations")->setText(QStringLiteral("6"));
+        cw->findChild<QLineEdit*>("Threads")->setText(QStringLiteral("1"));
+        cw->findChild<QLineEdit*>("Weight_ice_days_rmse")->setText(QStringLiteral("0"));
+        cw->startCalibration();
+        quarn::ModelConsole* console = cw->console();
+        QVERIFY(console);
+        QTRY_VERIFY_WITH_TIMEOUT(console->outcome() != quarn::ModelConsole::Outcome::Running,
+                                 60000);
+        QVERIFY2(console->outcome() == quarn::ModelConsole::Outcome::Finished,
+                 qPrintable(console->statusText() + "\n" + console->outputText()));
+        QCOMPARE(console->progressValue(), console->progressMaximum());
+        QVERIFY(console->progressMaximum() >= 6);
+        auto* scores = cw->findChild<QTableWidget*>("ScoreTable");
+        QVERIFY2(scores->rowCount() > 0, qPrintable(cw->statusText()));
+        QCOMPARE(scores->item(0, 0)->text(), QStringLiteral("objective"));
+        QVERIFY(QFile::exists(folder.path("calibrated/report.html")));
+        dialogs.recorder.confirm_answers = {true};
+        cw->findChild<QPushButton*>("UseValues")->click();
+        QVERIFY2(dialogs.recorder.questions.size() == 1, qPrintable(dialogs.recorder.texts().join('|')));
+        QVERIFY(dialogs.recorder.questions[0].contains("Forcing file: "));
+        QCOMPARE(window.findChild<QLineEdit*>("Edit7")->text(),
+                 folder.path("calibrated/forcing.txt"));
+        render(*cw, QStringLiteral("calibration_window_real_result.png"));
     }
 
     void mistakesAreNamedBeforeAnythingRuns_data() {
