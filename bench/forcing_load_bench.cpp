@@ -26,13 +26,13 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     const long long loaded = quarn::load_forcing_file(path, quarn::kTypeBColumns, preview.buffer());
-    preview.setGridRows(loaded + 1);
+    preview.set_grid_rows(loaded + 1);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     // Format every cell of the last screenful, as the grid would draw them.
     timer.restart();
     std::size_t chars = 0;
     for (long long r = loaded - 35; r <= loaded; ++r)
-        for (int c = 0; c < 7; ++c) chars += std::size_t(preview.cellText(r, c).size());
+        for (int c = 0; c < 7; ++c) chars += std::size_t(preview.cell_text(r, c).size());
     const double draw_us = double(timer.nsecsElapsed()) / 1e3;
 
     std::printf("records loaded          %lld (file %.1f MB)\n", loaded, file_mb);

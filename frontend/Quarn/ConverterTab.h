@@ -23,13 +23,16 @@ class ConverterTab : public QWidget {
 public:
     explicit ConverterTab(QWidget* parent = nullptr);
 
-    // Controls and the column count: ConverterTab.cpp.
+    // Calls of the main window: ConverterTab.cpp.
     // Layout switch, last step: the result time step box and count.
     void onLayoutSwitch();
     // Start-up: first tab of the page control of the tables.
     void selectFirstTab();
     // One blink tick of the column-count box while this tab is shown (even: cream).
     void blinkTick(bool even);
+
+public slots:
+    // The data type and the column count: ConverterTab.cpp.
     // Data type " A" / " B": 5 or 7 columns (also applied at start-up).
     void ComboBox3Change();
     // Context menu of the tables: "Type A" (5 columns), "Type B" (7 columns).
@@ -55,6 +58,7 @@ public:
     // The initial step changed: the result step boxes show "---".
     void LabeledEdit2Change();
 
+public:
     bool ConverterLoaded = false;
 
 signals:
@@ -62,6 +66,10 @@ signals:
     void columnCountChanged();
 
 private:
+    // The work of SpeedButton16Click, run guarded against allocation failures.
+    void convert();
+    // The work of SpeedButton15Click, run guarded against allocation failures.
+    void loadInput();
     void buildInputs();
     void buildCounts();
     void buildTables();

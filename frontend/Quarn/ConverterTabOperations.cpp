@@ -16,6 +16,7 @@
 #include "frontend/core/ConverterGridModel.h"
 #include "frontend/core/ConverterResultStep.h"
 #include "frontend/core/TextNumberReader.h"
+#include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/KeepAlive.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -78,6 +79,13 @@ void ConverterTab::Button4Click() {
 }
 
 void ConverterTab::SpeedButton15Click() {
+    if (!quarn::run_guarded(this, QStringLiteral("LOAD DATA"), [this] { loadInput(); })) {
+        Converter->initial = quarn::InitialTable();  // what was read gives its memory back
+        Converter->initial_model->refresh();
+    }
+}
+
+void ConverterTab::loadInput() {
     SpeedButton16->setEnabled(true);
     const int columns = converterColumns();
     Converter->result.reset();
@@ -116,6 +124,13 @@ void ConverterTab::SpeedButton15Click() {
 }
 
 void ConverterTab::SpeedButton16Click() {
+    if (!quarn::run_guarded(this, QStringLiteral("CONVERT"), [this] { convert(); })) {
+        Converter->result.reset();  // what was computed gives its memory back
+        Converter->result_model->refresh();
+    }
+}
+
+void ConverterTab::convert() {
     if (!SpinEdit5Change()) return;
     Converter->result.reset();
     Converter->result_model->refresh();
@@ -135,7 +150,7 @@ void ConverterTab::SpeedButton16Click() {
     quarn::Gauge* rows_gauge = Gauge6;
     quarn::KeepAlive keep_alive;
     const quarn::ConvertOutcome out = quarn::convert_tables(
-        request, Converter->initial, Converter->result, [&](int column, long long row) {
+        request, Converter->initial, Converter->result, [&](long long row, int column) {
             columns_gauge->setProgress(column);
             rows_gauge->setProgress(gauge_value(row));
             keep_alive();

@@ -15,6 +15,7 @@
 #include "frontend/core/ForcingPreviewModel.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
+#include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/KeepAlive.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -39,6 +40,10 @@ void ForcingTab::OPENFILEClick() {
 }
 
 void ForcingTab::SpeedButton12Click() {
+    quarn::run_guarded(this, QStringLiteral("Check Data"), [this] { checkData(); });
+}
+
+void ForcingTab::checkData() {
     if (writepar_ && !writepar_()) return;
     Gauge3->setProgress(0);
     SpeedButton10->setEnabled(true);
@@ -62,6 +67,12 @@ void ForcingTab::SpeedButton12Click() {
 }
 
 void ForcingTab::SpeedButton10Click() {
+    if (!quarn::run_guarded(this, QStringLiteral("LOAD DATA"), [this] { loadData(); })) {
+        ForcingPreview->release_buffer();  // what was read gives its memory back
+    }
+}
+
+void ForcingTab::loadData() {
     if (writepar_ && !writepar_()) return;
     if (Edit7->text().isEmpty()) {
         quarn::dialogs().message(this, kEnterFileName);
@@ -74,7 +85,7 @@ void ForcingTab::SpeedButton10Click() {
     }
     const bool type_b = typeBChosen();
     const int columns = type_b ? quarn::kTypeBColumns : quarn::kTypeAColumns;
-    ForcingPreview->releaseBuffer();
+    ForcingPreview->release_buffer();
     setGridTextColor(Qt::black);
     Gauge3->setMaxValue(100000);
     Gauge3->setProgress(0);
@@ -87,7 +98,7 @@ void ForcingTab::SpeedButton10Click() {
         return;
     }
     emit runAllowed(true);
-    ForcingPreview->setHeaderCells();
+    ForcingPreview->set_header_cells();
     Gauge3->setForeColor(Qt::gray);
     Gauge3->setForeColor(Qt::black);
 
@@ -126,17 +137,17 @@ void ForcingTab::SpeedButton10Click() {
         quarn::dialogs().warning(this,
                                  QStringLiteral("File     ") + Edit7->text() +
                                      QStringLiteral("     holds no data record (it is empty)."));
-        ForcingPreview->setColumns(columns);
+        ForcingPreview->set_columns(columns);
         return;
     }
     const long long k = records - 1;
     const int gauge_max = int(std::min<long long>(k, INT_MAX));
     Gauge3->setMaxValue(std::max(gauge_max, 1));
     Gauge3->setProgress(std::max(gauge_max, 1));
-    ForcingPreview->setGridRows(records + 1);
+    ForcingPreview->set_grid_rows(records + 1);
     StaticText1->setText(QString::number(records));
     emit recordsLoaded(records);
-    ForcingPreview->setColumns(columns);
+    ForcingPreview->set_columns(columns);
     QThread::msleep(100);
     Gauge3->setForeColor(palette().color(QPalette::Button));
 }

@@ -204,11 +204,11 @@ void ForcingTab::typeSwitch(bool type_a) {
     Gauge3->setProgress(0);
     StaticText1->setText(QStringLiteral("---"));
     emit runAllowed(false);
-    ForcingPreview->setColumns(type_a ? quarn::kTypeAColumns : quarn::kTypeBColumns);
+    ForcingPreview->set_columns(type_a ? quarn::kTypeAColumns : quarn::kTypeBColumns);
     SpinEdit6->setEnabled(type_a);
     // The old values stay unreadable until the next load.
     setGridTextColor(kGridBackground);
-    ForcingPreview->releaseBuffer();
+    ForcingPreview->release_buffer();
     SpeedButton10->setEnabled(false);
 }
 
@@ -218,7 +218,7 @@ void ForcingTab::Edit7Change() {
     SpeedButton10->setEnabled(false);
 }
 
-void ForcingTab::releaseBuffer() { ForcingPreview->releaseBuffer(); }
+void ForcingTab::releaseBuffer() { ForcingPreview->release_buffer(); }
 
 void ForcingTab::showPreview(bool shown) {
     if (shown) StringGrid6->resize(482, 534);

@@ -28,13 +28,17 @@ public:
     // writepar, run before Check Data and LOAD DATA; false stops them (its message shown).
     void setParameterWriter(std::function<bool()> writepar) { writepar_ = std::move(writepar); }
 
-    // Controls and operations: ForcingTab.cpp.
+public slots:
+    // Handlers of this tab's controls: ForcingTab.cpp.
     // Refreshes the forcing-type label on tab 1 (forcingTypeShown).
     void Button5Click();
     // Type switch after a click on "Type A" (true) or "Type B" (false).
     void typeSwitch(bool type_a);
     // Edit7 changed: gauge 0, the file label follows, LOAD DATA disabled.
     void Edit7Change();
+
+public:
+    // The preview: ForcingTab.cpp.
     // The values loaded by the last LOAD DATA (5 or 7 per record).
     const quarn::ForcingPreviewModel* forcingPreview() const { return ForcingPreview; }
     // Empties ForcingBuffer (on closing the window).
@@ -54,6 +58,7 @@ public:
     void applyTypeLine(const QString& line);
     void showJulianDay(int day);
 
+public slots:
     // Operations: ForcingLoad.cpp.
     // OPENFILE: the open-file dialog for the forcing file.
     void OPENFILEClick();
@@ -74,6 +79,10 @@ signals:
     void programStartRequested(const QString& program_path);
 
 private:
+    // The work of SpeedButton10Click, run guarded against allocation failures.
+    void loadData();
+    // The work of SpeedButton12Click, run guarded against allocation failures.
+    void checkData();
     // The preview's text colour (its background colour hides the values).
     void setGridTextColor(const QColor& color);
     std::function<bool()> writepar_;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <utility>
 
 #include "frontend/Quarn/ForcingTab.h"
 #include "frontend/Quarn/ParameterPanel.h"
@@ -83,7 +84,7 @@ bool ParameterPanel::checkParameterBoxes() {
 bool ParameterPanel::SpeedButton1Click() {
     if (!collectParValues()) return false;
     quarn::ParameterBoxes b = boxes();
-    b.bottom_sediments = ParValues[18] != 0.0;
+    b.bottom_sediments = quarn::slot(ParValues, quarn::ParLine::BottomSediments) != 0.0;
     b.show_flux = ShowFlux == 1;
     // Written beside the old file and renamed over it, so a failure never leaves a
     // truncated parameter file.
@@ -113,7 +114,7 @@ bool ParameterPanel::SpeedButton2Click() {
     }
     const quarn::ParFileReading r = quarn::read_par_lines(quarn::par_file_lines(text));
     // Every line converted so far keeps its value, also when a later line stops readpar.
-    for (int i = 0; i < quarn::kParSlots; ++i)
+    for (std::size_t i = 0; i < ParValues.size(); ++i)
         if (r.stored[i]) ParValues[i] = r.values[i];
     if (r.stop == quarn::ParReadStop::Numbers) {
         showParLineError(r.error, r.error_line);
@@ -127,26 +128,24 @@ bool ParameterPanel::SpeedButton2Click() {
     }
     ShowFlux = r.show_flux;
 
-    struct SlotBox {
-        int line;
-        QLineEdit* box;
-    };
-    const SlotBox slot_boxes[] = {{1, Edit2},  {2, Edit3},   {3, Edit1},   {9, Edit8},
-                                  {10, Edit10}, {11, Edit9},  {12, Edit16}, {15, Edit6},
-                                  {16, Edit11}, {17, Edit12}, {18, Edit13}};
-    for (const SlotBox& sb : slot_boxes) {
-        put_text(sb.box, quarn::slot_box_text(r.values, sb.line));
-        if (sb.line == 3) {  // lines 4 and 5 on the forcing tab, 6..8 the spin boxes
-            forcing_.showHeights(quarn::slot_box_text(r.values, 4),
-                                 quarn::slot_box_text(r.values, 5));
-            SpinEdit2->setText(quarn::slot_box_text(r.values, 6));
-            SpinEdit4->setText(quarn::slot_box_text(r.values, 7));
-            SpinEdit3->setText(quarn::slot_box_text(r.values, 8));
-        }
-    }
+    // The boxes in file order; a box changes only when its text differs.
+    using quarn::ParLine;
+    auto text_of = [&r](ParLine line) { return quarn::slot_box_text(r.values, line); };
+    const std::pair<ParLine, QLineEdit*> first_boxes[] = {
+        {ParLine::Steps, Edit2}, {ParLine::Edit3, Edit3}, {ParLine::Latitude, Edit1}};
+    for (const auto& [line, box] : first_boxes) put_text(box, text_of(line));
+    forcing_.showHeights(text_of(ParLine::VaneHeight), text_of(ParLine::TempHeight));
+    SpinEdit2->setText(text_of(ParLine::Depth));
+    SpinEdit4->setText(text_of(ParLine::SedimentDepth));
+    SpinEdit3->setText(text_of(ParLine::Fetch));
+    const std::pair<ParLine, QLineEdit*> later_boxes[] = {
+        {ParLine::AlbedoWater, Edit8}, {ParLine::AlbedoIce, Edit10},  {ParLine::AlbedoSnow, Edit9},
+        {ParLine::StepMinutes, Edit16}, {ParLine::BottomTemp, Edit6}, {ParLine::MlDepth, Edit11},
+        {ParLine::Edit12, Edit12},      {ParLine::ShapeFactor, Edit13}};
+    for (const auto& [line, box] : later_boxes) put_text(box, text_of(line));
 
     if (r.show_flux == 1) CheckBox1->setChecked(true);
-    if (r.values[18] == 0.0) CheckBox2->setChecked(false);
+    if (quarn::slot(r.values, ParLine::BottomSediments) == 0.0) CheckBox2->setChecked(false);
     forcing_.applyTypeLine(r.type_line);
     if (r.stop == quarn::ParReadStop::JulianDay) {
         showParLineError(r.error, r.error_line);
@@ -165,8 +164,8 @@ bool ParameterPanel::SpeedButton2Click() {
         const long long index = near_items ? quarn::round_half_even(slot) : -1;
         box->setCurrentIndex(index >= 0 && index < box->count() ? int(index) : -1);
     };
-    set_index(ComboBox1, r.values[12]);
-    set_index(ComboBox2, r.values[13]);
+    set_index(ComboBox1, quarn::slot(r.values, ParLine::Transparency));
+    set_index(ComboBox2, quarn::slot(r.values, ParLine::Profile));
     Button2Click();
     return true;
 }

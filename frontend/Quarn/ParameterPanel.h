@@ -25,17 +25,20 @@ public:
     ParameterPanel(ForcingTab& forcing, ResultViewer& viewer, QWidget* parent = nullptr);
 
     // The parameter file: ParameterFile.cpp.
+    // True when every box writepar converts holds a number; otherwise shows the conversion
+    // message for the first bad box and returns false. Writes nothing.
+    bool checkParameterBoxes();
+    // The texts of every box "par.inf" keeps, as typed.
+    quarn::ParameterBoxes boxes() const;
+
+public slots:
+    // The parameter file: ParameterFile.cpp.
     // writepar: boxes -> "par.inf". False (after its message) when a box does not convert.
     bool SpeedButton1Click();
     // readpar: "par.inf" -> boxes (creates the file from the defaults when missing).
     bool SpeedButton2Click();
-    // True when every box writepar converts holds a number; otherwise shows the conversion
-    // message for the first bad box and returns false. Writes nothing.
-    bool checkParameterBoxes();
     // "lma": greys or enables the initial-state boxes after ComboBox2, then writepar.
     void Button2Click();
-    // The texts of every box "par.inf" keeps, as typed.
-    quarn::ParameterBoxes boxes() const;
 
     // Step boxes and day counter: ParameterFile.cpp.
     // Day counter: checks the three step boxes and recomputes DAYC.
@@ -49,6 +52,7 @@ public:
     // Day-counter popup item " ?": the note on the number of days.
     void N1Click();
 
+public:
     // What RUN and DISPLAY read of the panel: ParameterPanel.cpp.
     QString stepsText() const;
     QString minutesText() const;

@@ -23,8 +23,11 @@ public:
     explicit ResultViewer(QWidget* parent = nullptr);
 
     // The text of "Number of time steps ", where a new window's interval ends.
-    void setStepsSource(std::function<QString()> steps_text) { steps_text_ = std::move(steps_text); }
+    void setStepsSource(std::function<QString()> steps_text) {
+        steps_text_ = std::move(steps_text);
+    }
 
+public slots:
     // DISPLAY buttons: open a new TT, TD or TF window, owned by the main window.
     void BitBtn1Click();
     void BitBtn2Click();
@@ -33,6 +36,7 @@ public:
     // opens that kind of window and draws it at once.
     void openAndDraw(int page);
 
+public:
     // The observation files and the first record's date.
     ObservationPanel* observationPanel() const { return observations_; }
     // What DISPLAY matched and its dates: handed to every detail window opened from now on,

@@ -14,11 +14,12 @@
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/charts/LineChart.h"
-#include "frontend/core/ResultTableModel.h"
-#include "frontend/widgets/Gauge.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ResultPasses.h"
+#include "frontend/core/ResultTableModel.h"
 #include "frontend/core/RunFolderFiles.h"
+#include "frontend/widgets/AllocationGuard.h"
+#include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -50,6 +51,10 @@ void set_text_colour(QTableView* table, const QColor& colour) {
 }  // namespace
 
 void RunAndResults::SpeedButton7Click() {
+    quarn::run_guarded(this, QStringLiteral("DISPLAY"), [this] { display(); });
+}
+
+void RunAndResults::display() {
     if (busy_) return;
     for (const QString& name :
          {quarn::flux_file_name(), quarn::depth_file_name(), quarn::temperature_file_name()}) {
@@ -84,9 +89,9 @@ void RunAndResults::SpeedButton7Click() {
     } else {
         Gauge2->setProgress(DisplayRowMark);
         // Without fluxes the Fluxes table shrinks to an empty grid of one row.
-        flux_table_->setGridSize(5, 2);
-        flux_table_->setHeaders(QStringList(5, QString()));
-        flux_table_->emptyRow(0);
+        flux_table_->set_grid_size(5, 2);
+        flux_table_->set_headers(QStringList(5, QString()));
+        flux_table_->empty_row(0);
     }
     Chart2->fitLeftAxis();
     for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) chart->replot();
@@ -109,14 +114,15 @@ bool RunAndResults::temperatureDepthPass() {
     }
 
     // The tables are sized by the number of steps last written to or read from "par.inf".
-    const double steps = std::clamp(parameters_.ParValues[0], -1.0, double(INT_MAX / 2 - 2));
+    const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::Steps);
+    const double steps = std::clamp(par_steps, -1.0, double(INT_MAX / 2 - 2));
     const int n = static_cast<int>(quarn::round_half_even(steps));
-    temperature_table_->setGridSize(7, n + 2);
-    depth_table_->setGridSize(5, n + 2);
+    temperature_table_->set_grid_size(7, n + 2);
+    depth_table_->set_grid_size(5, n + 2);
     const bool show_flux = parameters_.showFluxTicked();
     Gauge2->setMaxValue(show_flux ? 2 * n + 2 : n + 2);
-    temperature_table_->setHeaders(temperature_headers);
-    depth_table_->setHeaders(depth_headers);
+    temperature_table_->set_headers(temperature_headers);
+    depth_table_->set_headers(depth_headers);
 
     const int total = quarn::temperature_depth_rows(t);
     if (t.row_count > 0)
@@ -128,9 +134,9 @@ bool RunAndResults::temperatureDepthPass() {
         const int slice_end = std::min(total, row + rows_per_slice);
         const quarn::PassStopAt stop = quarn::find_temperature_depth_stop(t, d, row, slice_end);
         // Rows before the stop are handled whole.
-        temperature_table_->writeRows(t, row, stop.row);
+        temperature_table_->write_rows(t, row, stop.row);
         add_points(Chart2, t, quarn::temperature_summary_series, row, stop.row, 6);
-        depth_table_->writeRows(d, row, stop.row);
+        depth_table_->write_rows(d, row, stop.row);
         add_points(Chart3, d, quarn::depth_summary_series, row, stop.row, 4);
         if (stop.row > row) {
             const int r = stop.row + 1;  // table row that the next file row would fill
@@ -144,10 +150,10 @@ bool RunAndResults::temperatureDepthPass() {
         if (stop.why == PassStop::None) continue;
         // The parts of the stopping row done before its failure.
         if (stop.why != PassStop::TemperatureReadingError)
-            temperature_table_->writeRows(t, row, row + 1);
+            temperature_table_->write_rows(t, row, row + 1);
         if (stop.why == PassStop::DepthReadingError || stop.why == PassStop::DepthBadData)
             add_points(Chart2, t, quarn::temperature_summary_series, row, row + 1, 6);
-        if (stop.why == PassStop::DepthBadData) depth_table_->writeRows(d, row, row + 1);
+        if (stop.why == PassStop::DepthBadData) depth_table_->write_rows(d, row, row + 1);
         const QString file = stop.why == PassStop::TemperatureReadingError ||
                                      stop.why == PassStop::TemperatureBadData
                                  ? quarn::temperature_file_name()
@@ -160,9 +166,9 @@ bool RunAndResults::temperatureDepthPass() {
         return true;
     }
     const int grid_rows = total + 1;
-    temperature_table_->setGridSize(7, grid_rows);
-    depth_table_->setGridSize(5, grid_rows);
-    flux_table_->setGridSize(flux_table_->columnCount(), grid_rows);
+    temperature_table_->set_grid_size(7, grid_rows);
+    depth_table_->set_grid_size(5, grid_rows);
+    flux_table_->set_grid_size(flux_table_->columnCount(), grid_rows);
     showObservations(t, d);
     Chart2->fitLeftAxis();
     Chart3->fitLeftAxis();
@@ -176,8 +182,8 @@ bool RunAndResults::fluxPass() {
         quarn::dialogs().warning(this, error);
         return false;
     }
-    flux_table_->setGridSize(6, flux_table_->gridRows());
-    flux_table_->setHeaders(flux_headers);
+    flux_table_->set_grid_size(6, flux_table_->grid_rows());
+    flux_table_->set_headers(flux_headers);
     const bool with_sw = sw->isChecked();
     constexpr int sw_series = 4;
     Chart1->setSeriesActive(sw_series, true);
@@ -194,10 +200,10 @@ bool RunAndResults::fluxPass() {
         // Escape is looked at after a row's cells are written and before its points are
         // added: with the key down the pass writes one more row of cells and ends DISPLAY.
         if (!reading_error_here && escape_->poll()) {
-            flux_table_->writeRows(f, row, row + 1);
+            flux_table_->write_rows(f, row, row + 1);
             return false;
         }
-        flux_table_->writeRows(f, row, stop.row);
+        flux_table_->write_rows(f, row, stop.row);
         add_points(Chart1, f, quarn::flux_summary_series, row, stop.row, with_sw ? 5 : 4);
         if (!with_sw && stop.row > row) Chart1->setSeriesActive(sw_series, false);
         // The gauge grows by 2, 3, 4, ... per row.
@@ -205,7 +211,7 @@ bool RunAndResults::fluxPass() {
         Gauge2->setProgress(static_cast<int>(std::min(gauge, (long long)INT_MAX)));
         row = stop.row;
         if (stop.why == quarn::PassStop::None) continue;
-        if (stop.why == quarn::PassStop::FluxBadData) flux_table_->writeRows(f, row, row + 1);
+        if (stop.why == quarn::PassStop::FluxBadData) flux_table_->write_rows(f, row, row + 1);
         quarn::dialogs().warning(this, stop.why == quarn::PassStop::FluxReadingError
                                            ? QStringLiteral(" FILE - Flux.txt -  READING ERROR ! ")
                                            : QStringLiteral(" FILE - Flux.txt -  bad data ! "));

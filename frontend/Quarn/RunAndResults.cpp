@@ -205,7 +205,7 @@ void RunAndResults::buildTables() {
     depth_table_ = new quarn::ResultTableModel(5, 2, this);
     flux_table_ = new quarn::ResultTableModel(6, 3, this);
     for (auto* model : {temperature_table_, depth_table_, flux_table_})
-        model->setGridSize(model->columnCount(), 2);
+        model->set_grid_size(model->columnCount(), 2);
     StringGrid3 = result_table(PageControl2->widget(0), "StringGrid3",
                                QStringLiteral("Temperature"), temperature_table_);
     StringGrid1 =

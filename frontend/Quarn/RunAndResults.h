@@ -41,6 +41,7 @@ public:
     RunAndResults(ParameterPanel& parameters, ForcingTab& forcing, QWidget* run_page,
                   QWidget* parent);
 
+public slots:
     // Controls, Clear and the saving of summary charts: RunAndResults.cpp.
     // "Clear": empties the summary charts, resets the gauge, greys the tables.
     void SpeedButton6Click();
@@ -78,6 +79,7 @@ public:
     // "TD": the temperature/depth pass of DISPLAY.
     void SpeedButton8Click();
 
+public:
     int DisplayRowMark = 0;  // rows read by the last temperature/depth pass plus two
 
     // Observations and dates: ResultsObservations.cpp.
@@ -104,6 +106,10 @@ signals:
     void calibrationRequested();
 
 private:
+    // The work of SpeedButton7Click, run guarded against allocation failures.
+    void display();
+    // The work of SpeedButton5Click, run guarded against allocation failures.
+    void run();
     void buildRunBlock(QWidget* run_page);
     void buildCharts();
     void buildTables();

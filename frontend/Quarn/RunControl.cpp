@@ -17,9 +17,11 @@
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/core/NumberText.h"
+#include "frontend/core/ParameterChecks.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
 #include "frontend/core/WindowPlacement.h"
+#include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -40,6 +42,10 @@ double named_number(const char* label, const QString& text) {
 }  // namespace
 
 void RunAndResults::SpeedButton5Click() {
+    quarn::run_guarded(this, QStringLiteral("RUN"), [this] { run(); });
+}
+
+void RunAndResults::run() {
     if (busy_ || modelRunning()) return;
     // Every check comes before anything is deleted or written, so that a refused RUN leaves
     // the last results and "par.inf" as they were.
@@ -65,6 +71,11 @@ void RunAndResults::SpeedButton5Click() {
         return;
     }
     if (!parameters_.checkParameterBoxes()) return;
+    // A value no lake can have stops the run here too, naming its box.
+    if (const auto impossible = quarn::first_impossible_value(parameters_.boxes())) {
+        quarn::dialogs().warning(this, quarn::impossible_value_message(*impossible));
+        return;
+    }
     // A forcing file that is not there would leave the model failing after the last results
     // were deleted.
     const QString forcing = forcing_.forcingFileText().trimmed();
@@ -106,10 +117,10 @@ void RunAndResults::startInConsole(const QString& program_path) {
 
     const bool model = QFileInfo(program_path).fileName() == quarn::model_program_name();
     // The model prints "Quarn: time step = " up to the number of steps asked for.
-    const int steps = model ? static_cast<int>(std::clamp(
-                                  quarn::round_half_even(std::clamp(parameters_.ParValues[0], 0.0, 1e12)),
-                                  std::int64_t{0}, std::int64_t{INT_MAX}))
-                            : 0;
+    const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::Steps);
+    const std::int64_t rounded = quarn::round_half_even(std::clamp(par_steps, 0.0, 1e12));
+    const int steps =
+        model ? static_cast<int>(std::clamp(rounded, std::int64_t{0}, std::int64_t{INT_MAX})) : 0;
     quarn::ConsoleOptions options;
     options.expected_steps = steps;
     options.finish_line = model ? QStringLiteral("Quarn finish") : QString();

@@ -3,7 +3,6 @@
 #include "frontend/Quarn/TForm1.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -15,7 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTableView>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>

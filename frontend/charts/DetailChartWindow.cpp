@@ -12,6 +12,7 @@
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ResultPasses.h"
+#include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
 
@@ -162,6 +163,10 @@ bool DetailChartWindow::ticked(int series) const {
 }
 
 void DetailChartWindow::Panel4Click() {
+    run_guarded(this, QStringLiteral("DRAW"), [this] { draw(); });
+}
+
+void DetailChartWindow::draw() {
     if (drawing_) return;
     drawing_ = true;
     struct Done {

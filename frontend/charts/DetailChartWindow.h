@@ -73,6 +73,8 @@ public:
     QLineEdit* upperBound() const { return Edit18; }
 
 private:
+    // DRAW's work, run guarded against allocation failures.
+    void draw();
     bool ticked(int series) const;
     void layOutChart();
     void showPointCount(int plotted);

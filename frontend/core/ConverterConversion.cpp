@@ -40,7 +40,7 @@ ConvertOutcome convert_finer(const ConvertRequest& request, const InitialTable& 
     int stopped_column = -1;
     long long stopped_block = 0;
     if (round_half_even(f) >= 1) {
-        const auto first = text_to_integer(initial.cell_text(0, 1));
+        const auto first = text_to_integer(initial.cell_text(1, 0));
         if (first) {
             first_step = *first;
         } else {
@@ -50,19 +50,19 @@ ConvertOutcome convert_finer(const ConvertRequest& request, const InitialTable& 
     if (stopped_column < 0 && round_half_even(f - k) >= 1) {
         for (int j = 1; j < c && stopped_column < 0; ++j) {
             for (long long i = 1; i < n; ++i) {
-                if (!initial.has_value(j, i) || !initial.has_value(j, i + 1)) {
+                if (!initial.has_value(i, j) || !initial.has_value(i + 1, j)) {
                     stopped_column = j;
                     stopped_block = i;
                     break;
                 }
             }
-            if (progress) progress(j, rows);
+            if (progress) progress(rows, j);
         }
     }
     result.set_finer(&initial, c, rows, k, s0, s1, first_step);
     const bool readable = stopped_column < 0;
     if (!readable) {
-        result.set_finer_stopped_at(stopped_column, stopped_block);
+        result.set_finer_stopped_at(stopped_block, stopped_column);
         out.box = ConvertOutcome::Box::Warning;
         out.box_text = converter_text::kConvertError;
         return out;  // nothing is written
@@ -90,8 +90,8 @@ ConvertOutcome convert_coarser(const ConvertRequest& request, const InitialTable
     auto block_mean = [&](int j, long long from, long long to, double& mean) {
         double sum = 0;
         for (long long i = from; i <= to && i <= n; ++i) {
-            if (!initial.has_value(j, i)) return false;
-            sum += initial.value(j, i);
+            if (!initial.has_value(i, j)) return false;
+            sum += initial.value(i, j);
         }
         mean = sum / (k + 1);
         return true;
@@ -104,22 +104,22 @@ ConvertOutcome convert_coarser(const ConvertRequest& request, const InitialTable
             readable = false;
             break;
         }
-        result.set_coarser_cell(j, 1, mean);
+        result.set_coarser_cell(1, j, mean);
         for (long long m = 2; m <= last_m; ++m) {
             if (!block_mean(j, (m - 1) * k + 1, m * k + 1, mean)) {
                 readable = false;
                 break;
             }
-            result.set_coarser_cell(j, m, mean);
-            if (progress && (m & 0xfff) == 0) progress(j, m);
-            if (!initial.has_value(j, m * k + 1)) {
+            result.set_coarser_cell(m, j, mean);
+            if (progress && (m & 0xfff) == 0) progress(m, j);
+            if (!initial.has_value(m * k + 1, j)) {
                 // The block ran past the data: the column ends with the row before.
                 out.result_count_text = count_text(m - 1);
                 result.set_row_count(m);
                 break;
             }
         }
-        if (progress) progress(j + 1, 0);
+        if (progress) progress(0, j + 1);
     }
     if (readable && blocks < 2) out.result_count_text = QStringLiteral("2");
     if (!readable) {
@@ -203,7 +203,7 @@ void write_result_file(const QString& path, const ResultTable& result,
     for (long long r = 1; r <= rows; ++r) {
         if (r > 1) buffer += "\r\n";
         for (int j = 0; j < columns; ++j) {
-            result.append_cell_text(buffer, j, r);
+            result.append_cell_text(buffer, r, j);
             if (j + 1 < columns) buffer.append(10, ' ');
         }
         if (buffer.size() >= (1 << 20)) {

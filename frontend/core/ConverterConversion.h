@@ -37,8 +37,8 @@ struct ConvertOutcome {
     long long row_gauge_max = -1;              // Gauge6 maximum; -1: unchanged
 };
 
-// Progress: (value column being worked on, result row reached).
-using ConvertProgress = std::function<void(int column, long long row)>;
+// Progress: (result row reached, value column being worked on).
+using ConvertProgress = std::function<void(long long row, int column)>;
 
 // Runs CONVERT from its checks on (the caller has already recomputed the result step and
 // reset `result`). Fills `result`, which then refers to `initial`. Never throws: a text that

@@ -35,13 +35,13 @@ int ConverterGridModel::columnCount(const QModelIndex& parent) const {
     return initial_ ? initial_->columns() : result_->columns();
 }
 
-QString ConverterGridModel::gridText(int column, long long grid_row) const {
-    return initial_ ? initial_->cell_text(column, grid_row) : result_->cell_text(column, grid_row);
+QString ConverterGridModel::grid_text(long long grid_row, int column) const {
+    return initial_ ? initial_->cell_text(grid_row, column) : result_->cell_text(grid_row, column);
 }
 
 QVariant ConverterGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole) return gridText(index.column(), index.row() + 1LL);
+    if (role == Qt::DisplayRole) return grid_text(index.row() + 1LL, index.column());
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     }
@@ -50,7 +50,7 @@ QVariant ConverterGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant ConverterGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return gridText(section, 0);
+    if (orientation == Qt::Horizontal) return grid_text(0, section);
     return {};
 }
 

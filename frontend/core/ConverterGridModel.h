@@ -25,8 +25,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Text of grid cell (column, grid row), header row included.
-    QString gridText(int column, long long grid_row) const;
+    // Text of grid cell (grid row, column), header row included.
+    QString grid_text(long long grid_row, int column) const;
 
 private:
     const InitialTable* initial_ = nullptr;

@@ -47,7 +47,7 @@ InitialTable InitialTable::blank(int columns, long long rows) {
     return table;
 }
 
-void InitialTable::set(int column, long long row, double value) {
+void InitialTable::set(long long row, int column, double value) {
     if (column < 0 || column >= columns_ || row < 1 || row > rows_) return;
     std::string text;
     append_initial_number(text, value, column);
@@ -55,26 +55,26 @@ void InitialTable::set(int column, long long row, double value) {
     values_[static_cast<std::size_t>(row - 1) * columns_ + column] = shown ? *shown : kEmpty;
 }
 
-bool InitialTable::has_value(int column, long long row) const {
+bool InitialTable::has_value(long long row, int column) const {
     if (column < 0 || column >= columns_ || row < 1 || row > rows_) return false;
     return !std::isnan(values_[static_cast<std::size_t>(row - 1) * columns_ + column]);
 }
 
-double InitialTable::value(int column, long long row) const {
+double InitialTable::value(long long row, int column) const {
     return values_[static_cast<std::size_t>(row - 1) * columns_ + column];
 }
 
-void InitialTable::append_cell_text(std::string& out, int column, long long row) const {
+void InitialTable::append_cell_text(std::string& out, long long row, int column) const {
     if (row == 0) {
         if (header_) append_header(out, column, columns_);
-    } else if (has_value(column, row)) {
-        append_initial_number(out, value(column, row), column);
+    } else if (has_value(row, column)) {
+        append_initial_number(out, value(row, column), column);
     }
 }
 
-QString InitialTable::cell_text(int column, long long row) const {
+QString InitialTable::cell_text(long long row, int column) const {
     std::string out;
-    append_cell_text(out, column, row);
+    append_cell_text(out, row, column);
     return to_qstring(out);
 }
 
@@ -100,7 +100,7 @@ LoadResult load_initial_table(const QString& path, int columns, InitialTable& ta
         for (int j = 0; j < columns; ++j) row_values[j] = reader.ReadNumber();
         try {
             reader.SkipLine();
-            for (int j = 0; j < columns; ++j) table.set(j, row, row_values[j]);
+            for (int j = 0; j < columns; ++j) table.set(row, j, row_values[j]);
         } catch (const TextReadError& e) {
             if (e.kind() != TextReadError::Kind::NotANumber) throw;
             // The row stays empty, so a conversion cannot use made-up values.
@@ -152,7 +152,7 @@ void ResultTable::set_finer(const InitialTable* initial, int columns, long long 
     first_step_ = first_step;
 }
 
-void ResultTable::set_finer_stopped_at(int column, long long block) {
+void ResultTable::set_finer_stopped_at(long long block, int column) {
     stopped_column_ = column;
     stopped_block_ = block;
 }
@@ -166,14 +166,14 @@ void ResultTable::set_coarser(const InitialTable* initial, int columns, long lon
     means_.assign(static_cast<std::size_t>(columns), {});
 }
 
-void ResultTable::set_coarser_cell(int column, long long row, double mean) {
+void ResultTable::set_coarser_cell(long long row, int column, double mean) {
     if (mode_ != Mode::Coarser || column < 1 || column >= columns_) return;
     auto& means = means_[static_cast<std::size_t>(column)];
     if (row == static_cast<long long>(means.size()) + 1) means.push_back(mean);
     if (row > step_rows_) step_rows_ = row;
 }
 
-void ResultTable::append_cell_text(std::string& out, int column, long long row) const {
+void ResultTable::append_cell_text(std::string& out, long long row, int column) const {
     if (column < 0 || column >= columns_ || row < 0 || row >= row_count_) return;
     if (mode_ == Mode::Empty) return;
     if (row == 0) {
@@ -182,7 +182,7 @@ void ResultTable::append_cell_text(std::string& out, int column, long long row) 
     }
     if (mode_ == Mode::Coarser) {
         if (column == 0) {
-            if (row <= step_rows_) initial_->append_cell_text(out, 0, row);
+            if (row <= step_rows_) initial_->append_cell_text(out, row, 0);
             return;
         }
         const auto& means = means_[static_cast<std::size_t>(column)];
@@ -205,24 +205,24 @@ void ResultTable::append_cell_text(std::string& out, int column, long long row) 
     const long long source = offset / ratio_ + 1;
     const long long u = offset % ratio_;
     if (u == 0) {
-        initial_->append_cell_text(out, column, source);
+        initial_->append_cell_text(out, source, column);
         return;
     }
     const bool computed = stopped_column_ < 0 || column < stopped_column_ ||
                           (column == stopped_column_ && source < stopped_block_);
-    if (!computed || !initial_->has_value(column, source) ||
-        !initial_->has_value(column, source + 1)) {
+    if (!computed || !initial_->has_value(source, column) ||
+        !initial_->has_value(source + 1, column)) {
         out += kMarker;
         return;
     }
-    const double y0 = initial_->value(column, source);
-    const double y1 = initial_->value(column, source + 1);
+    const double y0 = initial_->value(source, column);
+    const double y1 = initial_->value(source + 1, column);
     append_fixed_text(out, y0 + (y1 - y0) / s0_ * s1_ * static_cast<double>(u), 7, 3);
 }
 
-QString ResultTable::cell_text(int column, long long row) const {
+QString ResultTable::cell_text(long long row, int column) const {
     std::string out;
-    append_cell_text(out, column, row);
+    append_cell_text(out, row, column);
     return to_qstring(out);
 }
 

@@ -29,14 +29,14 @@ public:
 
     // Stores the value as its cell text shows it: column 0 FixedText(v, 12, 0), the others
     // FixedText(v, 7, 3), read back, so that reading the cell later gives what the text says.
-    void set(int column, long long row, double value);
-    bool has_value(int column, long long row) const;
-    // Precondition: has_value(column, row).
-    double value(int column, long long row) const;
+    void set(long long row, int column, double value);
+    bool has_value(long long row, int column) const;
+    // Precondition: has_value(row, column).
+    double value(long long row, int column) const;
 
     // The cell's text; "" for an empty cell or one outside the table; row 0 is the header.
-    QString cell_text(int column, long long row) const;
-    void append_cell_text(std::string& out, int column, long long row) const;
+    QString cell_text(long long row, int column) const;
+    void append_cell_text(std::string& out, long long row, int column) const;
 
 private:
     int columns_ = 0;
@@ -79,8 +79,8 @@ public:
     // Rows including the header row 0 (the table's row count).
     long long row_count() const { return row_count_; }
 
-    QString cell_text(int column, long long row) const;
-    void append_cell_text(std::string& out, int column, long long row) const;
+    QString cell_text(long long row, int column) const;
+    void append_cell_text(std::string& out, long long row, int column) const;
 
     // Finer steps: a view over `initial` (kept by pointer; it must outlive this table or the
     // next reset). Rows 1 .. rows: row r holds initial row (r - 1) / k + 1 when (r - 1) is a
@@ -92,14 +92,14 @@ public:
     // `column` from block `block` on (block i lies between input rows i and i + 1), and of
     // every later column, still show the marker "000000". With `column` 0 (the first step
     // cell could not be read) every cell shows it.
-    void set_finer_stopped_at(int column, long long block);
+    void set_finer_stopped_at(long long block, int column);
 
     // Coarser steps: computed cells of a table of `columns` columns and `row_count` rows.
     void set_coarser(const InitialTable* initial, int columns, long long row_count);
     void set_row_count(long long row_count) { row_count_ = row_count < 1 ? 1 : row_count; }
     // Row m of column j (value column) holds `mean`; its step cell shows the initial step
     // cell of row m. Rows must be set in order within a column.
-    void set_coarser_cell(int column, long long row, double mean);
+    void set_coarser_cell(long long row, int column, double mean);
 
 private:
     enum class Mode { Empty, Finer, Coarser };

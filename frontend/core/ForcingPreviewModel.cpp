@@ -27,7 +27,7 @@ int ForcingPreviewModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : columns_;
 }
 
-QString ForcingPreviewModel::cellText(long long grid_row, int column) const {
+QString ForcingPreviewModel::cell_text(long long grid_row, int column) const {
     if (grid_row < 1) return {};
     const auto index = std::size_t(grid_row - 1) * std::size_t(columns_) + std::size_t(column);
     const std::optional<float> value = buffer_.at(index);
@@ -39,7 +39,7 @@ QVariant ForcingPreviewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
         case Qt::DisplayRole:
-            return cellText(index.row() + 1LL, index.column());
+            return cell_text(index.row() + 1LL, index.column());
         case Qt::TextAlignmentRole:
             return int(Qt::AlignLeft | Qt::AlignTop);
         default:
@@ -55,25 +55,25 @@ QVariant ForcingPreviewModel::headerData(int section, Qt::Orientation orientatio
     return {};
 }
 
-void ForcingPreviewModel::releaseBuffer() {
+void ForcingPreviewModel::release_buffer() {
     beginResetModel();
     buffer_.release();
     endResetModel();
 }
 
-void ForcingPreviewModel::setGridRows(long long grid_rows) {
+void ForcingPreviewModel::set_grid_rows(long long grid_rows) {
     beginResetModel();
     grid_rows_ = std::max<long long>(grid_rows, 1);
     endResetModel();
 }
 
-void ForcingPreviewModel::setColumns(int columns) {
+void ForcingPreviewModel::set_columns(int columns) {
     beginResetModel();
     columns_ = columns;
     endResetModel();
 }
 
-void ForcingPreviewModel::setHeaderCells() {
+void ForcingPreviewModel::set_header_cells() {
     header_set_ = true;
     emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
 }

@@ -24,19 +24,19 @@ public:
     ForcingBuffer& buffer() { return buffer_; }
     const ForcingBuffer& buffer() const { return buffer_; }
     // Empties the buffer (a new empty one) and redraws.
-    void releaseBuffer();
+    void release_buffer();
 
     // Grid size with the header row counted (2 before the first load, N + 1 after).
-    void setGridRows(long long grid_rows);
-    long long gridRows() const { return grid_rows_; }
+    void set_grid_rows(long long grid_rows);
+    long long grid_rows() const { return grid_rows_; }
     // Columns shown, also the values per record (7 for Type B, 5 for Type A).
-    void setColumns(int columns);
+    void set_columns(int columns);
     // Header cells "      (1)" ... for the current column count.
-    void setHeaderCells();
+    void set_header_cells();
 
     // Text drawn in a data cell (grid row >= 1, column from 0): "%10.0f" in column 0,
     // "%8.1f" elsewhere; empty when the buffer holds no value for the cell.
-    QString cellText(long long grid_row, int column) const;
+    QString cell_text(long long grid_row, int column) const;
 
 private:
     ForcingBuffer buffer_;

@@ -12,8 +12,8 @@ namespace {
 
 QString number_line(double value) { return GeneralText(value, 15, 0); }
 
-// 0-based slot index of a file line 1..19.
-constexpr int slot(int line) { return line - 1; }
+// The line after `line`.
+constexpr ParLine next(ParLine line) { return static_cast<ParLine>(line_number(line) + 1); }
 
 }  // namespace
 
@@ -21,46 +21,47 @@ ParSlots collect_par_slots(const ParameterBoxes& b) {
     ParSlots s{};
     // Each box with the label the user sees beside it, so a message names the box.
     const struct {
-        int line;
-        const QString* text;
+        ParLine line;
+        const QString* box;
         const char* label;
     } numeric_boxes[] = {
-        {1, &b.steps, "Number of time steps"},
-        {2, &b.edit3, "par.inf line 2"},
-        {3, &b.latitude, "Latitude"},
-        {4, &b.vane_height, "Vane height [m]"},
-        {5, &b.temp_height, "Temp. meas. height [m]"},
-        {6, &b.depth, "Depth [m]"},
-        {7, &b.sediment_depth, "Bot. sed. [m]"},
-        {8, &b.fetch, "Fetch [m]"},
-        {9, &b.albedo_water, "Albedo water"},
-        {10, &b.albedo_ice, "Albedo ice"},
-        {11, &b.albedo_snow, "Albedo snow"},
-        {12, &b.step_minutes, "Time step [min]"},
-        {15, &b.bottom_temp_c, "Initial bottom temp. [C]"},
-        {16, &b.ml_depth, "Initial ML depth [m]"},
-        {17, &b.edit12, "par.inf line 17"},
-        {18, &b.shape_factor, "Initial shape factor"},
+        {ParLine::Steps, &b.steps, "Number of time steps"},
+        {ParLine::Edit3, &b.edit3, "par.inf line 2"},
+        {ParLine::Latitude, &b.latitude, "Latitude"},
+        {ParLine::VaneHeight, &b.vane_height, "Vane height [m]"},
+        {ParLine::TempHeight, &b.temp_height, "Temp. meas. height [m]"},
+        {ParLine::Depth, &b.depth, "Depth [m]"},
+        {ParLine::SedimentDepth, &b.sediment_depth, "Bot. sed. [m]"},
+        {ParLine::Fetch, &b.fetch, "Fetch [m]"},
+        {ParLine::AlbedoWater, &b.albedo_water, "Albedo water"},
+        {ParLine::AlbedoIce, &b.albedo_ice, "Albedo ice"},
+        {ParLine::AlbedoSnow, &b.albedo_snow, "Albedo snow"},
+        {ParLine::StepMinutes, &b.step_minutes, "Time step [min]"},
+        {ParLine::BottomTemp, &b.bottom_temp_c, "Initial bottom temp. [C]"},
+        {ParLine::MlDepth, &b.ml_depth, "Initial ML depth [m]"},
+        {ParLine::Edit12, &b.edit12, "par.inf line 17"},
+        {ParLine::ShapeFactor, &b.shape_factor, "Initial shape factor"},
     };
-    for (const auto& box : numeric_boxes) {
+    for (const auto& nb : numeric_boxes) {
         try {
-            s[slot(box.line)] = StrToFloat(*box.text);
+            slot(s, nb.line) = StrToFloat(*nb.box);
         } catch (const NumberTextError& e) {
             throw NumberTextError(
-                QStringLiteral("%1: %2").arg(QString::fromLatin1(box.label), e.message()));
+                QStringLiteral("%1: %2").arg(QString::fromLatin1(nb.label), e.message()));
         }
     }
-    s[slot(15)] += kKelvinOffset;
-    s[slot(13)] = b.transparency_index;
-    s[slot(14)] = b.profile_index;
-    s[slot(19)] = b.bottom_sediments ? 1.0 : 0.0;
+    slot(s, ParLine::BottomTemp) += kKelvinOffset;
+    slot(s, ParLine::Transparency) = b.transparency_index;
+    slot(s, ParLine::Profile) = b.profile_index;
+    slot(s, ParLine::BottomSediments) = b.bottom_sediments ? 1.0 : 0.0;
     return s;
 }
 
 QByteArray par_file_text(const ParameterBoxes& b, const ParSlots& s) {
     QStringList lines;
-    lines << number_line(s[slot(1)] - 1);
-    for (int line = 2; line <= 18; ++line) lines << number_line(s[slot(line)]);
+    lines << number_line(slot(s, ParLine::Steps) - 1);
+    for (ParLine line = ParLine::Edit3; line <= ParLine::ShapeFactor; line = next(line))
+        lines << number_line(slot(s, line));
     lines << (b.bottom_sediments ? QStringLiteral("1") : QStringLiteral("0"));
     lines << b.forcing_file;
     lines << QStringLiteral("2");
@@ -123,9 +124,9 @@ QStringList par_file_lines(const QByteArray& text) {
 ParFileReading read_par_lines(const QStringList& lines) {
     ParFileReading r;
     // The line being converted, for the message when it fails.
-    auto line_text = [&](int line) {
-        r.error_line = line;
-        return line <= lines.size() ? lines[line - 1] : QString();
+    auto line_text = [&](ParLine line) {
+        r.error_line = line_number(line);
+        return r.error_line <= lines.size() ? lines[r.error_line - 1] : QString();
     };
     // Reading stops at the first line that does not convert, with its message.
     auto stopped = [&](ParReadStop where, const NumberTextError& e) {
@@ -133,43 +134,43 @@ ParFileReading read_par_lines(const QStringList& lines) {
         r.error = e.message();
         return r;
     };
+    // A number line into its slot (the Steps slot holds line 1 plus 1).
+    auto store = [&](ParLine line) {
+        slot(r.values, line) = StrToFloat(line_text(line)) + (line == ParLine::Steps ? 1 : 0);
+        r.stored[slot_index(line)] = true;
+    };
     try {
-        for (int line = 1; line <= 19; ++line) {
-            if (line == 13 || line == 14) continue;
-            r.values[slot(line)] = StrToFloat(line_text(line)) + (line == 1 ? 1 : 0);
-            r.stored[slot(line)] = true;
-        }
+        for (ParLine line = ParLine::Steps; line <= ParLine::BottomSediments; line = next(line))
+            if (line != ParLine::Transparency && line != ParLine::Profile) store(line);
     } catch (const NumberTextError& e) {
         return stopped(ParReadStop::Numbers, e);
     }
-    r.forcing_file = line_text(20);
+    r.forcing_file = line_text(ParLine::ForcingFile);
     try {
-        StrToFloat(line_text(21));
-        r.show_flux = StrToInt(line_text(22));
-        r.values[slot(13)] = StrToFloat(line_text(13));
-        r.stored[slot(13)] = true;
-        r.values[slot(14)] = StrToFloat(line_text(14));
-        r.stored[slot(14)] = true;
+        StrToFloat(line_text(ParLine::Line21));
+        r.show_flux = StrToInt(line_text(ParLine::ShowFlux));
+        store(ParLine::Transparency);
+        store(ParLine::Profile);
     } catch (const NumberTextError& e) {
         return stopped(ParReadStop::AfterFileName, e);
     }
-    r.type_line = line_text(23);
+    r.type_line = line_text(ParLine::ForcingType);
     try {
-        r.julian_day = std::clamp(StrToInt(line_text(24)), 1, 365);
+        r.julian_day = std::clamp(StrToInt(line_text(ParLine::JulianDay)), 1, 365);
     } catch (const NumberTextError& e) {
         return stopped(ParReadStop::JulianDay, e);
     }
-    r.ml_temp = line_text(26);
-    r.ice_depth = line_text(27);
-    r.ice_temp = line_text(28);
-    r.logo = line_text(25) == QLatin1String("1");
+    r.ml_temp = line_text(ParLine::MlTemp);
+    r.ice_depth = line_text(ParLine::IceDepth);
+    r.ice_temp = line_text(ParLine::IceTemp);
+    r.logo = line_text(ParLine::Logo) == QLatin1String("1");
     r.error_line = 0;
     return r;
 }
 
-QString slot_box_text(const ParSlots& values, int line) {
-    const double value = values[slot(line)];
-    return GeneralText(line == 15 ? value - kKelvinOffset : value, 15, 0);
+QString slot_box_text(const ParSlots& values, ParLine line) {
+    const double value = slot(values, line);
+    return GeneralText(line == ParLine::BottomTemp ? value - kKelvinOffset : value, 15, 0);
 }
 
 }  // namespace quarn

@@ -53,7 +53,7 @@ int ResultTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : columns_;
 }
 
-QString ResultTableModel::cellText(int data_row, int column) const {
+QString ResultTableModel::cell_text(int data_row, int column) const {
     if (data_row < 0 || column < 0 || column >= capacity_) return QString();
     if (data_row >= static_cast<int>(filled_.size()) || !filled_[data_row]) return QString();
     const double v = value(static_cast<size_t>(data_row) * capacity_ + column);
@@ -63,7 +63,7 @@ QString ResultTableModel::cellText(int data_row, int column) const {
 
 QVariant ResultTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
-    return cellText(index.row(), index.column());
+    return cell_text(index.row(), index.column());
 }
 
 QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -72,7 +72,7 @@ QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, 
     return section < headers_.size() ? headers_[section] : QString();
 }
 
-void ResultTableModel::setGridSize(int columns, int grid_rows) {
+void ResultTableModel::set_grid_size(int columns, int grid_rows) {
     beginResetModel();
     columns_ = std::clamp(columns, 0, capacity_);
     grid_rows_ = std::max(grid_rows, 1);
@@ -85,12 +85,12 @@ void ResultTableModel::setGridSize(int columns, int grid_rows) {
     endResetModel();
 }
 
-void ResultTableModel::setHeaders(const QStringList& headers) {
+void ResultTableModel::set_headers(const QStringList& headers) {
     headers_ = headers;
     if (columns_ > 0) emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
 }
 
-void ResultTableModel::writeRows(const ResultRows& rows, int from, int to) {
+void ResultTableModel::write_rows(const ResultRows& rows, int from, int to) {
     if (to <= from) return;
     const int n = std::min(rows.numbers_per_row, capacity_);
     if (static_cast<int>(filled_.size()) < to) {
@@ -107,7 +107,7 @@ void ResultTableModel::writeRows(const ResultRows& rows, int from, int to) {
         emit dataChanged(index(from, 0), index(last, columns_ - 1), {Qt::DisplayRole});
 }
 
-void ResultTableModel::emptyRow(int data_row) {
+void ResultTableModel::empty_row(int data_row) {
     if (data_row < 0 || data_row >= static_cast<int>(filled_.size())) return;
     filled_[data_row] = 0;
     if (data_row < rowCount() && columns_ > 0)

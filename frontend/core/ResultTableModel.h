@@ -27,19 +27,19 @@ public:
                         int role = Qt::DisplayRole) const override;
 
     // Grid size with the header row counted, as the table's row count is given.
-    void setGridSize(int columns, int grid_rows);
-    int gridRows() const { return grid_rows_; }
-    void setHeaders(const QStringList& headers);
+    void set_grid_size(int columns, int grid_rows);
+    int grid_rows() const { return grid_rows_; }
+    void set_headers(const QStringList& headers);
     QStringList headers() const { return headers_; }
 
     // Writes file rows [from, to) into grid rows from + 1 ... to. Rows past the end of the
     // file read as zeros. Cells of other rows keep what they held.
-    void writeRows(const ResultRows& rows, int from, int to);
+    void write_rows(const ResultRows& rows, int from, int to);
     // Empties the cells of one data row (0-based).
-    void emptyRow(int data_row);
+    void empty_row(int data_row);
 
     // Text of a cell as the table shows it (data row 0-based); empty for a cell never written.
-    QString cellText(int data_row, int column) const;
+    QString cell_text(int data_row, int column) const;
     // The number of a cell written (data row 0-based), exactly as it was read.
     double number(int data_row, int column) const {
         return value(static_cast<size_t>(data_row) * capacity_ + column);

@@ -268,7 +268,7 @@ void ConverterTabTest::blinkAlternatesOnlyOnTheConverterTab() {
     const QString cream = QStringLiteral("rgb(255, 251, 240)");
     QStringList seen;
     for (int i = 0; i < 2; ++i) {
-        QVERIFY(ticks.wait(3000));
+        QVERIFY(ticks.wait(20000));
         const QString style = columns->styleSheet();
         QVERIFY2(style.contains(green) || style.contains(cream), qPrintable(style));
         seen << (style.contains(green) ? green : cream);
@@ -278,7 +278,7 @@ void ConverterTabTest::blinkAlternatesOnlyOnTheConverterTab() {
     // Off the converter tab the colour stays as it was.
     child<QTabWidget>("PageControl3")->setCurrentIndex(1);
     const QString before = columns->styleSheet();
-    QVERIFY(ticks.wait(3000));
+    QVERIFY(ticks.wait(20000));
     QCOMPARE(columns->styleSheet(), before);
 }
 

@@ -316,9 +316,9 @@ private slots:
         QCOMPARE(child<QLineEdit>(w.get(), "Edit2")->text(), QStringLiteral("3"));
         QVERIFY(child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
         const quarn::ForcingPreviewModel* preview = w->forcingTab()->forcingPreview();
-        QCOMPARE(preview->gridRows(), 4LL);
+        QCOMPARE(preview->grid_rows(), 4LL);
         QCOMPARE(preview->columnCount(), 7);
-        QCOMPARE(preview->cellText(3, 3), QStringLiteral("    12.4"));
+        QCOMPARE(preview->cell_text(3, 3), QStringLiteral("    12.4"));
         QCOMPARE(preview->headerData(6, Qt::Horizontal).toString(), QStringLiteral("      (7)"));
         QCOMPARE(child<quarn::Gauge>(w.get(), "Gauge3")->percentDone(), 100);
         QCOMPARE(par_lines(dir_->path())[0], QStringLiteral("9999"));  // written before the load
@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(child<QLabel>(w.get(), "StaticText1")->text(), QStringLiteral("---"));
         QVERIFY(!child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
         QCOMPARE(preview->columnCount(), 5);
-        QCOMPARE(preview->cellText(1, 0), QString());
+        QCOMPARE(preview->cell_text(1, 0), QString());
 
         // Type A loaded after Type B: the header beside its five columns takes the grid's
         // colour, no light strip of the seven-column header stays.

@@ -50,11 +50,11 @@ private slots:
         QCOMPARE(t->rowCount(), 3);
         QCOMPARE(d->rowCount(), 3);
         QCOMPARE(f->rowCount(), 3);
-        QCOMPARE(t->cellText(0, 4), QStringLiteral("4.98"));
-        QCOMPARE(t->cellText(2, 6), QStringLiteral("-0.35"));
-        QCOMPARE(d->cellText(0, 1), QStringLiteral("21"));
-        QCOMPARE(f->cellText(0, 4), QStringLiteral("-92.875"));
-        QCOMPARE(f->cellText(2, 5), QStringLiteral("310.25"));
+        QCOMPARE(t->cell_text(0, 4), QStringLiteral("4.98"));
+        QCOMPARE(t->cell_text(2, 6), QStringLiteral("-0.35"));
+        QCOMPARE(d->cell_text(0, 1), QStringLiteral("21"));
+        QCOMPARE(f->cell_text(0, 4), QStringLiteral("-92.875"));
+        QCOMPARE(f->cell_text(2, 5), QStringLiteral("310.25"));
 
         quarn::LineChart* temperature = chart(window, "Chart2");
         quarn::LineChart* fluxes = chart(window, "Chart1");
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(chart(window, "Chart3")->pointCount(0), depth_points);
         quarn::ResultTableModel* f = table(window, "StringGrid2");
         int filled = 0;
-        for (int r = 0; r < 3; ++r) filled += f->cellText(r, 0).isEmpty() ? 0 : 1;
+        for (int r = 0; r < 3; ++r) filled += f->cell_text(r, 0).isEmpty() ? 0 : 1;
         QCOMPARE(filled, flux_rows_filled);
         // A failure in the temperature/depth pass leaves the tables at N + 2 rows.
         if (file != QStringLiteral("Flux.txt"))
@@ -211,8 +211,8 @@ private slots:
         QVERIFY(dialogs.recorder.texts().isEmpty());
         quarn::ResultTableModel* d = table(window, "StringGrid1");
         QCOMPARE(d->rowCount(), 3);
-        QCOMPARE(d->cellText(2, 0), QStringLiteral("0"));
-        QCOMPARE(d->cellText(2, 1), QStringLiteral("0"));
+        QCOMPARE(d->cell_text(2, 0), QStringLiteral("0"));
+        QCOMPARE(d->cell_text(2, 1), QStringLiteral("0"));
         quarn::LineChart* depth_chart = chart(window, "Chart3");
         QCOMPARE(depth_chart->pointCount(0), 3);
         QCOMPARE(depth_chart->point(0, 0), QPointF(0, 0));
@@ -240,8 +240,8 @@ private slots:
         QCOMPARE(table(window, "StringGrid3")->rowCount(), 10001);
         // The flux pass starts, writes its first row and ends.
         quarn::ResultTableModel* f = table(window, "StringGrid2");
-        QCOMPARE(f->cellText(0, 0), QStringLiteral("1"));
-        QCOMPARE(f->cellText(1, 0), QString());
+        QCOMPARE(f->cell_text(0, 0), QStringLiteral("1"));
+        QCOMPARE(f->cell_text(1, 0), QString());
         QCOMPARE(chart(window, "Chart1")->pointCount(0), 0);
     }
 
@@ -255,10 +255,11 @@ private slots:
         quarn::ResultTableModel* f = table(window, "StringGrid2");
         QCOMPARE(f->columnCount(), 5);
         QCOMPARE(f->rowCount(), 1);
-        QCOMPARE(f->cellText(0, 0), QString());
+        QCOMPARE(f->cell_text(0, 0), QString());
         QCOMPARE(f->headerData(0, Qt::Horizontal).toString(), QString());
         QCOMPARE(chart(window, "Chart1")->pointCount(0), 0);
-        QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(), window.runPanel()->DisplayRowMark);
+        QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(),
+                 window.runPanel()->DisplayRowMark);
     }
 
     void clearEmptiesChartsAndGreysTables() {
@@ -284,7 +285,7 @@ private slots:
         QCOMPARE(window.findChild<quarn::Gauge*>("Gauge2")->progress(), 0);
         QVERIFY(view->palette().color(QPalette::Text) != black);
         // The old numbers stay in the table.
-        QCOMPARE(table(window, "StringGrid3")->cellText(0, 4), QStringLiteral("4.98"));
+        QCOMPARE(table(window, "StringGrid3")->cell_text(0, 4), QStringLiteral("4.98"));
     }
 
     void savedSummaryChartIsABitmapWhateverTheExtension() {

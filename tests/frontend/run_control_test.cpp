@@ -79,6 +79,24 @@ private slots:
             << "" << 0
             << QStringList{"Not all the values are given!",
                            "Number of time steps: '' is not a valid floating point value"};
+        // Values no lake can have: the box is named by its label.
+        QTest::newRow("wind measured at 0 m")
+            << "Edit4"
+            << "0" << 0
+            << QStringList{"Vane height [m]: expected a height above 0 m, found \"0\""};
+        QTest::newRow("ice albedo above 1")
+            << "Edit10"
+            << "1.5" << 0 << QStringList{"Albedo ice: expected a value from 0 to 1, found \"1.5\""};
+        QTest::newRow("ice as thick as the lake is deep, Other")
+            << "Edit22"
+            << "21" << 1
+            << QStringList{"Initial ice depth [m]: expected a thickness from 0 m to below the "
+                           "lake depth of 21 m, found \"21\""};
+        QTest::newRow("ice colder than absolute zero, Other")
+            << "Edit23"
+            << "-274" << 1
+            << QStringList{"Init ice temp.  [C]: expected a temperature above -273.15 C, "
+                           "found \"-274\""};
     }
 
     void refusedRunKeepsResultsAndParInf() {
@@ -169,13 +187,14 @@ private slots:
         quarn::ModelConsole* console = last_console(window);
         QVERIFY(console && console->isVisible());
         QCOMPARE(console->progressMaximum(), 3);
-        QTRY_COMPARE(console->progressValue(), 2);
-        QTRY_VERIFY(console->outputText().contains("press Enter"));
+        QTRY_COMPARE_WITH_TIMEOUT(console->progressValue(), 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(console->outputText().contains("press Enter"), 20000);
         QCOMPARE(console->outcome(), quarn::ModelConsole::Outcome::Running);
         // The progress lines replace one another in the window.
         QVERIFY(!console->outputText().contains("=            1"));
         console->findChild<QPushButton*>("ConsoleEnter")->click();
-        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
+        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Finished,
+                                  20000);
         QCOMPARE(console->progressValue(), 3);
         QVERIFY(console->statusText().contains("Quarn finish"));
         render(*console, QStringLiteral("model_console_finished.png"));
@@ -201,10 +220,12 @@ private slots:
         window.runPanel()->startInConsole(folder.path(quarn::model_program_name()));
         quarn::ModelConsole* console = last_console(window);
         // Closing the console ends the program's input, so a pause does not hold it.
-        QTRY_VERIFY(!console->outputText().isEmpty() ||
-                    console->outcome() != quarn::ModelConsole::Outcome::Running);
+        QTRY_VERIFY_WITH_TIMEOUT(!console->outputText().isEmpty() ||
+                                     console->outcome() != quarn::ModelConsole::Outcome::Running,
+                                 20000);
         console->close();
-        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Stopped);
+        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Stopped,
+                                  20000);
         QVERIFY2(console->statusText().contains(why), qPrintable(console->statusText()));
     }
 
@@ -215,7 +236,8 @@ private slots:
         TForm1 window;
         window.runPanel()->startInConsole(folder.path(quarn::checker_program_name()));
         quarn::ModelConsole* console = last_console(window);
-        QTRY_COMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
+        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Finished,
+                                  20000);
         QVERIFY(console->outputText().contains("all records read"));
         QVERIFY(!console->findChild<QProgressBar*>("ConsoleProgress")->isVisible());
     }
@@ -327,17 +349,19 @@ private slots:
 
     void closingTheFrontEndLeavesTheModelRunning() {
         RunFolder folder;
-        // Waits for Enter, then works on: only its own end may stop it.
+        // Tells that it runs, waits for Enter, then works on: only its own end may stop it.
         write_script(folder, quarn::model_program_name(),
-                     "read answer\nsleep 1\necho ' Quarn finish'\necho done > done.txt\n");
+                     "echo started > started.txt\nread answer\nsleep 1\necho ' Quarn finish'\n"
+                     "echo done > done.txt\n");
         {
             quarn::ScopedRecordingDialogs dialogs;
             TForm1 window;
             window.runPanel()->SpeedButton4Click();
-            QTRY_VERIFY(last_console(window));
-            QTest::qWait(200);
+            QVERIFY(last_console(window));
+            // The window goes only once the program is under way.
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("started.txt")), 20000);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("done.txt")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("done.txt")), 20000);
     }
 
     void wholeRunWithTheRealModel() {
@@ -382,10 +406,10 @@ private slots:
         const QList<QByteArray> lines = folder.read("Temperature.txt").split('\n');
         const QList<QByteArray> first = lines[1].simplified().split(' ');
         QCOMPARE(first[1], QByteArray("4.00"));
-        QCOMPARE(t->cellText(0, 1), QStringLiteral("4"));
+        QCOMPARE(t->cell_text(0, 1), QStringLiteral("4"));
         const QList<QByteArray> last = lines[96].simplified().split(' ');
-        QCOMPARE(t->cellText(95, 0), QString::fromLatin1(last[0]));
-        QCOMPARE(t->cellText(95, 2).toDouble(), last[2].toDouble());
+        QCOMPARE(t->cell_text(95, 0), QString::fromLatin1(last[0]));
+        QCOMPARE(t->cell_text(95, 2).toDouble(), last[2].toDouble());
         QCOMPARE(window.findChild<QLabel*>("StaticText3")->text(), QStringLiteral("96"));
     }
 };

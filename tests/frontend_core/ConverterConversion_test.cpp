@@ -59,7 +59,7 @@ void convert_file(ConversionRun& run, const QString& input, int columns, bool fi
 
 QStringList row_cells(const ResultTable& table, long long row) {
     QStringList cells;
-    for (int j = 0; j < table.columns(); ++j) cells << table.cell_text(j, row);
+    for (int j = 0; j < table.columns(); ++j) cells << table.cell_text(row, j);
     return cells;
 }
 
@@ -75,11 +75,11 @@ TEST(ConverterLoad, CellsShowFormattedTextAndEmptyRowsStayEmpty) {
     EXPECT_EQ(load.line_count, 4);  // the empty line counts
     EXPECT_EQ(table.rows(), 4);
     EXPECT_EQ(table.cell_text(0, 0), QStringLiteral("1"));  // header
-    EXPECT_EQ(table.cell_text(4, 0), QStringLiteral("5"));
-    EXPECT_EQ(table.cell_text(0, 2), QStringLiteral("2"));  // rows after it move up
+    EXPECT_EQ(table.cell_text(0, 4), QStringLiteral("5"));
+    EXPECT_EQ(table.cell_text(2, 0), QStringLiteral("2"));  // rows after it move up
     EXPECT_EQ(table.cell_text(2, 2), QStringLiteral("-1.300"));
-    EXPECT_EQ(table.cell_text(0, 4), QString());
-    EXPECT_FALSE(table.has_value(1, 4));
+    EXPECT_EQ(table.cell_text(4, 0), QString());
+    EXPECT_FALSE(table.has_value(4, 1));
 }
 
 TEST(ConverterLoad, CommaSeparatedValuesAreReadingErrors) {
@@ -87,7 +87,7 @@ TEST(ConverterLoad, CommaSeparatedValuesAreReadingErrors) {
     const LoadResult load = load_initial_table(fixture("comma_separated.txt"), 5, table);
     EXPECT_EQ(load.bad_rows, 3);
     EXPECT_TRUE(load.first_bad_row.contains(QStringLiteral("1,5.2")));
-    EXPECT_FALSE(table.has_value(0, 1));  // a bad row's cells stay empty
+    EXPECT_FALSE(table.has_value(1, 0));  // a bad row's cells stay empty
     EXPECT_EQ(table.cell_text(1, 1), QString());
     // One warning: the fixed text, where the first bad row is, and how many there were.
     const QString warning = load_warning_text(load);
@@ -115,10 +115,10 @@ TEST(ConverterLoad, ClearedTableHasNoHeader) {
     EXPECT_EQ(cleared.columns(), 5);
     EXPECT_EQ(cleared.rows(), 1);
     for (int j = 0; j < 5; ++j) {
-        EXPECT_EQ(cleared.cell_text(j, 0), QString()) << j;
-        EXPECT_EQ(cleared.cell_text(j, 1), QString()) << j;
+        EXPECT_EQ(cleared.cell_text(0, j), QString()) << j;
+        EXPECT_EQ(cleared.cell_text(1, j), QString()) << j;
     }
-    EXPECT_EQ(InitialTable(5, 1).cell_text(4, 0), QStringLiteral("5"));  // a loaded table has one
+    EXPECT_EQ(InitialTable(5, 1).cell_text(0, 4), QStringLiteral("5"));  // a loaded table has one
 }
 
 TEST(ConverterLoad, MissingInputFileIsReported) {
@@ -147,10 +147,10 @@ TEST(ConverterConvert, FinerStepsWithSevenParts) {
     convert_file(run, fixture("type_a_two_rows.txt"), 5, true, 7);
     EXPECT_EQ(run.outcome.result_count_text, QStringLiteral("8"));
     ASSERT_EQ(run.result.row_count(), 9);
-    EXPECT_EQ(run.result.cell_text(0, 8), QStringLiteral("8"));
-    EXPECT_EQ(run.result.cell_text(1, 8), QStringLiteral("7.000"));  // the second input row
-    EXPECT_EQ(run.result.cell_text(1, 4), QStringLiteral("5.857"));  // 5 + 2 * 3/7
-    EXPECT_EQ(run.result.cell_text(4, 2), QStringLiteral("3.643"));  // 3.5 + 1/7
+    EXPECT_EQ(run.result.cell_text(8, 0), QStringLiteral("8"));
+    EXPECT_EQ(run.result.cell_text(8, 1), QStringLiteral("7.000"));  // the second input row
+    EXPECT_EQ(run.result.cell_text(4, 1), QStringLiteral("5.857"));  // 5 + 2 * 3/7
+    EXPECT_EQ(run.result.cell_text(2, 4), QStringLiteral("3.643"));  // 3.5 + 1/7
 }
 
 TEST(ConverterConvert, CoarserStepsAverageBlocksSharingTheirEndRows) {
@@ -197,7 +197,7 @@ TEST(ConverterConvert, CoarserCountShowsTwoWhenFewerThanTwoBlocks) {
     convert_file(run, fixture("five_rows_ramp.txt"), 5, false, 3);
     EXPECT_EQ(run.outcome.result_count_text, QStringLiteral("2"));
     ASSERT_EQ(run.result.row_count(), 2);
-    EXPECT_EQ(run.result.cell_text(2, 1), QStringLiteral("2.500"));  // (1+2+3+4) / 4
+    EXPECT_EQ(run.result.cell_text(1, 2), QStringLiteral("2.500"));  // (1+2+3+4) / 4
     EXPECT_EQ(run.file, joined({"1", "0.000", "2.500", "0.000", "0.000"}));
 }
 
@@ -209,7 +209,7 @@ TEST(ConverterConvert, CoarserWithNoMoreRowsThanTheRatioDoesNothing) {
         EXPECT_FALSE(run.written) << k;
         EXPECT_FALSE(run.outcome.result_count_text.has_value()) << k;
         EXPECT_EQ(run.result.row_count(), 2) << k;
-        EXPECT_EQ(run.result.cell_text(0, 1), QString()) << k;
+        EXPECT_EQ(run.result.cell_text(1, 0), QString()) << k;
     }
 }
 
@@ -226,7 +226,7 @@ TEST(ConverterConvert, SevenColumnRowsLoadedAsFiveDropTheLastColumns) {
         convert_file(run, fixture("type_b_three_rows.txt"), 5, finer, 2);
         EXPECT_EQ(run.outcome.box, ConvertOutcome::Box::None);
         EXPECT_EQ(run.result.columns(), 5);
-        EXPECT_EQ(run.result.cell_text(4, 1),
+        EXPECT_EQ(run.result.cell_text(1, 4),
                   finer ? QStringLiteral("-2.000") : QStringLiteral("-3.000"));
     }
 }
@@ -259,20 +259,20 @@ TEST(ConverterConvert, FinerErrorLeavesTheMarkersOfCellsNotComputed) {
     ConversionRun run;
     convert_file(run, fixture("empty_line_inside.txt"), 5, true, 2);
     ASSERT_EQ(run.result.row_count(), 8);
-    EXPECT_EQ(run.result.cell_text(1, 2), QStringLiteral("6.000"));   // rows 1 and 2 were read
-    EXPECT_EQ(run.result.cell_text(1, 6), QStringLiteral("000000"));  // row 4 is empty
+    EXPECT_EQ(run.result.cell_text(2, 1), QStringLiteral("6.000"));   // rows 1 and 2 were read
+    EXPECT_EQ(run.result.cell_text(6, 1), QStringLiteral("000000"));  // row 4 is empty
     EXPECT_EQ(run.result.cell_text(2, 2), QStringLiteral("000000"));  // later column: not reached
-    EXPECT_EQ(run.result.cell_text(2, 3), QStringLiteral("-1.300"));  // copied input rows stay
-    EXPECT_EQ(run.result.cell_text(1, 7), QString());                 // the empty row, copied
-    EXPECT_EQ(run.result.cell_text(0, 7), QStringLiteral("7"));
+    EXPECT_EQ(run.result.cell_text(3, 2), QStringLiteral("-1.300"));  // copied input rows stay
+    EXPECT_EQ(run.result.cell_text(7, 1), QString());                 // the empty row, copied
+    EXPECT_EQ(run.result.cell_text(7, 0), QStringLiteral("7"));
 }
 
 TEST(ConverterConvert, FinerWithAnUnreadableFirstStepComputesNothing) {
     ConversionRun run;
     convert_file(run, fixture("comma_separated.txt"), 5, true, 2);
     EXPECT_EQ(run.outcome.box, ConvertOutcome::Box::Warning);
-    EXPECT_EQ(run.result.cell_text(0, 1), QStringLiteral("000000"));
-    EXPECT_EQ(run.result.cell_text(3, 4), QStringLiteral("000000"));
+    EXPECT_EQ(run.result.cell_text(1, 0), QStringLiteral("000000"));
+    EXPECT_EQ(run.result.cell_text(4, 3), QStringLiteral("000000"));
 }
 
 TEST(ConverterConvert, CoarserErrorWritesWhatWasComputed) {
@@ -363,9 +363,9 @@ TEST(ConverterConvert, AYearOfHalfHoursToMinutes) {
     convert_file(run, input, 5, true, 30);
     EXPECT_EQ(run.outcome.result_count_text, QStringLiteral("525571"));
     ASSERT_EQ(run.result.row_count(), 525572);
-    EXPECT_EQ(run.result.cell_text(0, 525571), QStringLiteral("525571"));
-    EXPECT_EQ(run.result.cell_text(2, 525571), QStringLiteral("8760.000"));
-    EXPECT_EQ(run.result.cell_text(2, 16), QStringLiteral("0.750"));  // half-way, rows 1..2
+    EXPECT_EQ(run.result.cell_text(525571, 0), QStringLiteral("525571"));
+    EXPECT_EQ(run.result.cell_text(525571, 2), QStringLiteral("8760.000"));
+    EXPECT_EQ(run.result.cell_text(16, 2), QStringLiteral("0.750"));  // half-way, rows 1..2
     EXPECT_EQ(run.file.count(QByteArrayLiteral("\r\n")), 525570);
     EXPECT_FALSE(run.file.endsWith('\n'));
 }

@@ -209,24 +209,24 @@ TEST(ForcingPreview, CellTexts) {
 
 TEST(ForcingPreview, CellsComeFromTheBufferByRecordWidth) {
     ForcingPreviewModel model;
-    model.setColumns(kTypeAColumns);
+    model.set_columns(kTypeAColumns);
     for (float v : {1.f, 5.f, 10.f, 8.f, 2.f, 2.f, 6.f, 11.25f, 8.5f, 2.5f})
         model.buffer().append(v);
-    model.setGridRows(3);
+    model.set_grid_rows(3);
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.columnCount(), 5);
-    EXPECT_EQ(model.cellText(2, 0), QStringLiteral("         2"));
-    EXPECT_EQ(model.cellText(2, 2), QStringLiteral("    11.2"));
+    EXPECT_EQ(model.cell_text(2, 0), QStringLiteral("         2"));
+    EXPECT_EQ(model.cell_text(2, 2), QStringLiteral("    11.2"));
     EXPECT_EQ(model.data(model.index(1, 3)).toString(), QStringLiteral("     8.5"));
     EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), QString());
-    model.setHeaderCells();
+    model.set_header_cells();
     EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("      (5)"));
     // Seven columns over a five-value buffer: cells past the buffer's end stay empty.
-    model.setColumns(kTypeBColumns);
-    EXPECT_EQ(model.cellText(2, 0), QStringLiteral("        11"));
-    EXPECT_EQ(model.cellText(2, 3), QString());
-    EXPECT_EQ(model.cellText(1, 6), QStringLiteral("     6.0"));
-    model.releaseBuffer();
-    EXPECT_EQ(model.cellText(1, 0), QString());
+    model.set_columns(kTypeBColumns);
+    EXPECT_EQ(model.cell_text(2, 0), QStringLiteral("        11"));
+    EXPECT_EQ(model.cell_text(2, 3), QString());
+    EXPECT_EQ(model.cell_text(1, 6), QStringLiteral("     6.0"));
+    model.release_buffer();
+    EXPECT_EQ(model.cell_text(1, 0), QString());
     EXPECT_EQ(model.buffer().capacity_bytes(), 0u);
 }
