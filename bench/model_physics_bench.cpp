@@ -1,5 +1,6 @@
 // Speed of the lake physics alone (surface exchange and lake step, no files): ten years of
-// 30-minute steps on an in-memory forcing with daily and seasonal cycles.
+// hourly steps on an in-memory forcing that takes the turbulent branches of the surface
+// exchange as measured forcing does (realistic_forcing.h).
 //
 //   model_physics_bench [--repeat N]
 #include <algorithm>
@@ -11,36 +12,38 @@
 #include <vector>
 
 #include "model/console.h"
+#include "model/forcing_file.h"
 #include "model/lake_parameters.h"
 #include "model/physics/lake_step.h"
 #include "model/physics/moist_air.h"
 #include "model/physics/surface_exchange.h"
+#include "realistic_forcing.h"
 
 namespace {
 
 using namespace quarn;
 
+// One step's forcing as the driver hands it to the physics; longwave is the record's net
+// long-wave flux plus the emission of its measured surface (the step subtracts the emission
+// of the modelled surface, as the driver does for Type B).
 struct Forcing {
     double wind, air_temp, humidity, pressure, solar, longwave;
 };
 
-constexpr double pi = 3.141592653589793;
-
-std::vector<Forcing> make_forcing(int steps) {
-    std::vector<Forcing> f(steps);
+// Realistic hourly Type B forcing (see realistic_forcing.h), derived as the file reader does.
+std::vector<Forcing> make_forcing(int steps, const LakeParameters& lake) {
+    const ForcingTable table = bench::realistic_forcing(forcing_type_b, steps);
+    std::vector<Forcing> f(static_cast<std::size_t>(steps));
+    RadiationClock clock{};
     for (int i = 0; i < steps; ++i) {
-        const double day = i / 48.0;
-        const double season = std::cos(2 * pi * (day - 200) / 365);
-        const double hour = std::fmod(day, 1.0);
-        const double air = 277.15 + 14 * season + 4 * std::sin(2 * pi * (hour - 0.375));
-        const double p = 101325;
-        const double e = 0.75 * sat_vapour_pressure(air, 0);
-        f[i].wind = 3.5 + 2.5 * std::sin(2 * pi * day / 3.7) + 1.5 * std::sin(2 * pi * day / 0.61);
-        f[i].air_temp = air;
-        f[i].humidity = specific_humidity(e, p);
-        f[i].pressure = p;
-        f[i].solar = std::max(0.0, (450 + 350 * season) * std::sin(2 * pi * (hour - 0.25)));
-        f[i].longwave = -60 - 20 * std::sin(2 * pi * day / 5.3);
+        ForcingRecord r;
+        record_from_columns(table.row(i), forcing_type_b, r);
+        complete_record_radiation(clock, lake, 0, false, 1, r);
+        f[static_cast<std::size_t>(i)] = {r.wind_speed,       r.air_temp,
+                                          r.air_humidity,     r.air_pressure,
+                                          r.global_radiation,
+                                          r.record_net_longwave +
+                                              surface_emission(r.measured_surface_temp)};
     }
     return f;
 }
@@ -55,7 +58,8 @@ LakeParameters bench_lake() {
     p.water_albedo = 0.07;
     p.ice_albedo = 0.6;
     p.snow_albedo = 0.6;
-    p.time_step = 1800;
+    p.time_step = 3600;
+    p.forcing_type = forcing_type_b;
     p.water_optics = water_optics_for_code(0);
     p.coriolis_parameter = 1.458e-4 * std::sin(59.42 * 3.1415927 / 180);
     p.sediments_on = true;
@@ -67,9 +71,9 @@ LakeParameters bench_lake() {
 int main(int argc, char** argv) {
     int repeat = 5;
     if (argc == 3 && !std::strcmp(argv[1], "--repeat")) repeat = std::max(1, std::atoi(argv[2]));
-    const int steps = 10 * 365 * 48;
-    const std::vector<Forcing> forcing = make_forcing(steps);
+    const int steps = 10 * 365 * 24;
     const LakeParameters lake = bench_lake();
+    const std::vector<Forcing> forcing = make_forcing(steps, lake);
     RecordingConsole console;
 
     double best = 1e300;
@@ -90,7 +94,8 @@ int main(int argc, char** argv) {
             const SurfaceFluxes x =
                 surface_exchange(lake, f.wind, f.air_temp, f.humidity, s.surface_temp, f.pressure,
                                  s.ice_thickness, ws.roughness_memory);
-            const double q = f.longwave - x.sensible_heat_flux - x.latent_heat_flux;
+            const double q = f.longwave - surface_emission(s.surface_temp) -
+                             x.sensible_heat_flux - x.latent_heat_flux;
             s = lake_step(ws, lake, 0, f.solar, q, std::sqrt(-x.momentum_flux / 1000), s, console)
                     .next;
         }

@@ -19,6 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// More threads than this would be a typing mistake rather than a machine.
+constexpr long max_threads = 1024;
+
 class ConfigReader {
 public:
     explicit ConfigReader(std::string path) : path_(std::move(path)) {}
@@ -210,7 +213,7 @@ void read_objective(const ConfigReader& r, const YAML::Node& node, CalibrationCo
         }
         const double w = r.number(it->second, "objective: " + key);
         if (w < 0) r.fail(it->second, "objective: " + key, "a weight >= 0", r.found_text(it->second));
-        c.objective.push_back({*score, w});
+        c.objective.push_back({*score, w, r.line_of(it->first)});
     }
 }
 
@@ -231,6 +234,7 @@ CalibrationConfig read_calibration_config(const std::string& path) {
     c.config_path = path;
     c.output_folder = r.resolved("calibrated");
     bool have_run = false, have_parameters = false;
+    long output_line = 0;
     for (auto it = root.begin(); it != root.end(); ++it) {
         const YAML::Node& key = it->first;
         const YAML::Node& value = it->second;
@@ -270,7 +274,11 @@ CalibrationConfig read_calibration_config(const std::string& path) {
         } else if (k == "seed") {
             c.seed = static_cast<unsigned long>(r.whole(value, "seed", 0));
         } else if (k == "threads") {
-            c.threads = static_cast<int>(r.whole(value, "threads", 0));
+            const long threads = r.whole(value, "threads", 0);
+            if (threads > max_threads) {
+                r.fail(value, "threads", "at most " + std::to_string(max_threads), r.found_text(value));
+            }
+            c.threads = static_cast<int>(threads);
         } else if (k == "local_starts") {
             c.local_starts = static_cast<int>(r.whole(value, "local_starts", 0));
         } else if (k == "local_share") {
@@ -280,6 +288,7 @@ CalibrationConfig read_calibration_config(const std::string& path) {
             }
         } else if (k == "output") {
             c.output_folder = r.resolved(r.text(value, "output"));
+            output_line = r.line_of(value);
         } else {
             r.fail(key, "setting",
                    "run, observations, periods, objective, parameters, evaluations, seed, threads, "
@@ -288,6 +297,13 @@ CalibrationConfig read_calibration_config(const std::string& path) {
         }
     }
     if (!have_run) r.fail(1, "run: missing: expected the folder holding par.inf");
+    // The output folder gets a par.inf and a forcing file of its own: never the run folder's.
+    std::error_code ec;
+    if (fs::equivalent(c.output_folder, c.run_folder, ec)) {
+        r.fail(output_line > 0 ? output_line : 1,
+               "output: the output folder is the run folder; its par.inf and forcing file would "
+               "be replaced");
+    }
     if (!have_parameters) r.fail(1, "parameters: missing: expected the parameters to vary");
     if (c.objective.empty()) r.fail(1, "objective: missing: expected score names with weights");
     if (c.temperature_path.empty() && c.ice_path.empty() && c.ice_thickness_path.empty()) {

@@ -23,6 +23,7 @@ struct ParameterSpace {
 struct ObjectiveWeight {
     ScoreName score;
     double weight = 0;
+    long config_line = 0;
 };
 
 struct CalibrationConfig {

@@ -67,6 +67,18 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     result.threads = thread_count(config.threads);
     LakeEvaluator evaluator(base, config);
     result.uncalibrated = evaluator.evaluate_uncalibrated();
+    if (!result.uncalibrated.failure.empty()) {
+        throw InputError({config.config_path, config.run_line},
+                         "run: the run folder's own set does not run: " + result.uncalibrated.failure);
+    }
+    // A weighted score without observations would make every objective undefined.
+    for (const ObjectiveWeight& w : config.objective) {
+        if (w.weight > 0 && result.uncalibrated.calibration[w.score.group].n == 0) {
+            throw InputError({config.config_path, w.config_line},
+                             "objective: " + score_name_text(w.score) +
+                                 ": no observation of this group in the calibration period");
+        }
+    }
     ReportInput report;
     report.uncalibrated_columns = evaluator.columns();
     const EvaluationLog log(config, base.observations, report.uncalibrated_columns);

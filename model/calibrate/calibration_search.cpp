@@ -243,6 +243,11 @@ SearchPlan search_plan(const CalibrationConfig& config) {
     const long design = config.evaluations - plan.local_starts * plan.local_budget;
     plan.design_points = std::max<long>(1, design / plan.combinations);
     if (space.numeric_count() == 0) plan.design_points = 1;
+    if (plan.local_starts > 0) {
+        const long left = std::max<long>(0, design - plan.design_points * plan.combinations);
+        plan.local_budget += left / plan.local_starts;
+        plan.local_extra = left % plan.local_starts;
+    }
     return plan;
 }
 
@@ -272,7 +277,6 @@ SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& c
 
     // The refinements, one per starting point, side by side; each its own block of indices.
     const std::vector<Evaluation> start_points = starts.kept();
-    const long local_first = 1 + design_count;
     std::vector<std::string> parts;
     if (!state.stopping()) {
         for (std::size_t k = 0; k < start_points.size(); ++k) {
@@ -284,7 +288,8 @@ SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& c
             if (!part) throw InputError({parts[static_cast<std::size_t>(k)], 0}, "cannot write the file");
             const Evaluation& from = start_points[static_cast<std::size_t>(k)];
             Refinement r{&space, &ev, &state, &log, &part, space.combination_of(from.values),
-                         local_first + k * plan.local_budget, plan.local_budget, static_cast<int>(k),
+                         plan.first_index_of(static_cast<int>(k)), plan.budget_of(static_cast<int>(k)),
+                         static_cast<int>(k),
                          0, {}, std::numeric_limits<double>::infinity()};
             const unsigned d = static_cast<unsigned>(space.numeric_count());
             r.best_x = space.unit_of(from.values);
@@ -318,9 +323,10 @@ SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& c
             }
             if (!part) throw InputError({parts[static_cast<std::size_t>(k)], 0}, "cannot write the file");
         });
+        // A refinement that a stop kept from starting has no file; one may have no line.
         for (const std::string& p : parts) {
             std::ifstream in(p, std::ios::binary);
-            log_out << in.rdbuf();
+            if (in && in.peek() != std::ifstream::traits_type::eof()) log_out << in.rdbuf();
             in.close();
             std::remove(p.c_str());
         }

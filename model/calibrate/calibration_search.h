@@ -3,6 +3,7 @@
 // Runs on threads; the result depends on the seed only, never on the number of threads.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <ostream>
 #include <string>
@@ -22,13 +23,22 @@ public:
 
 // How the evaluations are split: `design_points` points of the hypercube for each of the
 // `combinations` of the choices, then `local_starts` refinements of at most `local_budget`
-// evaluations each.
+// evaluations each, the first `local_extra` of them one more (so that the plan uses all the
+// evaluations asked for when there are refinements).
 struct SearchPlan {
     long design_points = 0;
     long combinations = 1;
     int local_starts = 0;
     long local_budget = 0;
-    long planned() const { return design_points * combinations + local_starts * local_budget; }
+    long local_extra = 0;
+    long budget_of(int start) const { return local_budget + (start < local_extra ? 1 : 0); }
+    // The first evaluation index of a refinement (the design takes 1 .. design count).
+    long first_index_of(int start) const {
+        return 1 + design_points * combinations + start * local_budget + std::min<long>(start, local_extra);
+    }
+    long planned() const {
+        return design_points * combinations + local_starts * local_budget + local_extra;
+    }
 };
 
 SearchPlan search_plan(const CalibrationConfig& config);

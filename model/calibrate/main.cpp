@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
         print_scores(result, config);
         for (const std::string& note : result.notes) std::printf("note: %s\n", note.c_str());
         std::printf("output: %s\n", config.output_folder.c_str());
+        if (!result.have_best && !result.stopped) {
+            std::fprintf(stderr, "quarn-calibrate: no evaluation ran to its end\n");
+            return 1;
+        }
         if (result.stopped) {
             std::fprintf(stderr, "quarn-calibrate: stopped by the user; the results so far are written\n");
             return exit_stopped;

@@ -18,6 +18,13 @@ std::string num(double v) {
     return text;
 }
 
+// Plotted points get three decimals, so their steps and values can be read back from the page.
+std::string coordinate(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", v);
+    return text;
+}
+
 std::string general(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.10g", v);
@@ -150,14 +157,15 @@ std::string SvgChart::svg() const {
                  "\" fill=\"none\" stroke=\"" + s.colour + "\" stroke-width=\"1.2\" points=\"";
             for (std::size_t i = 0; i < s.x.size(); ++i) {
                 if (i > 0) o += ' ';
-                o += num(px(s.x[i])) + "," + num(py(s.y[i]));
+                o += coordinate(px(s.x[i])) + "," + coordinate(py(s.y[i]));
             }
             o += "\"/>\n";
         } else {
             o += "<g class=\"points\" data-name=\"" + xml_escaped(s.name) + "\" fill=\"" + s.colour +
                  "\">\n";
             for (std::size_t i = 0; i < s.x.size(); ++i) {
-                o += "<circle cx=\"" + num(px(s.x[i])) + "\" cy=\"" + num(py(s.y[i])) + "\" r=\"2.5\"/>\n";
+                o += "<circle cx=\"" + coordinate(px(s.x[i])) + "\" cy=\"" + coordinate(py(s.y[i])) +
+                     "\" r=\"2.5\"/>\n";
             }
             o += "</g>\n";
         }

@@ -17,6 +17,7 @@ void register_parameters(py::module_& m);
 void register_forcing(py::module_& m);
 void register_results(py::module_& m);
 void register_runs(py::module_& m);
+void register_calibration(py::module_& m);
 
 // Sets the Python error to quarn.InputError for `error`, with its fields as attributes and
 // the extra attributes given (for example steps_done).

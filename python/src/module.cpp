@@ -2,10 +2,11 @@
 #include "bindings.h"
 
 PYBIND11_MODULE(_quarn, m) {
-    m.doc() = "The Quarn lake model: parameters, forcing, runs in memory and run folders.";
+    m.doc() = "The Quarn lake model: parameters, forcing, runs in memory and run folders, calibration.";
     quarn::python::register_errors(m);
     quarn::python::register_parameters(m);
     quarn::python::register_forcing(m);
     quarn::python::register_results(m);
     quarn::python::register_runs(m);
+    quarn::python::register_calibration(m);
 }

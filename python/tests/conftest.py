@@ -5,7 +5,7 @@ import pathlib
 import pytest
 
 SOURCE = pathlib.Path(os.environ.get("QUARN_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
-RUN_DIR = pathlib.Path(os.environ.get("QUARN_RUN_DIR", SOURCE / "build" / "run"))
+RUN_DIR = pathlib.Path(os.environ.get("QUARN_RUN_DIR", SOURCE / "build" / "run")).resolve()
 SAMPLE = SOURCE / "sample"
 DATA = SOURCE / "tests" / "data"
 EXAMPLES = SOURCE / "python" / "examples"

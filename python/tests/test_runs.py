@@ -56,6 +56,21 @@ def test_run_folder_acts_as_the_program_there(tmp_path):
         assert (library / name).read_bytes() == (program / name).read_bytes(), name
 
 
+@pytest.mark.parametrize("par, forcing", [
+    ("bad/par_for_bad_value_line3.inf", "bad/forcing_bad_value_line3.txt"),
+    ("bad/par_for_dew_point_minus_244.inf", "bad/forcing_dew_point_minus_244_line4.txt"),
+])
+def test_run_folder_stops_as_the_program_does(tmp_path, par, forcing):
+    program = program_folder(tmp_path, DATA / par, DATA / forcing)
+    status, lines = run_program(program)
+    library = program_folder(tmp_path, DATA / par, DATA / forcing, "library")
+    outcome = quarn.run_folder(library)
+    assert status == 1
+    assert (outcome.status, outcome.messages) == (status, lines)
+    for name in RESULT_FILES:
+        assert (library / name).read_bytes() == (program / name).read_bytes(), name
+
+
 def test_columns_and_pandas(sample):
     p = quarn.read_parameters(sample / "par.inf").replace(step_count=99)
     results = quarn.run(p, quarn.read_forcing(sample / "forcing_typeB.txt", "B"))

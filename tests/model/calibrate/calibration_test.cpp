@@ -11,6 +11,7 @@
 
 #include "calibration_test_support.h"
 #include "model/calibrate/calibration_config.h"
+#include "model/input_error.h"
 
 namespace quarn {
 namespace {
@@ -113,6 +114,21 @@ TEST(Calibration, TheModelProgramReproducesTheBestSetInTheOutputFolder) {
     }
 }
 
+TEST(Calibration, ATypeAShortWaveFactorIsNotWrittenAndTheResultSaysSo) {
+    const std::string folder = fresh_folder("type_a_shortwave");
+    const ParameterSet set = make_run_folder(folder, 2, 3000);
+    write_model_observations(folder, set, {}, 24);
+    write_text(folder + "/calibrate.yaml",
+               config_text("  shortwave_factor: [0.8, 1.2]\n", 12, 2, "  surface_rmse: 1\n", 2000));
+    const CalibrationResult r = calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+    ASSERT_TRUE(r.have_best);
+    ASSERT_NE(r.best.values[0], 1);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_NE(r.notes[0].find("short-wave factor of a Type A run"), std::string::npos);
+    EXPECT_NE(read_text(folder + "/out/report.html").find("short-wave factor of a Type A run"),
+              std::string::npos);
+}
+
 TEST(Calibration, TheSameResultOnOneAndOnManyThreads) {
     std::string logs[2];
     std::vector<double> best[2];
@@ -144,24 +160,60 @@ private:
 };
 
 TEST(Calibration, AStopKeepsWhatWasFound) {
-    const std::string folder = recovery_folder("stopped", 400, 3);
-    const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
-    std::atomic<bool> stop{false};
-    StopAfter progress(12, stop);
-    const CalibrationResult r = calibrate(config, &progress, &stop);
-    EXPECT_TRUE(r.stopped);
-    ASSERT_TRUE(r.have_best);
-    EXPECT_GE(r.evaluations, 12);
-    EXPECT_LT(r.evaluations, 30);
-    const std::string log = read_text(config.output_folder + "/evaluations.csv");
-    // The header, the uncalibrated run and every evaluation made, each on a whole line.
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), r.evaluations + 2);
-    EXPECT_NE(read_text(config.output_folder + "/report.html").find("stopped before its end"),
-              std::string::npos);
-    expect_model_program_reproduces(config.output_folder);
-    for (const auto& entry : fs::directory_iterator(config.output_folder)) {
-        EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
-        EXPECT_EQ(entry.path().filename().string().find(".evaluations-local"), std::string::npos);
+    // 400 evaluations: a design of 200, then 4 refinements of 50. A stop in the design, and
+    // one while the refinements run.
+    for (long stop_after : {12L, 230L}) {
+        SCOPED_TRACE(stop_after);
+        const std::string folder = recovery_folder("stopped_" + std::to_string(stop_after), 400, 3);
+        const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+        std::atomic<bool> stop{false};
+        StopAfter progress(stop_after, stop);
+        const CalibrationResult r = calibrate(config, &progress, &stop);
+        EXPECT_TRUE(r.stopped);
+        ASSERT_TRUE(r.have_best);
+        EXPECT_GE(r.evaluations, stop_after);
+        EXPECT_LT(r.evaluations, stop_after + 10);
+        const std::string log = read_text(config.output_folder + "/evaluations.csv");
+        // The header, the uncalibrated run and every evaluation made, each on a whole line.
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), r.evaluations + 2);
+        EXPECT_NE(read_text(config.output_folder + "/report.html").find("stopped before its end"),
+                  std::string::npos);
+        expect_model_program_reproduces(config.output_folder);
+        for (const auto& entry : fs::directory_iterator(config.output_folder)) {
+            EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
+            EXPECT_EQ(entry.path().filename().string().find(".evaluations-local"), std::string::npos);
+        }
+    }
+}
+
+TEST(Calibration, RunFolderAndObjectiveMistakesNameTheConfigurationLine) {
+    const std::string folder = fresh_folder("run_mistakes");
+    ParameterSet set = make_run_folder(folder, 1, 200);
+    write_text(folder + "/obs_profiles.csv", "step,depth_m,temp_C\n10,0,1\n");
+    write_text(folder + "/obs_ice.csv", "step,event\n");
+    struct Case {
+        const char* objective;
+        const char* forcing_file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"  surface_rmse: 1\n", "gone.txt", "calibrate.yaml:1: run: the forcing file named in"},
+        // Line 10: the second objective line; the ice file holds no event.
+        {"  surface_rmse: 1\n  ice_days_rmse: 0.1\n", "forcing_typeB.txt",
+         "calibrate.yaml:10: objective: ice_days_rmse: no observation of this group in the "
+         "calibration period"},
+    };
+    for (const Case& c : cases) {
+        set.forcing_file = c.forcing_file;
+        write_parameter_set(set, folder + "/lake/par.inf");
+        write_text(folder + "/calibrate.yaml", config_text("  fetch: [100, 1000]\n", 10, 1, c.objective));
+        const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+        try {
+            calibrate(config, nullptr, nullptr);
+            ADD_FAILURE() << c.message << ": no error";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -1,0 +1,105 @@
+# quarn.calibrate: the same search as quarn-calibrate, its result as a dict.
+import csv
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+import pytest
+
+import quarn
+from conftest import RUN_DIR, SAMPLE
+
+
+@pytest.fixture
+def config(tmp_path):
+    """The sample year, observations 0.5 C above its own surface temperature."""
+    lake = tmp_path / "lake"
+    lake.mkdir()
+    shutil.copy(SAMPLE / "par.inf", lake)
+    shutil.copy(SAMPLE / "forcing_typeB.txt", lake)
+    results = quarn.run(quarn.read_parameters(lake / "par.inf"), lake / "forcing_typeB.txt")
+    mixed = results["MixedLayer"]
+    rows = ["step,depth_m,temp_C"] + [f"{s + 1},0,{mixed[s] + 0.5:.3f}" for s in range(0, len(mixed), 48)]
+    (tmp_path / "obs.csv").write_text("\n".join(rows) + "\n")
+    path = tmp_path / "calibrate.yaml"
+    path.write_text(
+        "run: lake\nobservations:\n  temperature: obs.csv\nperiods:\n  calibration: [1, 12000]\n"
+        "  validation: [12001, 17520]\nobjective:\n  surface_rmse: 1\nparameters:\n"
+        "  wind_factor: [0.6, 1.5]\n  air_temperature_offset: [-1, 2]\n  transparency: [0, 2]\n"
+        "evaluations: 60\nseed: 4\nthreads: 2\noutput: out\n")
+    return path
+
+
+def test_calibrate_returns_the_best_set_of_the_log(config):
+    r = quarn.calibrate(config)
+    assert set(r["parameters"]) == {"wind_factor", "air_temperature_offset", "transparency"}
+    assert r["objective"] < r["uncalibrated"]["objective"]
+    assert r["scores"]["calibration"]["surface_rmse"] == pytest.approx(r["objective"])
+    assert r["uncalibrated"]["parameters"] == {"wind_factor": 1, "air_temperature_offset": 0,
+                                               "transparency": 0}
+    assert r["scores"]["calibration"]["surface_n"] > 100
+    # Only groups with observations are scored; the NSE of a single-valued group is None.
+    assert "ice_days_rmse" not in r["scores"]["validation"]
+    assert r["scores"]["validation"]["surface_n"] > 50
+    with open(config.parent / "out" / "evaluations.csv") as f:
+        rows = list(csv.DictReader(f))
+    assert len(rows) == r["evaluations"] + 1
+    best = min(rows[1:], key=lambda row: (float(row["objective"]), int(row["index"])))
+    assert int(best["index"]) == r["evaluation"]
+    assert float(best["wind_factor"]) == r["parameters"]["wind_factor"]
+    assert float(best["cal_surface_rmse"]) == pytest.approx(r["scores"]["calibration"]["surface_rmse"], rel=1e-5)
+    # The output folder reproduces the best run with the model program.
+    out = config.parent / "out"
+    expected = (out / "Temperature.txt").read_bytes()
+    rerun = config.parent / "rerun"
+    rerun.mkdir()
+    shutil.copy(out / "par.inf", rerun)
+    shutil.copy(out / "forcing_typeB.txt", rerun)
+    subprocess.run([str(RUN_DIR / "1qn")], cwd=rerun, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, check=True)
+    assert (rerun / "Temperature.txt").read_bytes() == expected
+
+
+def test_overrides_and_threads(config, tmp_path):
+    one = quarn.calibrate(config, threads=1, evaluations=30, output=tmp_path / "one")
+    many = quarn.calibrate(config, threads=4, evaluations=30, output=tmp_path / "many")
+    assert one["threads"] == 1 and many["threads"] == 4
+    assert one["parameters"] == many["parameters"] and one["objective"] == many["objective"]
+    assert (tmp_path / "one" / "evaluations.csv").read_text() == \
+        (tmp_path / "many" / "evaluations.csv").read_text()
+    other_seed = quarn.calibrate(config, evaluations=30, seed=99, output=tmp_path / "seed")
+    assert (tmp_path / "seed" / "evaluations.csv").read_text() != \
+        (tmp_path / "one" / "evaluations.csv").read_text()
+    assert other_seed["planned"] == one["planned"]
+
+
+def test_configuration_mistakes_raise_input_error_with_the_line(config):
+    config.write_text(config.read_text().replace("wind_factor: [0.6, 1.5]", "wind_factr: [0.6, 1.5]"))
+    with pytest.raises(quarn.InputError) as error:
+        quarn.calibrate(config)
+    assert error.value.line == 10
+    assert error.value.file == str(config)
+    assert "wind_factr" in str(error.value)
+
+
+def test_ctrl_c_stops_writes_and_raises_keyboard_interrupt(config):
+    script = ("import sys, quarn\n"
+              "try:\n"
+              "    quarn.calibrate(sys.argv[1], evaluations=10000000)\n"
+              "except KeyboardInterrupt:\n"
+              "    print('interrupted')\n"
+              "    sys.exit(3)\n")
+    process = subprocess.Popen([sys.executable, "-c", script, str(config)], env=dict(os.environ),
+                               stdout=subprocess.PIPE, text=True)
+    log = config.parent / "out" / "evaluations.csv"
+    deadline = time.time() + 60
+    while time.time() < deadline and not (log.exists() and log.read_text().count("\n") > 10):
+        time.sleep(0.05)
+    process.send_signal(signal.SIGINT)
+    out, _ = process.communicate(timeout=60)
+    assert process.returncode == 3 and "interrupted" in out
+    assert (config.parent / "out" / "par.inf").exists()
+    assert "stopped before its end" in (config.parent / "out" / "report.html").read_text(encoding="utf-8")

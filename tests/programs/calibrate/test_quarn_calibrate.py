@@ -1,0 +1,187 @@
+"""quarn-calibrate as a program: its report page (SVG parsed as XML, plotted points against
+the runs), Ctrl-C, and its messages for bad arguments."""
+import os
+import pathlib
+import re
+import shutil
+import signal
+import subprocess
+import time
+import xml.etree.ElementTree as ET
+
+import pytest
+
+SOURCE = pathlib.Path(os.environ["QUARN_SOURCE_DIR"])
+RUN_DIR = pathlib.Path(os.environ["QUARN_RUN_DIR"])
+CALIBRATE = RUN_DIR / "quarn-calibrate"
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def result_column(path, column):
+    """Values of a result file column (1-based, step first) by step."""
+    values = {}
+    for line in pathlib.Path(path).read_text().splitlines()[1:]:
+        fields = line.split()
+        values[int(fields[0])] = float(fields[column - 1])
+    return values
+
+
+def run_1qn(folder):
+    subprocess.run([str(RUN_DIR / "1qn")], cwd=folder, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, check=True)
+
+
+@pytest.fixture
+def lake(tmp_path):
+    """The sample year with observations: the uncalibrated run's surface temperature + 0.8 C
+    every day, and its ice dates; a configuration that varies the wind and short-wave factors."""
+    run = tmp_path / "lake"
+    run.mkdir()
+    shutil.copy(SOURCE / "sample" / "forcing_typeB.txt", run)
+    shutil.copy(SOURCE / "sample" / "par.inf", run)
+    base = tmp_path / "base"
+    shutil.copytree(run, base)
+    run_1qn(base)
+    mixed = result_column(base / "Temperature.txt", 6)
+    rows = ["step,depth_m,temp_C,source"]
+    rows += [f"{s},0.5,{mixed[s] + 0.8:.2f},model" for s in range(1, len(mixed) + 1, 48)]
+    (tmp_path / "obs.csv").write_text("\n".join(rows) + "\n")
+    ice = result_column(base / "Depth.txt", 3)
+    off = next(s for s in sorted(ice) if s > 100 and ice[s] == 0)
+    (tmp_path / "ice.csv").write_text(f"step,event\n30,ice_on\n{off - 200},ice_off\n")
+    (tmp_path / "thickness.csv").write_text("step,total_ice_cm\n2000,35\n")
+    (tmp_path / "calibrate.yaml").write_text(
+        "run: lake\nobservations:\n  temperature: obs.csv\n  ice: ice.csv\n"
+        "  ice_thickness: thickness.csv\nperiods:\n  calibration: [1, 10000]\n"
+        "  validation: [10001, 17520]\nobjective:\n  surface_rmse: 1\n  ice_days_rmse: 0.05\n"
+        "parameters:\n  wind_factor: [0.6, 1.5]\n  shortwave_factor: [0.8, 1.2]\n"
+        "evaluations: 40\nseed: 2\nthreads: 2\noutput: out/\n")
+    return tmp_path
+
+
+def svg_charts(html):
+    blocks = re.findall(r"<svg\b.*?</svg>", html, flags=re.S)
+    return [ET.fromstring(block) for block in blocks]
+
+
+def unmap(svg, x, y):
+    """Pixel to (step, value) by the chart's own mapping attributes."""
+    left, top, width, height = map(float, svg.get("data-plot").split())
+    x_min, x_max = float(svg.get("data-x-min")), float(svg.get("data-x-max"))
+    y_min, y_max = float(svg.get("data-y-min")), float(svg.get("data-y-max"))
+    step = x_min + (x - left) / width * (x_max - x_min)
+    value = y_max - (y - top) / height * (y_max - y_min)
+    return step, value, (y_max - y_min) / height
+
+
+def polyline(svg, name):
+    lines = [p for p in svg.iter(SVG + "polyline") if p.get("data-name") == name]
+    assert len(lines) == 1, name
+    points = []
+    for pair in lines[0].get("points").split():
+        x, y = map(float, pair.split(","))
+        points.append(unmap(svg, x, y))
+    return points
+
+
+def expect_line_matches(svg, name, column):
+    points = polyline(svg, name)
+    assert len(points) > 100
+    for step, value, per_pixel in points:
+        s = round(step)
+        assert abs(step - s) < 0.05
+        # The file rounds to 2 decimals, the page to 1/1000 pixel.
+        assert abs(value - column[s]) <= 0.005 + per_pixel * 0.0006, (name, s, value, column[s])
+
+
+def test_report_charts_show_the_runs_and_the_observations(lake):
+    done = subprocess.run([str(CALIBRATE), str(lake / "calibrate.yaml")], capture_output=True,
+                          text=True)
+    assert done.returncode == 0, done.stderr
+    out = lake / "out"
+    html = (out / "report.html").read_text(encoding="utf-8")
+    assert "<script" not in html
+    assert re.findall(r"(?:src|href)=", html) == []
+    assert "http" not in html.replace("http://www.w3.org/2000/svg", "")
+    assert "<td>surface</td>" in html and "validation" in html
+
+    surface, ice = svg_charts(html)
+    base = lake / "base"
+    expect_line_matches(surface, "before", result_column(base / "Temperature.txt", 6))
+    expect_line_matches(surface, "after", result_column(out / "Temperature.txt", 6))
+    expect_line_matches(ice, "before", result_column(base / "Depth.txt", 3))
+    expect_line_matches(ice, "after", result_column(out / "Depth.txt", 3))
+
+    observed = {}
+    for line in (lake / "obs.csv").read_text().splitlines()[1:]:
+        step, _, temp, _ = line.split(",")
+        observed[int(step)] = float(temp)
+    groups = [g for g in surface.iter(SVG + "g") if g.get("data-name") == "observed"]
+    circles = list(groups[0].iter(SVG + "circle"))
+    assert len(circles) == len(observed)
+    for c in circles:
+        step, value, per_pixel = unmap(surface, float(c.get("cx")), float(c.get("cy")))
+        assert abs(value - observed[round(step)]) <= per_pixel * 0.0006 + 1e-9
+
+    markers = sorted(float(m.get("data-step")) for m in ice.iter(SVG + "line")
+                     if m.get("class") == "marker")
+    events = [int(l.split(",")[0]) for l in (lake / "ice.csv").read_text().splitlines()[1:]]
+    assert markers == sorted(events)
+    thickness = [g for g in ice.iter(SVG + "g") if g.get("data-name") == "observed"][0]
+    (point,) = thickness.iter(SVG + "circle")
+    step, value, per_pixel = unmap(ice, float(point.get("cx")), float(point.get("cy")))
+    assert round(step) == 2000 and abs(value - 0.35) <= per_pixel * 0.0006 + 1e-9
+
+    # The console's table and the log agree with the page: the best set is the log's lowest.
+    log = (out / "evaluations.csv").read_text().splitlines()
+    header = log[0].split(",")
+    objective = header.index("objective")
+    rows = [r.split(",") for r in log[1:]]
+    best = min(rows[1:], key=lambda r: (float(r[objective]), int(r[0])))
+    assert f"(index {best[0]} of evaluations.csv)" in html
+
+
+def test_ctrl_c_stops_and_writes_what_was_found(lake):
+    config = lake / "calibrate.yaml"
+    config.write_text(config.read_text().replace("evaluations: 40", "evaluations: 1000000"))
+    process = subprocess.Popen([str(CALIBRATE), str(config)], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, text=True)
+    out = lake / "out"
+    deadline = time.time() + 60
+    while time.time() < deadline:
+        log = out / "evaluations.csv"
+        if log.exists() and log.read_text().count("\n") > 20:
+            break
+        time.sleep(0.05)
+    process.send_signal(signal.SIGINT)
+    stdout, stderr = process.communicate(timeout=60)
+    assert process.returncode == 130
+    assert "stopped by the user" in stderr
+    # Plain progress lines to a pipe: a few a second at most, each a whole line.
+    progress = [l for l in stdout.splitlines() if " evaluations, " in l]
+    assert progress and all("/" in l and "per second" in l and "left" in l for l in progress)
+    assert (out / "par.inf").exists()
+    assert "stopped before its end" in (out / "report.html").read_text(encoding="utf-8")
+    rows = (out / "evaluations.csv").read_text().splitlines()
+    assert len(rows) > 20 and all(r.count(",") == rows[0].count(",") for r in rows
+                                  if "stopped:" not in r)
+    assert not [p for p in out.iterdir() if p.name.endswith(".part") or "local" in p.name]
+
+
+@pytest.mark.parametrize("arguments, message, status", [
+    ([], "usage: quarn-calibrate CONFIG", 2),
+    (["no_such.yaml"], "no_such.yaml: cannot open the file", 1),
+])
+def test_bad_arguments(tmp_path, arguments, message, status):
+    done = subprocess.run([str(CALIBRATE)] + arguments, cwd=tmp_path, capture_output=True, text=True)
+    assert done.returncode == status
+    assert message in done.stderr
+
+
+def test_bad_observation_row_names_file_and_line(lake):
+    (lake / "obs.csv").write_text("step,depth_m,temp_C\n5,0,4\n6,0,warm\n")
+    done = subprocess.run([str(CALIBRATE), str(lake / "calibrate.yaml")], capture_output=True,
+                          text=True)
+    assert done.returncode == 1
+    assert "obs.csv:3: temp_C: expected a number, found \"warm\"" in done.stderr
+    assert not (lake / "out" / "evaluations.csv").exists()
