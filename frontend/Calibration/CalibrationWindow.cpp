@@ -215,11 +215,17 @@ void CalibrationWindow::buildSettings(QWidget* area) {
     connect(use_, &QPushButton::clicked, this, &CalibrationWindow::useValues);
 }
 
-void CalibrationWindow::prepare(const QString& temperature_obs, const QString& ice_obs,
-                                const QString& ice_thickness_obs, long long steps) {
+void CalibrationWindow::setObservationFiles(const QString& temperature_obs,
+                                            const QString& ice_obs,
+                                            const QString& ice_thickness_obs) {
     temperature_obs_->setText(temperature_obs);
     ice_obs_->setText(ice_obs);
     ice_thickness_obs_->setText(ice_thickness_obs);
+}
+
+void CalibrationWindow::prepare(const QString& temperature_obs, const QString& ice_obs,
+                                const QString& ice_thickness_obs, long long steps) {
+    setObservationFiles(temperature_obs, ice_obs, ice_thickness_obs);
     const long long split = std::max<long long>(1, static_cast<long long>(steps * calibration_share));
     cal_from_->setText(QStringLiteral("1"));
     cal_to_->setText(QString::number(std::max<long long>(split, 1)));

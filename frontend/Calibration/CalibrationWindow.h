@@ -45,6 +45,9 @@ public:
     // 60 % of the steps for calibration and the rest for validation).
     void prepare(const QString& temperature_obs, const QString& ice_obs,
                  const QString& ice_thickness_obs, long long steps);
+    // The observation boxes alone (the window opened again after the files changed).
+    void setObservationFiles(const QString& temperature_obs, const QString& ice_obs,
+                             const QString& ice_thickness_obs);
     // The configuration the boxes describe; false with a message naming the box when a box
     // does not hold a number.
     bool readConfig(quarn::CalibrationRequest& config, QString& problem) const;

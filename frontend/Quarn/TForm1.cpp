@@ -258,6 +258,10 @@ void TForm1::openCalibration() {
         calibration_->prepare(s.temperature_file, s.ice_file, s.ice_thickness_file, steps);
         const QRect frame = frameGeometry();
         calibration_->move(frame.topLeft() + QPoint(frame.width() / 3, 40));
+    } else {
+        // Opened again: the observation files named since then; the other boxes stay.
+        const quarn::ObservationSettings s = viewer_->observationPanel()->settings();
+        calibration_->setObservationFiles(s.temperature_file, s.ice_file, s.ice_thickness_file);
     }
     calibration_->show();
     calibration_->raise();

@@ -222,6 +222,12 @@ private slots:
         tt->Panel4Click();
         QCOMPARE(dialogs.recorder.texts().last(),
                  QStringLiteral("'2020-02-28' is not a valid integer value"));
+        // A first record that is not a date is named and not kept.
+        date->setText(QStringLiteral("1.3.2020"));
+        emit date->editingFinished();
+        QCOMPARE(dialogs.recorder.texts().last(),
+                 QStringLiteral("First record: '1.3.2020' is not a date (yyyy-MM-dd HH:mm)"));
+        QVERIFY(!quarn::read_observation_settings(folder.path("QuarnEnv.ini")).first_record.isValid());
     }
 };
 
