@@ -68,6 +68,9 @@ private:
     RunCalendar calendar_;
 };
 
+// Share of the step range added on both sides of the bottom axis when markers are drawn.
+constexpr double marker_key_margin = 0.01;
+
 // Text colour of the legend entry of a hidden series.
 const QColor hidden_legend_text(0xA0, 0xA0, 0xA0);
 // Layer above the plot's "main" layer for series drawn on top.
@@ -377,6 +380,15 @@ void LineChart::applyAutomaticRanges() {
     }
     if (have_keys) {
         if (keys.size() <= 0) keys = QCPRange(keys.lower - 1, keys.upper + 1);
+        // Markers often sit on the first or last step: a margin keeps them whole in sight.
+        bool markers = false;
+        for (const Series& s : series_)
+            markers = markers || (s.kind != Kind::Line && s.graph->visible() &&
+                                  (!s.graph->data()->isEmpty() || !s.event_steps.isEmpty()));
+        if (markers) {
+            const double margin = marker_key_margin * keys.size();
+            keys = QCPRange(keys.lower - margin, keys.upper + margin);
+        }
         plot_->xAxis->setRange(keys);
     }
     QCPRange values(fitted_left_.first, fitted_left_.second);
