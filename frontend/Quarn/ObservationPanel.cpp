@@ -33,16 +33,16 @@ ObservationPanel::ObservationPanel(QWidget* parent) : QWidget(parent) {
     first_record_ = new QLineEdit(group);
     first_record_->setObjectName(QStringLiteral("FirstRecord"));
     first_record_->setAccessibleName(QStringLiteral("First record"));
-    first_record_->setPlaceholderText(QStringLiteral("yyyy-MM-dd HH:mm (UTC)"));
+    first_record_->setPlaceholderText(QStringLiteral("yyyy-MM-dd HH:mm"));
     first_record_->setToolTip(
-        QStringLiteral("Date and time of the first forcing record; empty: step numbers"));
-    first_record_->setGeometry(label_width - 4, 94, 130, row_height);
+        QStringLiteral("Date and time (UTC) of the first forcing record; empty: step numbers"));
+    first_record_->setGeometry(label_width - 4, 94, 112, row_height);
     date_label->setBuddy(first_record_);
     show_ = new QCheckBox(QStringLiteral("Show observations"), group);
     show_->setObjectName(QStringLiteral("ShowObservations"));
     show_->setAccessibleName(show_->text());
     show_->setChecked(true);
-    show_->setGeometry(236, 94, 120, row_height);
+    show_->setGeometry(216, 94, 140, row_height);
 
     connect(first_record_, &QLineEdit::editingFinished, this,
             &ObservationPanel::firstRecordEdited);
