@@ -32,7 +32,7 @@ void ResultTableModel::store(size_t cell, double v) {
     const double scaled = std::nearbyint(v * scale);
     if (std::abs(scaled) < INT32_MAX && (scale == 1.0 ? scaled : scaled / scale) == v) {
         scaled_[cell] = static_cast<std::int32_t>(scaled);
-        others_.erase(cell);
+        if (!others_.empty()) others_.erase(cell);
     } else {
         scaled_[cell] = not_scaled;
         others_[cell] = v;
