@@ -1,5 +1,7 @@
-// DISPLAY and DRAW of a ten-year 30-minute run (175,200 steps): elapsed times, peak memory,
-// and the time of one redraw of a zoomed and panned summary chart. Prints its figures.
+// DISPLAY and DRAW of a 30-minute run (ten years, 175,200 steps, unless the first argument
+// gives another number of steps: 1752000 for a hundred years): elapsed times, resident and
+// peak memory after DISPLAY and after three DRAWs, bytes per step, and the time of one redraw
+// of a summary chart. Prints its figures.
 //
 // Result files in the model's layout are written into a temporary folder first; the main
 // window runs offscreen there.
@@ -7,10 +9,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include "bench/process_memory.h"
@@ -27,11 +33,17 @@
 
 namespace {
 
-constexpr int steps = 175200;
+int steps = 175200;
 
 // Peak resident memory of this process, in MB.
 double peak_memory_mb() {
     const long kib = bench::status_kib("VmHWM:");
+    return kib < 0 ? -1 : kib / 1024.0;
+}
+
+// Resident memory of this process now, in MB.
+double resident_memory_mb() {
+    const long kib = bench::status_kib("VmRSS:");
     return kib < 0 ? -1 : kib / 1024.0;
 }
 
@@ -79,8 +91,9 @@ double draw_ms(TForm1& window, void (ResultViewer::*open)()) {
     w->Panel4Click();
     const double ms = timer.nsecsElapsed() / 1e6;
     const int points = w->chart()->pointCount(0);
-    std::printf("DRAW %-11s %8.1f ms  (%d points per series)\n", qPrintable(w->windowTitle()), ms,
-                points);
+    std::printf("DRAW %-11s %8.1f ms  (%s steps, %d points per series drawn)\n",
+                qPrintable(w->windowTitle()), ms,
+                qPrintable(w->template findChild<QLabel*>("StaticText1")->text()), points);
     return ms;
 }
 
@@ -89,11 +102,13 @@ double draw_ms(TForm1& window, void (ResultViewer::*open)()) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1) steps = std::max(1, std::atoi(argv[1]));
     QTemporaryDir dir;
     QDir::setCurrent(dir.path());
     TForm1::setOwnFolder(dir.path());
     write_results(QDir(dir.path()));
     quarn::ScopedRecordingDialogs dialogs;
+    const double before_mb = resident_memory_mb();
     std::printf("result files: %d steps, peak memory before the window %.0f MB\n", steps,
                 peak_memory_mb());
 
@@ -108,14 +123,20 @@ int main(int argc, char** argv) {
     window.runPanel()->SpeedButton7Click();
     app.processEvents();
     const double display_ms = timer.nsecsElapsed() / 1e6;
-    std::printf("DISPLAY             %8.1f ms  (%d rows per table)\n", display_ms,
+    auto* table = window.findChild<QTableView*>("StringGrid3");
+    std::printf("DISPLAY             %8.1f ms  (%d rows per table, %d points per series drawn)\n",
+                display_ms, table->model()->rowCount(),
                 window.findChild<quarn::LineChart*>("Chart2")->pointCount(0));
-    std::printf("peak memory after DISPLAY %.0f MB\n", peak_memory_mb());
+    std::printf("memory after DISPLAY: resident %.0f MB, peak %.0f MB, %.0f bytes per step\n",
+                resident_memory_mb(), peak_memory_mb(),
+                (resident_memory_mb() - before_mb) * 1048576.0 / steps);
 
     draw_ms<TT>(window, &ResultViewer::BitBtn1Click);
     draw_ms<TD>(window, &ResultViewer::BitBtn2Click);
     draw_ms<TF>(window, &ResultViewer::BitBtn3Click);
-    std::printf("peak memory after three DRAWs %.0f MB\n", peak_memory_mb());
+    std::printf("memory after three DRAWs: resident %.0f MB, peak %.0f MB, %.0f bytes per step\n",
+                resident_memory_mb(), peak_memory_mb(),
+                (resident_memory_mb() - before_mb) * 1048576.0 / steps);
 
     // Redraw of the summary temperature chart with all its points (what every zoom or pan
     // step costs), painted into an image.
@@ -132,7 +153,8 @@ int main(int argc, char** argv) {
     // The console window following a program that prints 175,200 progress lines at once.
     QFile script(dir.filePath("1qn"));
     script.open(QIODevice::WriteOnly);
-    script.write("#!/bin/sh\nseq -f ' Quarn: time step = %12.0f' 1 175200\necho ' Quarn finish'\n");
+    script.write("#!/bin/sh\nseq -f ' Quarn: time step = %12.0f' 1 " + QByteArray::number(steps) +
+                 "\necho ' Quarn finish'\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     timer.restart();

@@ -17,8 +17,12 @@
 #include "frontend/Quarn/FormBuilders.h"
 #include "frontend/core/ConverterGridModel.h"
 #include "frontend/widgets/Gauge.h"
+#include "frontend/widgets/TableColumns.h"
 
 namespace {
+
+// Least width of a converter table column: room for "-1234.567" [pixels].
+constexpr int converter_column_min_width = 46;
 
 const QString kInitialTab = QStringLiteral("         Initial         ");
 const QString kResultTab = QStringLiteral("         Result         ");
@@ -29,7 +33,10 @@ QTableView* grid(QWidget* parent, const char* name, const QString& accessible,
     view->setObjectName(QString::fromLatin1(name));
     view->setAccessibleName(accessible);
     view->setModel(model);
-    view->setStyleSheet(QStringLiteral("QTableView { background-color: %1; }")
+    // The header's free part takes the table's colour, so no light strip stays beside the
+    // last column.
+    view->setStyleSheet(QStringLiteral("QTableView { background-color: %1; }"
+                                       "QHeaderView { background-color: %1; }")
                             .arg(QString::fromLatin1(background)));
     view->verticalHeader()->hide();
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -37,6 +44,7 @@ QTableView* grid(QWidget* parent, const char* name, const QString& accessible,
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->horizontalHeader()->setDefaultSectionSize(64);
     view->setContextMenuPolicy(Qt::CustomContextMenu);
+    quarn::keep_columns_fitted(view, converter_column_min_width);
     return view;
 }
 

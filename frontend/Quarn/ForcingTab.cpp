@@ -186,6 +186,7 @@ ForcingTab::ForcingTab(QWidget* parent) : QWidget(parent) {
 void ForcingTab::setGridTextColor(const QColor& color) {
     StringGrid6->setStyleSheet(
         QStringLiteral("QTableView { background: %1; color: %2; }"
+                       "QHeaderView { background: %1; }"
                        "QHeaderView::section { background: %1; color: %2; border: none; }")
             .arg(style_colour(kGridBackground), style_colour(color)));
     StringGrid6->setProperty("textColor", color);

@@ -12,6 +12,8 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "frontend/core/ConsoleLines.h"
+
 namespace quarn {
 namespace {
 
@@ -31,10 +33,21 @@ int progress_step_of_line(const QString& line) {
 
 ModelConsole::ModelConsole(const QString& program, int expected_steps, const QString& finish_line,
                            QWidget* parent)
+    : ModelConsole(program, [&] {
+          ConsoleOptions o;
+          o.expected_steps = expected_steps;
+          o.finish_line = finish_line;
+          return o;
+      }(), parent) {}
+
+ModelConsole::ModelConsole(const QString& program, const ConsoleOptions& options,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window),
       program_(program),
-      finish_line_(finish_line),
+      finish_line_(options.finish_line),
+      options_(options),
       process_(new QProcess(this)) {
+    const int expected_steps = options.fraction_progress ? 1 : options.expected_steps;
     setObjectName(QStringLiteral("ModelConsole"));
     setWindowTitle(QStringLiteral("Console - %1").arg(QFileInfo(program).fileName()));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -51,14 +64,15 @@ ModelConsole::ModelConsole(const QString& program, int expected_steps, const QSt
     progress_->setAccessibleName(QStringLiteral("Progress"));
     progress_->setRange(0, std::max(expected_steps, 1));
     progress_->setValue(0);
-    progress_->setVisible(expected_steps > 0);
+    progress_->setVisible(expected_steps > 0 || options.fraction_progress);
     enter_ = new QPushButton(QStringLiteral("Enter"), this);
     enter_->setObjectName(QStringLiteral("ConsoleEnter"));
     enter_->setAccessibleName(QStringLiteral("Enter"));
     enter_->setToolTip(QStringLiteral("Answers the program's pause (Enter)"));
-    status_ = new QLabel(QStringLiteral("Running"), this);
+    status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("ConsoleStatus"));
-    status_->setAccessibleName(QStringLiteral("Status"));
+    status_->setAccessibleDescription(QStringLiteral("Status"));
+    setStatus(QStringLiteral("Running"));
     status_->setWordWrap(true);
 
     auto* row = new QHBoxLayout;
@@ -77,6 +91,7 @@ ModelConsole::ModelConsole(const QString& program, int expected_steps, const QSt
     // No arguments and no working folder of its own: it works in ours.
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->setProgram(program);
+    process_->setArguments(options.arguments);
     process_->start();
 }
 
@@ -98,7 +113,7 @@ void ModelConsole::detach() {
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     if (outcome_ == Outcome::Running) {
         outcome_ = Outcome::Stopped;
-        status_->setText(QStringLiteral("Left running on its own; its output is no longer shown."));
+        setStatus(QStringLiteral("Left running on its own; its output is no longer shown."));
         enter_->setEnabled(false);
     }
 }
@@ -133,6 +148,17 @@ void ModelConsole::readOutput() {
 
 void ModelConsole::takeLine(const QString& line) {
     if (!finish_line_.isEmpty() && line.trimmed() == finish_line_) finish_seen_ = true;
+    if (options_.checker) {
+        const QString verdict = verdict_of_line(line);
+        if (!verdict.isEmpty()) verdict_ = verdict;
+        if (line.trimmed().startsWith(QStringLiteral("ERROR: "))) error_lines_.append(line);
+    }
+    int done = 0;
+    int total = 0;
+    if (options_.fraction_progress && fraction_progress_of_line(line, done, total)) {
+        progress_->setRange(0, total);
+        progress_->setValue(done);
+    }
     const int step = progress_step_of_line(line);
     if (step >= 0) {
         // Of a run of progress lines only the last is shown, so the window keeps up with a
@@ -168,7 +194,10 @@ void ModelConsole::onFinished(int exit_code, QProcess::ExitStatus status) {
         pending_.clear();
     }
     showProgressLine();
-    if (status == QProcess::CrashExit) {
+    if (options_.checker && !verdict_.isEmpty() && status == QProcess::NormalExit) {
+        // The checker's exit status only repeats its verdict.
+        end(Outcome::Finished, checker_end_status(verdict_, error_lines_));
+    } else if (status == QProcess::CrashExit) {
         end(Outcome::Stopped, QStringLiteral("Stopped: the program crashed."));
     } else if (exit_code != 0) {
         end(Outcome::Stopped,
@@ -194,10 +223,16 @@ void ModelConsole::onError(QProcess::ProcessError error) {
 void ModelConsole::end(Outcome outcome, const QString& why) {
     if (outcome_ != Outcome::Running) return;
     outcome_ = outcome;
-    status_->setText(why);
+    setStatus(why);
     enter_->setEnabled(false);
     if (outcome == Outcome::Finished) progress_->setValue(progress_->maximum());
     emit ended();
+}
+
+void ModelConsole::setStatus(const QString& text) {
+    status_->setText(text);
+    // Screen readers read the status itself, not only that there is one.
+    status_->setAccessibleName(text);
 }
 
 }  // namespace quarn

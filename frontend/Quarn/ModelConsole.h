@@ -13,10 +13,26 @@ class QPushButton;
 
 namespace quarn {
 
+// How a console reads its program's lines beyond showing them.
+struct ConsoleOptions {
+    QStringList arguments;
+    // Progress from "Quarn: time step = " lines against this many steps (0: none).
+    int expected_steps = 0;
+    // Progress from "done/total" (or "nn%") lines instead.
+    bool fraction_progress = false;
+    // The line without which an end with exit status 0 still counts as stopped.
+    QString finish_line;
+    // The program is the checker: it ends with its verdict line, whatever its exit status.
+    bool checker = false;
+};
+
 class ModelConsole : public QWidget {
     Q_OBJECT
 public:
     enum class Outcome { Running, Finished, Stopped };
+
+    // Starts `program` with the options' arguments in the current working folder.
+    ModelConsole(const QString& program, const ConsoleOptions& options, QWidget* parent = nullptr);
 
     // Starts `program` with no arguments in the current working folder. expected_steps > 0
     // shows the progress against that many steps; finish_line, when not empty, is the line
@@ -53,9 +69,13 @@ private:
     void onFinished(int exit_code, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
     void end(Outcome outcome, const QString& why);
+    void setStatus(const QString& text);
 
     QString program_;
     QString finish_line_;
+    ConsoleOptions options_;
+    QString verdict_;          // the checker's verdict, once its line came
+    QStringList error_lines_;  // the checker's " ERROR: " lines
     QProcess* process_;
     QPlainTextEdit* text_;
     QProgressBar* progress_;

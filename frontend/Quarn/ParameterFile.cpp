@@ -225,3 +225,26 @@ void ParameterPanel::N1Click() {
     quarn::dialogs().message(
         this, QStringLiteral("This is the Number of forecast days, estimated from the time step "));
 }
+
+void ParameterPanel::applyParLine(int line, const QString& text) {
+    const quarn::ParameterBoxes now = boxes();
+    switch (line) {
+        case 3: Edit1->setText(text); break;
+        case 4: forcing_.showHeights(text, now.temp_height); break;
+        case 5: forcing_.showHeights(now.vane_height, text); break;
+        case 6: SpinEdit2->setText(text); break;
+        case 7: SpinEdit4->setText(text); break;
+        case 8: SpinEdit3->setText(text); break;
+        case 9: Edit8->setText(text); break;
+        case 10: Edit10->setText(text); break;
+        case 11: Edit9->setText(text); break;
+        case 13: {
+            const int index = static_cast<int>(quarn::round_half_even(text.toDouble()));
+            if (index >= 0 && index < ComboBox1->count()) ComboBox1->setCurrentIndex(index);
+            break;
+        }
+        case 19: CheckBox2->setChecked(text.trimmed() != QLatin1String("0")); break;
+        case 20: forcing_.showForcingFile(text); break;
+        default: break;
+    }
+}

@@ -63,6 +63,10 @@ public:
     // "Show Flux" (hidden, ticked by default): whether DISPLAY reads the flux file.
     bool showFluxTicked() const;
 
+    // Puts the text of one "par.inf" line (lake parameters 3 to 19, forcing file 20) into
+    // its box, as readpar would: ParameterFile.cpp.
+    void applyParLine(int line, const QString& text);
+
     // Read-outs on this tab that other panels feed: ParameterPanel.cpp.
     void showForcingType(const QString& text);  // Label33
     void showForcingFile(const QString& text);  // Label38

@@ -9,6 +9,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "frontend/Quarn/ObservationPanel.h"
+#include "frontend/core/WindowPlacement.h"
 #include "frontend/Unit2/TT.h"
 #include "frontend/Unit3/TD.h"
 #include "frontend/Unit4/TF.h"
@@ -97,6 +102,9 @@ ResultViewer::ResultViewer(QWidget* parent) : QWidget(parent) {
                                  "BitBtn3", button);
     connect(button, &QPushButton::clicked, this, &ResultViewer::BitBtn3Click);
 
+    observations_ = new ObservationPanel(page);
+    observations_->move(10, 474);
+
     CheckBox3 = new QCheckBox(QStringLiteral("Screen logo at startup"), this);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setAccessibleName(CheckBox3->text());
@@ -125,8 +133,33 @@ void ResultViewer::BitBtn3Click() {
     showDetailWindow(current_tf_);
 }
 
+void ResultViewer::setObservations(std::shared_ptr<const quarn::MatchedObservations> matched,
+                                   const quarn::RunCalendar& calendar) {
+    matched_ = std::move(matched);
+    calendar_ = calendar;
+    for (quarn::DetailChartWindow* w :
+         window()->findChildren<quarn::DetailChartWindow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        w->setCalendar(calendar_);
+        w->setObservations(matched_);
+    }
+}
+
 void ResultViewer::showDetailWindow(QWidget* widget) {
     auto* window = static_cast<quarn::DetailChartWindow*>(widget);
+    window->setCalendar(calendar_);
+    window->setObservations(matched_);
+    // Each new window steps down and right from the last, instead of covering it.
+    int open = 0;
+    for (const quarn::DetailChartWindow* w : this->window()->findChildren<quarn::DetailChartWindow*>(
+             QString(), Qt::FindDirectChildrenOnly))
+        if (w != window && w->isVisible()) ++open;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    QRect centred(QPoint(0, 0), window->frameGeometry().size());
+    centred.moveCenter(available.center());
+    const QPoint first(std::max(available.left(), centred.left() - 2 * quarn::cascade_step),
+                       std::max(available.top(), centred.top() - 2 * quarn::cascade_step));
+    window->move(quarn::cascade_position(available, first, window->frameGeometry().size(), open));
     window->show();
     // The interval ends at the number of time steps of tab 1.
     if (steps_text_) window->upperBound()->setText(steps_text_());

@@ -6,8 +6,13 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+
+#include "frontend/core/ObservationSkill.h"
+#include "frontend/core/RunCalendar.h"
 
 class QCheckBox;
+class ObservationPanel;
 class TT;
 class TD;
 class TF;
@@ -32,6 +37,13 @@ public slots:
     void openAndDraw(int page);
 
 public:
+    // The observation files and the first record's date.
+    ObservationPanel* observationPanel() const { return observations_; }
+    // What DISPLAY matched and its dates: handed to every detail window opened from now on,
+    // and to those open already (for their next DRAW).
+    void setObservations(std::shared_ptr<const quarn::MatchedObservations> matched,
+                         const quarn::RunCalendar& calendar);
+
     // "Screen logo at startup" (line 25 of "par.inf").
     bool logoTicked() const;
     void setLogoTicked(bool ticked);
@@ -40,6 +52,9 @@ private:
     // Shows a newly opened detail window with the interval up to the number of time steps.
     void showDetailWindow(QWidget* window);
     std::function<QString()> steps_text_;
+    ObservationPanel* observations_ = nullptr;
+    std::shared_ptr<const quarn::MatchedObservations> matched_;
+    quarn::RunCalendar calendar_;
     QCheckBox* CheckBox3 = nullptr;
     // Series boxes per window, in series order.
     QList<QPointer<QCheckBox>> temperature_boxes_;

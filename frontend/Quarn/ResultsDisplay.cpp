@@ -125,6 +125,9 @@ bool RunAndResults::temperatureDepthPass() {
     depth_table_->set_headers(depth_headers);
 
     const int total = quarn::temperature_depth_rows(t);
+    if (t.row_count > 0)
+        for (quarn::LineChart* chart : {Chart2, Chart3})
+            chart->expectPoints(t.value(0, 0), t.value(t.row_count - 1, 0), t.row_count);
     int row = 0;
     while (row < total) {
         if (escape_->poll()) return true;
@@ -166,6 +169,7 @@ bool RunAndResults::temperatureDepthPass() {
     temperature_table_->set_grid_size(7, grid_rows);
     depth_table_->set_grid_size(5, grid_rows);
     flux_table_->set_grid_size(flux_table_->columnCount(), grid_rows);
+    showObservations(t, d);
     Chart2->fitLeftAxis();
     Chart3->fitLeftAxis();
     return true;
@@ -185,6 +189,7 @@ bool RunAndResults::fluxPass() {
     Chart1->setSeriesActive(sw_series, true);
 
     const int total = f.rows_started();
+    if (f.row_count > 0) Chart1->expectPoints(f.value(0, 0), f.value(f.row_count - 1, 0), f.row_count);
     long long gauge = Gauge2->progress();
     int row = 0;
     while (row < total) {

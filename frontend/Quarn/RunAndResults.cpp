@@ -18,6 +18,7 @@
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/ResultTableModel.h"
 #include "frontend/widgets/Gauge.h"
+#include "frontend/widgets/TableColumns.h"
 
 namespace quarn {
 
@@ -41,6 +42,9 @@ const SummarySeries flux_summary_series[5] = {
 }  // namespace quarn
 
 namespace {
+
+// Least width of a result table column: room for "-1234.56" [pixels].
+constexpr int result_column_min_width = 52;
 
 template <size_t N>
 quarn::LineChart* summary_chart(QWidget* page, const char* name, const QString& left_title,
@@ -74,18 +78,9 @@ QTableView* result_table(QWidget* page, const char* name, const QString& hint,
     view->horizontalHeader()->setDefaultSectionSize(68);
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Columns at least as wide as their header texts, so no header is cut; section sizes
-    // start again from the default after every reset of the grid.
-    const auto fit_headers = [view] {
-        QHeaderView* header = view->horizontalHeader();
-        for (int c = 0; c < view->model()->columnCount(); ++c) {
-            const QString text = view->model()->headerData(c, Qt::Horizontal).toString();
-            header->resizeSection(c, std::max(header->defaultSectionSize(),
-                                              header->fontMetrics().horizontalAdvance(text) + 10));
-        }
-    };
-    QObject::connect(model, &QAbstractItemModel::headerDataChanged, view, fit_headers);
-    QObject::connect(model, &QAbstractItemModel::modelReset, view, fit_headers);
+    // Columns at least as wide as their header texts and, together, as wide as the view, so
+    // that no header is cut and the last column shows whole.
+    quarn::keep_columns_fitted(view, result_column_min_width);
     return view;
 }
 
@@ -158,6 +153,24 @@ void RunAndResults::buildCharts() {
                            quarn::depth_summary_series);
     Chart1 = summary_chart(PageControl1->widget(2), "Chart1",
                            QStringLiteral("Q   [ W / m^2 , N / m^2 ]"), quarn::flux_summary_series);
+    // "Surface" often lies under "MixedLayer": drawn above it with a dash, both show.
+    Chart2->setDrawnOnTop(0, Qt::DashLine);
+    temperature_markers_ =
+        quarn::add_observation_markers(Chart2, quarn::ObservationView::Temperature);
+    depth_markers_ = quarn::add_observation_markers(Chart3, quarn::ObservationView::Depth);
+    // The skill read-out stands under the chart shown, on the chart pane itself.
+    skill_ = new QLabel(this);
+    skill_->setObjectName(QStringLiteral("SkillReadOut"));
+    skill_->setAccessibleDescription(QStringLiteral("Skill of the run against the observations"));
+    skill_->setStyleSheet(QStringLiteral("background: white; padding: 2px; font-size: 10px;"));
+    skill_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    skill_->setWordWrap(true);
+    skill_->hide();
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        skill_->setParent(PageControl1->widget(page));
+        skill_->setVisible(static_cast<bool>(matched_));
+    });
+    skill_->setParent(PageControl1->widget(0));
     Gauge2 = new quarn::Gauge(quarn::Gauge::Kind::Pie, Chart2);
     Gauge2->setObjectName(QStringLiteral("Gauge2"));
     Gauge2->setAccessibleName(QStringLiteral("Display progress"));
@@ -174,8 +187,9 @@ void RunAndResults::buildCharts() {
     QAction* details = chart_menu_->addAction(QStringLiteral("in details"));
     details->setObjectName(QStringLiteral("DRAW"));
     connect(details, &QAction::triggered, this, &RunAndResults::DRAWClick);
-    for (QWidget* w : {static_cast<QWidget*>(PageControl1), static_cast<QWidget*>(Chart2),
-                       static_cast<QWidget*>(Chart3), static_cast<QWidget*>(Chart1)}) {
+    // The charts' drawing surfaces (plot and legend) take the right-click as well.
+    for (QWidget* w : {static_cast<QWidget*>(PageControl1), Chart2->plotWidget(),
+                       Chart3->plotWidget(), Chart1->plotWidget()}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(w, &QWidget::customContextMenuRequested, this,
                 [this, w](const QPoint& at) { chart_menu_->popup(w->mapToGlobal(at)); });
@@ -240,12 +254,19 @@ void RunAndResults::buildRunBlock(QWidget* page) {
         connect(button, &QPushButton::clicked, this, hidden.handler);
     }
 
+    auto* calibration =
+        form::button(page, "Calibration", QStringLiteral("Calibration..."), QRect(8, 124, 132, 22));
+    calibration->setToolTip(QStringLiteral("Fit the lake parameters to observations"));
+    connect(calibration, &QPushButton::clicked, this, &RunAndResults::calibrationRequested);
     connect(SpeedButton5, &QPushButton::clicked, this, &RunAndResults::SpeedButton5Click);
     connect(SpeedButton7, &QPushButton::clicked, this, &RunAndResults::SpeedButton7Click);
     StaticText3->installEventFilter(new ClickFilter(this, [this] { SpeedButton7Click(); }));
 }
 
-void RunAndResults::setRunEnabled(bool on) { SpeedButton5->setEnabled(on); }
+void RunAndResults::setRunEnabled(bool on) {
+    run_allowed_ = on;
+    updateRunButton();
+}
 
 void RunAndResults::selectFirstPages() {
     PageControl1->setCurrentIndex(0);
@@ -255,6 +276,7 @@ void RunAndResults::selectFirstPages() {
 void RunAndResults::DRAWClick() { emit detailsRequested(PageControl1->currentIndex()); }
 
 void RunAndResults::SpeedButton6Click() {
+    clearObservations();
     for (quarn::LineChart* chart : {Chart1, Chart2, Chart3}) {
         chart->clearAllPoints();
         chart->replot();

@@ -7,6 +7,12 @@
 #include <QPointer>
 #include <QRgb>
 #include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "frontend/charts/ObservationMarkers.h"
+#include "frontend/core/ObservationSettings.h"
+#include "frontend/core/RunCalendar.h"
 
 class QCheckBox;
 class QLabel;
@@ -17,10 +23,12 @@ class QTableView;
 class ForcingTab;
 class ParameterPanel;
 namespace quarn {
+struct ResultRows;
 class EscapeKeyWatch;
 class Gauge;
 class LineChart;
 class ModelConsole;
+struct ConsoleOptions;
 class ResultTableModel;
 }  // namespace quarn
 
@@ -43,8 +51,10 @@ public slots:
     void Panel8Click();
     // "in details": asks for the detail window of the chart page shown (detailsRequested).
     void DRAWClick();
-    // RUN is enabled by LOAD DATA and disabled by a type switch.
+    // RUN is enabled by LOAD DATA and disabled by a type switch; while the model started
+    // from here runs, RUN stays disabled.
     void setRunEnabled(bool on);
+    bool modelRunning() const;
     // Start-up: the first page of both panes.
     void selectFirstPages();
 
@@ -58,6 +68,10 @@ public slots:
     // without waiting, and shows its console lines in a console window owned by the main
     // window.
     void startInConsole(const QString& program_path);
+    // Starts any program of the run folder with its console options in a console window
+    // placed beside the main window; returns the console (owned by the main window).
+    quarn::ModelConsole* startConsole(const QString& program_path,
+                                      const quarn::ConsoleOptions& options);
 
     // DISPLAY: ResultsDisplay.cpp.
     // DISPLAY: reads the three result files into the tables and summary charts.
@@ -68,9 +82,28 @@ public slots:
 public:
     int DisplayRowMark = 0;  // rows read by the last temperature/depth pass plus two
 
+    // Observations and dates: ResultsObservations.cpp.
+    // Where DISPLAY finds the observation files and the date of the first record.
+    void setObservationSource(std::function<quarn::ObservationSettings()> source) {
+        observation_source_ = std::move(source);
+    }
+    // The observations matched by the last DISPLAY (nullptr: none) and its dates.
+    std::shared_ptr<const quarn::MatchedObservations> matchedObservations() const {
+        return matched_;
+    }
+    const quarn::RunCalendar& calendar() const { return calendar_; }
+    // The skill read-out under the summary charts (empty without observations).
+    QString skillText() const;
+    // Shows or hides the observation markers of the summary charts.
+    void setObservationsShown(bool shown);
+
 signals:
+    // DISPLAY matched observations anew (or found none) and set the dates of the run.
+    void observationsChanged();
     // "in details" on the chart page `page` (0 Temperature, 1 Depth, 2 Fluxes).
     void detailsRequested(int page);
+    // "Calibration": the user asks for the calibration window.
+    void calibrationRequested();
 
 private:
     // The work of SpeedButton7Click, run guarded against allocation failures.
@@ -80,9 +113,15 @@ private:
     void buildRunBlock(QWidget* run_page);
     void buildCharts();
     void buildTables();
+    // Puts a new console beside the main window, clear of its main buttons.
+    void placeConsole(QWidget* console);
+    void updateRunButton();
     // The passes of DISPLAY; false when DISPLAY must end there.
     bool temperatureDepthPass();
     bool fluxPass();
+    // Reads the observation files, matches them with the rows DISPLAY read and shows them.
+    void showObservations(const quarn::ResultRows& temperature, const quarn::ResultRows& depth);
+    void clearObservations();
     ParameterPanel& parameters_;
     ForcingTab& forcing_;
 
@@ -105,7 +144,15 @@ private:
     QMenu* chart_menu_ = nullptr;    // "in details"
     quarn::EscapeKeyWatch* escape_ = nullptr;
     QList<QPointer<quarn::ModelConsole>> consoles_;
+    QList<QPointer<quarn::ModelConsole>> model_consoles_;  // model runs still going
+    bool run_allowed_ = false;  // by LOAD DATA
     bool busy_ = false;  // DISPLAY running: further clicks wait for its end
+    std::function<quarn::ObservationSettings()> observation_source_;
+    std::shared_ptr<const quarn::MatchedObservations> matched_;
+    quarn::RunCalendar calendar_;
+    quarn::ObservationMarkerSeries temperature_markers_;
+    quarn::ObservationMarkerSeries depth_markers_;
+    QLabel* skill_ = nullptr;  // skill read-out under the summary charts
 };
 
 namespace quarn {

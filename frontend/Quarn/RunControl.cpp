@@ -3,8 +3,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
 #include <climits>
 
@@ -17,6 +20,7 @@
 #include "frontend/core/ParameterChecks.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
+#include "frontend/core/WindowPlacement.h"
 #include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/UserDialogs.h"
 
@@ -25,6 +29,16 @@ namespace {
 const QString depth_warning =
     QStringLiteral("The INITIAL MIXED-LAYER DEPTH must be between LAKE DEPTH  and  0.001 ");
 
+// The number in a box; a text that does not convert gives a message naming the box.
+double named_number(const char* label, const QString& text) {
+    try {
+        return quarn::StrToFloat(text);
+    } catch (const quarn::NumberTextError& e) {
+        throw quarn::NumberTextError(
+            QStringLiteral("%1: %2").arg(QString::fromLatin1(label), e.message()));
+    }
+}
+
 }  // namespace
 
 void RunAndResults::SpeedButton5Click() {
@@ -32,7 +46,7 @@ void RunAndResults::SpeedButton5Click() {
 }
 
 void RunAndResults::run() {
-    if (busy_) return;
+    if (busy_ || modelRunning()) return;
     // Every check comes before anything is deleted or written, so that a refused RUN leaves
     // the last results and "par.inf" as they were.
     if (quarn::step_text_missing(parameters_.stepsText()) ||
@@ -42,12 +56,12 @@ void RunAndResults::run() {
     parameters_.showForcingFile(quarn::file_name_part(forcing_.forcingFileText()));
     forcing_.Button5Click();
     try {
-        const double ml_depth = quarn::StrToFloat(parameters_.mlDepthText());
+        const double ml_depth = named_number("Initial ML depth [m]", parameters_.mlDepthText());
         if (ml_depth < 0.001) {
             quarn::dialogs().warning(this, depth_warning);
             return;
         }
-        const double lake_depth = quarn::StrToFloat(parameters_.depthText());
+        const double lake_depth = named_number("Depth [m]", parameters_.depthText());
         if (ml_depth > lake_depth && parameters_.profileIndex() == 1) {
             quarn::dialogs().warning(this, depth_warning);
             return;
@@ -60,6 +74,17 @@ void RunAndResults::run() {
     // A value no lake can have stops the run here too, naming its box.
     if (const auto impossible = quarn::first_impossible_value(parameters_.boxes())) {
         quarn::dialogs().warning(this, quarn::impossible_value_message(*impossible));
+        return;
+    }
+    // A forcing file that is not there would leave the model failing after the last results
+    // were deleted.
+    const QString forcing = forcing_.forcingFileText().trimmed();
+    const QFileInfo forcing_info(forcing);
+    if (forcing.isEmpty() || !forcing_info.isFile() || !forcing_info.isReadable()) {
+        quarn::dialogs().warning(
+            this, QStringLiteral("The forcing file \"%1\" does not exist or cannot be read; "
+                                 "the last results are kept.")
+                      .arg(forcing));
         return;
     }
 
@@ -96,9 +121,55 @@ void RunAndResults::startInConsole(const QString& program_path) {
     const std::int64_t rounded = quarn::round_half_even(std::clamp(par_steps, 0.0, 1e12));
     const int steps =
         model ? static_cast<int>(std::clamp(rounded, std::int64_t{0}, std::int64_t{INT_MAX})) : 0;
-    auto* console = new quarn::ModelConsole(
-        program_path, steps, model ? QStringLiteral("Quarn finish") : QString(), window());
-    console->move(window()->frameGeometry().topLeft() + QPoint(40, 40));
+    quarn::ConsoleOptions options;
+    options.expected_steps = steps;
+    options.finish_line = model ? QStringLiteral("Quarn finish") : QString();
+    options.checker = QFileInfo(program_path).fileName() == quarn::checker_program_name();
+    quarn::ModelConsole* console = startConsole(program_path, options);
+    if (model) {
+        // One run at a time in this folder: RUN waits for the end of this one.
+        model_consoles_.append(console);
+        updateRunButton();
+        connect(console, &quarn::ModelConsole::ended, this, [this] { updateRunButton(); });
+        connect(console, &QObject::destroyed, this, [this] { updateRunButton(); });
+    }
+}
+
+quarn::ModelConsole* RunAndResults::startConsole(const QString& program_path,
+                                                 const quarn::ConsoleOptions& options) {
+    auto* console = new quarn::ModelConsole(program_path, options, window());
+    placeConsole(console);
     consoles_.append(console);
     console->show();
+    return console;
+}
+
+void RunAndResults::placeConsole(QWidget* console) {
+    QWidget* main = window();
+    // RUN, DISPLAY, the type buttons, Check Data and LOAD DATA stay free.
+    QList<QRect> keep_clear;
+    for (const char* name : {"SpeedButton5", "SpeedButton7", "RadioButton5", "RadioButton3",
+                             "SpeedButton12", "SpeedButton10"})
+        if (auto* w = main->findChild<QWidget*>(QString::fromLatin1(name)))
+            keep_clear.append(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    int open = 0;
+    for (const QPointer<quarn::ModelConsole>& c : consoles_)
+        if (c && c->isVisible()) ++open;
+    console->move(quarn::console_position(available, main->frameGeometry(), keep_clear,
+                                          console->frameGeometry().size(), open));
+}
+
+bool RunAndResults::modelRunning() const {
+    for (const QPointer<quarn::ModelConsole>& c : model_consoles_)
+        if (c && c->outcome() == quarn::ModelConsole::Outcome::Running) return true;
+    return false;
+}
+
+void RunAndResults::updateRunButton() {
+    model_consoles_.removeIf([](const QPointer<quarn::ModelConsole>& c) {
+        return !c || c->outcome() != quarn::ModelConsole::Outcome::Running;
+    });
+    SpeedButton5->setEnabled(run_allowed_ && !modelRunning());
 }

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QFontDatabase>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -15,13 +18,18 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "frontend/Calibration/CalibrationWindow.h"
 #include "frontend/Quarn/ConverterTab.h"
+#include "frontend/Quarn/ModelConsole.h"
 #include "frontend/Quarn/ForcingTab.h"
+#include "frontend/Quarn/ObservationPanel.h"
 #include "frontend/Quarn/OwnFolder.h"
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/ResultViewer.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Unit5/TZ.h"
+#include "frontend/core/NumberText.h"
+#include "frontend/core/ObservationSettings.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -119,6 +127,21 @@ void TForm1::wirePanels() {
     connect(results_, &RunAndResults::detailsRequested, viewer_, &ResultViewer::openAndDraw);
     connect(converter_, &ConverterTab::columnCountChanged, Timer1, &QTimer::stop);
     connect(PageControl3, &QTabWidget::currentChanged, this, [this] { layoutSwitch(); });
+    // Observations and dates: chosen on the viewer tab, kept in "QuarnEnv.ini", used by
+    // DISPLAY and handed on to the detail windows.
+    ObservationPanel* observations = viewer_->observationPanel();
+    results_->setObservationSource([observations] { return observations->settings(); });
+    connect(results_, &RunAndResults::observationsChanged, this, [this] {
+        viewer_->setObservations(results_->matchedObservations(), results_->calendar());
+    });
+    connect(results_, &RunAndResults::calibrationRequested, this, &TForm1::openCalibration);
+    connect(observations, &ObservationPanel::showChanged, results_,
+            &RunAndResults::setObservationsShown);
+    connect(observations, &ObservationPanel::changed, this, [this, observations] {
+        const QString ini = quarn::observation_settings_path(parameters_->ParFileName);
+        if (!quarn::write_observation_settings(ini, observations->settings()))
+            quarn::dialogs().warning(this, QStringLiteral("Cannot write \"%1\".").arg(ini));
+    });
 }
 
 void TForm1::startUp() {
@@ -131,6 +154,8 @@ void TForm1::startUp() {
     // Step 1 (the empty forcing buffer) is made with the forcing tab.
     QLocale::setDefault(QLocale::c());
     parameters_->ParFileName = ownFolder() + quarn::par_file_name();
+    viewer_->observationPanel()->setSettings(quarn::read_observation_settings(
+        quarn::observation_settings_path(parameters_->ParFileName)));
     if (!parameters_->SpeedButton2Click()) return;
     converter_->ComboBox3Change();
     Timer1->start();
@@ -187,8 +212,59 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::SpeedButton11Click() {
-    // The answer is ignored: a missing guide gives no message.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ownFolder() + quarn::help_file_name()));
+    const QString path = ownFolder() + quarn::help_file_name();
+    if (quarn::dialogs().open_url(QUrl::fromLocalFile(path))) return;
+    // No viewer took it: the guide opens in a window of the program itself. A missing guide
+    // gives no message.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    if (!help_window_) {
+        help_window_ = new QPlainTextEdit(this);
+        help_window_->setWindowFlags(Qt::Window);
+        help_window_->setObjectName(QStringLiteral("HelpWindow"));
+        help_window_->setAttribute(Qt::WA_QuitOnClose, false);
+        help_window_->setReadOnly(true);
+        help_window_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        help_window_->resize(720, 560);
+    }
+    help_window_->setWindowTitle(quarn::help_file_name());
+    help_window_->setAccessibleName(quarn::help_file_name());
+    help_window_->setPlainText(QString::fromUtf8(file.readAll()));
+    help_window_->show();
+    help_window_->raise();
+}
+
+CalibrationWindow* TForm1::calibrationWindow() const { return calibration_; }
+
+void TForm1::openCalibration() {
+    if (!calibration_) {
+        CalibrationHooks hooks;
+        hooks.write_parameters = [this] { return parameters_->SpeedButton1Click(); };
+        hooks.start_console = [this](const QString& program, const quarn::ConsoleOptions& o) {
+            return results_->startConsole(program, o);
+        };
+        hooks.apply_changes = [this](const QList<quarn::ParameterChange>& changes) {
+            for (const quarn::ParameterChange& c : changes) parameters_->applyParLine(c.line, c.after);
+            parameters_->SpeedButton1Click();
+        };
+        calibration_ = new CalibrationWindow(ownFolder(), std::move(hooks), this);
+        const quarn::ObservationSettings s = viewer_->observationPanel()->settings();
+        long long steps = 0;
+        try {
+            steps = quarn::round_half_even(quarn::StrToFloat(parameters_->stepsText()));
+        } catch (const quarn::NumberTextError&) {
+            steps = 0;  // the periods stay to be filled in
+        }
+        calibration_->prepare(s.temperature_file, s.ice_file, s.ice_thickness_file, steps);
+        const QRect frame = frameGeometry();
+        calibration_->move(frame.topLeft() + QPoint(frame.width() / 3, 40));
+    } else {
+        // Opened again: the observation files named since then; the other boxes stay.
+        const quarn::ObservationSettings s = viewer_->observationPanel()->settings();
+        calibration_->setObservationFiles(s.temperature_file, s.ice_file, s.ice_thickness_file);
+    }
+    calibration_->show();
+    calibration_->raise();
 }
 
 void TForm1::SpeedButton3Click() {

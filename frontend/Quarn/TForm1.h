@@ -3,6 +3,7 @@
 // operations. The window wires the few signals between them (TForm1.cpp).
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "frontend/core/StepBoxes.h"
@@ -11,11 +12,13 @@ class QTabWidget;
 class QTimer;
 class QLabel;
 class QCloseEvent;
+class QPlainTextEdit;
 class ParameterPanel;
 class ForcingTab;
 class RunAndResults;
 class ResultViewer;
 class ConverterTab;
+class CalibrationWindow;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -40,8 +43,12 @@ public:
     // Blink timer tick (700 ms) and elapsed clock tick (1000 ms).
     void Timer1Timer();
     void Timer2Timer();
-    // HELP: opens "read.me.txt" of the own folder with the system's default viewer.
+    // HELP: opens "read.me.txt" of the own folder with the system's default viewer, or in a
+    // window of its own when no viewer takes it.
     void SpeedButton11Click();
+    // "Calibration...": opens the calibration window (one, raised again when open).
+    void openCalibration();
+    CalibrationWindow* calibrationWindow() const;
     // CLOSE: writepar, then close the window.
     void SpeedButton3Click();
 
@@ -65,4 +72,6 @@ private:
     RunAndResults* results_ = nullptr;
     ResultViewer* viewer_ = nullptr;
     ConverterTab* converter_ = nullptr;
+    QPlainTextEdit* help_window_ = nullptr;  // the guide, when no viewer opened it
+    QPointer<CalibrationWindow> calibration_;
 };

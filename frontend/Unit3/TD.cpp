@@ -20,6 +20,7 @@ quarn::DetailWindowKind TD::windowKind() {
         {QStringLiteral("Snow"), 4, QColor(0x00, 0x80, 0x00), QColor(0x00, 0x91, 0x00)},
         {QStringLiteral("Bot.sed.max. "), 5, QColor(0x80, 0x80, 0x80), QColor(0x80, 0x80, 0x80)},
     };
+    kind.observations = quarn::ObservationView::Depth;
     return kind;
 }
 

@@ -20,6 +20,8 @@ namespace quarn {
 namespace {
 
 constexpr int side_panel_width = 104;
+// Height of the skill read-out under the chart, when there are observations.
+constexpr int skill_height = 76;
 
 QPushButton* panel_button(const QString& name, const QString& caption, const QString& style,
                           QWidget* parent) {
@@ -64,7 +66,18 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     Chart2->setAccessibleName(kind.caption);
     Chart2->setGeometry(0, 0, width() - side_panel_width, height());
     Chart2->setAxisTitles(QStringLiteral("Time step number    "), kind.left_axis_title);
-    for (const DetailSeries& s : kind.series) Chart2->addSeries(s.title, s.line, s.legend);
+    for (const DetailSeries& s : kind.series) {
+        const int index = Chart2->addSeries(s.title, s.line, s.legend);
+        if (s.on_top) Chart2->setDrawnOnTop(index, Qt::DashLine);
+    }
+    markers_ = add_observation_markers(Chart2, kind.observations);
+    skill_ = new QLabel(this);
+    skill_->setObjectName(QStringLiteral("SkillReadOut"));
+    skill_->setAccessibleDescription(QStringLiteral("Skill of the interval drawn"));
+    skill_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    skill_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    skill_->setStyleSheet(QStringLiteral("background: white; padding: 3px;"));
+    skill_->hide();
 
     auto* side = new QWidget(this);
     side->setGeometry(width() - side_panel_width, 0, side_panel_width, height());
@@ -88,7 +101,8 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     Panel4->setGeometry(x, 96, w, 30);
     StaticText1 = new QLabel(side);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setAccessibleName(QStringLiteral("Points plotted"));
+    // Screen readers read the count itself as the name; the description says what it is.
+    StaticText1->setAccessibleDescription(QStringLiteral("Points plotted"));
     StaticText1->setAlignment(Qt::AlignCenter);
     StaticText1->setGeometry(x, 132, w, 18);
     Gauge2 = new Gauge(Gauge::Kind::Pie, side);
@@ -108,6 +122,42 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     connect(close_panel_, &QPushButton::clicked, this, &DetailChartWindow::Panel1Click);
 }
 
+void DetailChartWindow::setCalendar(const RunCalendar& calendar) {
+    calendar_ = calendar;
+    Chart2->setCalendar(calendar);
+    if (!calendar.has_dates())
+        Chart2->setAxisTitles(QStringLiteral("Time step number    "), kind_.left_axis_title);
+    const QString hint = calendar.has_dates()
+                             ? QStringLiteral("a step number or a date (yyyy-MM-dd HH:mm)")
+                             : QString();
+    Edit17->setToolTip(hint);
+    Edit18->setToolTip(hint);
+}
+
+void DetailChartWindow::setObservations(std::shared_ptr<const MatchedObservations> matched) {
+    matched_ = std::move(matched);
+    if (!matched_) {
+        show_observation_markers(Chart2, markers_, MatchedObservations{}, 0, -1);
+        skill_->clear();
+    }
+    layOutChart();
+}
+
+QString DetailChartWindow::skillText() const { return matched_ ? skill_->text() : QString(); }
+
+void DetailChartWindow::layOutChart() {
+    const int chart_width = width() - side_panel_width;
+    const bool with_skill = static_cast<bool>(matched_);
+    Chart2->setGeometry(0, 0, chart_width, height() - (with_skill ? skill_height : 0));
+    skill_->setGeometry(0, height() - skill_height, chart_width, skill_height);
+    skill_->setVisible(with_skill);
+}
+
+void DetailChartWindow::showPointCount(int plotted) {
+    StaticText1->setText(QString::number(plotted));
+    StaticText1->setAccessibleName(StaticText1->text());
+}
+
 bool DetailChartWindow::ticked(int series) const {
     return series < boxes_.size() && boxes_[series] && boxes_[series]->isChecked();
 }
@@ -124,7 +174,8 @@ void DetailChartWindow::draw() {
         ~Done() { flag = false; }
     } done{drawing_};
 
-    const int n = Chart2->seriesCount();
+    // The line series come first; the observation markers after them are kept as they are.
+    const int n = static_cast<int>(kind_.series.size());
     for (int s = 0; s < n; ++s)
         if (ticked(s)) Chart2->setSeriesActive(s, true);
     Chart2->clearAllPoints();
@@ -138,15 +189,21 @@ void DetailChartWindow::draw() {
         return;
     }
     QCoreApplication::processEvents();
-    int upper = 0;
-    int lower = 0;
-    try {
-        upper = StrToInt(Edit18->text());
-        lower = StrToInt(Edit17->text());
-    } catch (const NumberTextError& e) {
-        dialogs().message(this, e.message());
+    const IntervalBound to =
+        read_interval_bound(Edit18->accessibleName(), Edit18->text(), calendar_, false);
+    if (!to.ok) {
+        dialogs().message(this, to.message);
         return;
     }
+    const IntervalBound from =
+        read_interval_bound(Edit17->accessibleName(), Edit17->text(), calendar_, true);
+    if (!from.ok) {
+        dialogs().message(this, from.message);
+        return;
+    }
+    // Steps beyond the 32-bit range cannot be told from a date long before or after the run.
+    const long long upper = std::clamp<long long>(to.step, INT_MIN, INT_MAX);
+    const long long lower = std::clamp<long long>(from.step, INT_MIN, INT_MAX);
     if (upper < lower) {
         dialogs().message(this, QStringLiteral("invalid interval!"));
         return;
@@ -166,12 +223,27 @@ void DetailChartWindow::draw() {
     // token that is not a number.
     const bool too_large = rows.out_of_range.row >= 0;
     const IntervalPoints points =
-        collect_interval(rows, lower, upper, columns, too_large ? rows.out_of_range.row : -1);
+        collect_interval(rows, static_cast<double>(lower), static_cast<double>(upper), columns,
+                         too_large ? rows.out_of_range.row : -1);
+    if (!points.steps.isEmpty())
+        Chart2->expectPoints(points.steps.front(), points.steps.back(), points.steps.size());
     for (int k = 0; k < drawn.size(); ++k)
         Chart2->appendPoints(drawn[k], points.steps, points.values[k]);
     const int plotted = static_cast<int>(points.steps.size());
     Gauge2->setProgress(plotted + 1);
-    StaticText1->setText(QString::number(plotted));
+    showPointCount(plotted);
+    if (matched_) {
+        show_observation_markers(Chart2, markers_, *matched_, static_cast<double>(lower),
+                                 static_cast<double>(upper));
+        const SkillTopic topic = kind_.observations == ObservationView::Depth
+                                     ? SkillTopic::Ice
+                                     : kind_.observations == ObservationView::Temperature
+                                           ? SkillTopic::Temperature
+                                           : SkillTopic::All;
+        skill_->setText(skill_text(
+            skill_over(*matched_, static_cast<double>(lower), static_cast<double>(upper)), topic));
+        skill_->setAccessibleName(skill_->text());
+    }
 
     if (too_large) {
         Chart2->replot();

@@ -9,6 +9,10 @@
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
+#include <memory>
+
+#include "frontend/charts/ObservationMarkers.h"
+#include "frontend/core/RunCalendar.h"
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +28,7 @@ struct DetailSeries {
     int column;     // column of the file row, 1-based (column 1 is the step)
     QColor line;
     QColor legend;  // invalid: the line colour
+    bool on_top = false;  // drawn above the others with a dash (it often lies under another)
 };
 
 struct DetailWindowKind {
@@ -36,6 +41,7 @@ struct DetailWindowKind {
     QString save_panel_name;
     QString close_panel_name;
     QList<DetailSeries> series;
+    ObservationView observations = ObservationView::None;
 };
 
 class DetailChartWindow : public QWidget {
@@ -53,6 +59,14 @@ public:
     // close: hides the window.
     void Panel1Click();
 
+    // With dates, the interval boxes take dates as well as steps and the chart shows dates.
+    void setCalendar(const RunCalendar& calendar);
+    // Observations matched with the run (shared, read only; nullptr: none). The next DRAW shows
+    // those of its interval as markers and their skill under the chart.
+    void setObservations(std::shared_ptr<const MatchedObservations> matched);
+    // The skill read-out of the last DRAW (empty without observations).
+    QString skillText() const;
+
     const DetailWindowKind& kind() const { return kind_; }
     LineChart* chart() const { return Chart2; }
     QLineEdit* lowerBound() const { return Edit17; }
@@ -62,6 +76,8 @@ private:
     // DRAW's work, run guarded against allocation failures.
     void draw();
     bool ticked(int series) const;
+    void layOutChart();
+    void showPointCount(int plotted);
 
     DetailWindowKind kind_;
     QList<QPointer<QCheckBox>> boxes_;
@@ -71,6 +87,10 @@ private:
     QLineEdit* Edit18;    // upper bound
     QPushButton* Panel4;  // DRAW
     QLabel* StaticText1;  // points plotted
+    QLabel* skill_;       // skill read-out under the chart
+    RunCalendar calendar_;
+    std::shared_ptr<const MatchedObservations> matched_;
+    ObservationMarkerSeries markers_;
     Gauge* Gauge2;
     QPushButton* save_panel_;
     QPushButton* close_panel_;

@@ -32,6 +32,78 @@ private:
     QColor legend_;
 };
 
+// A date axis over step keys: ticks are chosen and labelled as dates, the keys stay steps.
+class StepDateTicker : public QCPAxisTickerDateTime {
+public:
+    explicit StepDateTicker(const RunCalendar& calendar) : calendar_(calendar) {
+        setDateTimeSpec(Qt::UTC);
+        setDateTimeFormat(QStringLiteral("yyyy-MM-dd\nHH:mm"));
+    }
+
+protected:
+    double getTickStep(const QCPRange& range) override {
+        return QCPAxisTickerDateTime::getTickStep(seconds(range)) / calendar_.step_seconds;
+    }
+    int getSubTickCount(double tick_step) override {
+        return QCPAxisTickerDateTime::getSubTickCount(tick_step * calendar_.step_seconds);
+    }
+    QString getTickLabel(double tick, const QLocale& locale, QChar format_char,
+                         int precision) override {
+        return QCPAxisTickerDateTime::getTickLabel(step_epoch_seconds(calendar_, tick), locale,
+                                                   format_char, precision);
+    }
+    QVector<double> createTickVector(double tick_step, const QCPRange& range) override {
+        QVector<double> ticks = QCPAxisTickerDateTime::createTickVector(
+            tick_step * calendar_.step_seconds, seconds(range));
+        const double origin = step_epoch_seconds(calendar_, 1.0);
+        for (double& t : ticks) t = 1.0 + (t - origin) / calendar_.step_seconds;
+        return ticks;
+    }
+
+private:
+    QCPRange seconds(const QCPRange& steps) const {
+        return {step_epoch_seconds(calendar_, steps.lower),
+                step_epoch_seconds(calendar_, steps.upper)};
+    }
+    RunCalendar calendar_;
+};
+
+// Share of the step range added on both sides of the bottom axis when markers are drawn.
+constexpr double marker_key_margin = 0.01;
+
+// Text colour of the legend entry of a hidden series.
+const QColor hidden_legend_text(0xA0, 0xA0, 0xA0);
+// Layer above the plot's "main" layer for series drawn on top.
+const QString top_layer = QStringLiteral("top series");
+
+// Key columns of a reduced series, about the pixel columns of a wide screen.
+constexpr long long reduced_columns = 2048;
+
+// Points of one key column, in key order: its first, smallest, largest and last, each once.
+void reduce_into(const QList<double>& x, const QList<double>& y, double origin, double width,
+                 QVector<QCPGraphData>& out) {
+    const qsizetype n = x.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const double column = std::floor((x[i] - origin) / width);
+        qsizetype low = i, high = i, last = i;
+        qsizetype j = i + 1;
+        for (; j < n && std::floor((x[j] - origin) / width) == column; ++j) {
+            if (y[j] < y[low]) low = j;
+            if (y[j] > y[high]) high = j;
+            last = j;
+        }
+        qsizetype picked[4] = {i, std::min(low, high), std::max(low, high), last};
+        qsizetype previous = -1;
+        for (qsizetype k : picked) {
+            if (k == previous) continue;
+            out.append(QCPGraphData(x[k], y[k]));
+            previous = k;
+        }
+        i = j;
+    }
+}
+
 // Pixels within which the read-out takes a point as the one under the mouse.
 constexpr double read_out_reach = 24.0;
 
@@ -40,6 +112,8 @@ constexpr double read_out_reach = 24.0;
 LineChart::LineChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)) {
     background_ = palette().color(QPalette::ToolTipBase);
     plot_->setNoAntialiasingOnDrag(true);
+    // The read-out follows the mouse without a button held.
+    plot_->setMouseTracking(true);
     plot_->setInteractions(QCP::iRangeZoom | QCP::iRangeDrag);
     plot_->setSelectionRectMode(QCP::srmCustom);
     plot_->xAxis->setRange(0, 1);
@@ -70,6 +144,19 @@ LineChart::LineChart(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(t
     connect(plot_, &QCustomPlot::mouseRelease, this, &LineChart::onMouseRelease);
     connect(plot_, &QCustomPlot::mouseMove, this, &LineChart::onMouseMove);
     connect(plot_, &QCustomPlot::mouseDoubleClick, this, [this] { resetZoom(); });
+    // A read-out stays only while the points under it stay where they are.
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this] { hideReadOut(); });
+    connect(plot_->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this] { hideReadOut(); });
+    plot_->installEventFilter(this);
+    connect(plot_, &QCustomPlot::legendClick, this,
+            [this](QCPLegend*, QCPAbstractLegendItem* item, QMouseEvent*) {
+                auto* entry = qobject_cast<QCPPlottableLegendItem*>(item);
+                if (!entry) return;
+                for (int s = 0; s < series_.size(); ++s)
+                    if (series_[s].graph == entry->plottable()) clickLegendEntry(s);
+            });
     connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
             [this](const QRect& rect, QMouseEvent* event) {
                 // Dragged towards the left: back to the whole chart; else zoom into the box.
@@ -88,17 +175,113 @@ int LineChart::addSeries(const QString& title, const QColor& line_colour,
     graph->setName(title);
     graph->setPen(QPen(line_colour, 1));
     graph->setAdaptiveSampling(true);
-    series_.append({graph, title, line_colour, legend});
+    series_.append({graph, title, line_colour, legend, Kind::Line, {}, {}, false});
     return static_cast<int>(series_.size()) - 1;
+}
+
+int LineChart::addMarkerSeries(const QString& title, const QColor& colour) {
+    const int s = addSeries(title, colour, colour);
+    QCPGraph* graph = series_[s].graph;
+    graph->setLineStyle(QCPGraph::lsNone);
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, colour, Qt::white, 6));
+    graph->setAdaptiveSampling(false);
+    series_[s].kind = Kind::Markers;
+    return s;
+}
+
+int LineChart::addEventSeries(const QString& title, const QColor& colour) {
+    const int s = addSeries(title, colour, colour);
+    series_[s].kind = Kind::Events;
+    return s;
+}
+
+void LineChart::setEventSteps(int s, const QList<double>& steps) {
+    Series& series = series_[s];
+    for (QCPItemStraightLine* line : series.events) plot_->removeItem(line);
+    series.events.clear();
+    series.event_steps = steps;
+    for (double step : steps) {
+        auto* line = new QCPItemStraightLine(plot_);
+        line->setPen(QPen(series.line, 1.5, Qt::DashLine));
+        line->point1->setCoords(step, 0);
+        line->point2->setCoords(step, 1);
+        line->setVisible(series.graph->visible());
+        series.events.append(line);
+    }
+}
+
+QList<double> LineChart::eventSteps(int s) const { return series_[s].event_steps; }
+
+bool LineChart::isMarkerSeries(int s) const { return series_[s].kind != Kind::Line; }
+
+void LineChart::setDrawnOnTop(int s, Qt::PenStyle dash) {
+    if (!plot_->layer(top_layer)) plot_->addLayer(top_layer, plot_->layer(QStringLiteral("main")));
+    QCPGraph* graph = series_[s].graph;
+    graph->setLayer(top_layer);
+    QPen pen = graph->pen();
+    pen.setStyle(dash);
+    graph->setPen(pen);
+    series_[s].on_top = true;
+}
+
+bool LineChart::isDrawnOnTop(int s) const { return series_[s].on_top; }
+
+Qt::PenStyle LineChart::penStyle(int s) const { return series_[s].graph->pen().style(); }
+
+QColor LineChart::legendTextColour(int s) const {
+    const QCPPlottableLegendItem* item = plot_->legend->itemWithPlottable(series_[s].graph);
+    return item ? item->textColor() : QColor();
+}
+
+void LineChart::clickLegendEntry(int s) {
+    if (!isMarkerSeries(s)) return;
+    const bool active = !isSeriesActive(s);
+    setSeriesActive(s, active);
+    replot();
+    emit seriesToggled(s, active);
+}
+
+void LineChart::setCalendar(const RunCalendar& calendar) {
+    calendar_ = calendar;
+    if (calendar.has_dates()) {
+        plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new StepDateTicker(calendar)));
+        plot_->xAxis->setLabel(QStringLiteral("Date (UTC)"));
+    } else {
+        plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    }
+}
+
+QStringList LineChart::bottomTickLabels() const {
+    QStringList labels;
+    for (const QString& label : plot_->xAxis->tickVectorLabels()) labels.append(label);
+    return labels;
+}
+
+void LineChart::updateLegendTextColours() {
+    for (const Series& s : series_)
+        if (QCPPlottableLegendItem* item = plot_->legend->itemWithPlottable(s.graph))
+            item->setTextColor(s.graph->visible() ? QColor(Qt::black) : hidden_legend_text);
 }
 
 QString LineChart::seriesTitle(int s) const { return series_[s].title; }
 QColor LineChart::lineColour(int s) const { return series_[s].line; }
 QColor LineChart::legendColour(int s) const { return series_[s].legend; }
 
+void LineChart::expectPoints(double first_key, double last_key, long long count) {
+    const bool many = count > 4 * reduced_columns && last_key > first_key;
+    reduce_origin_ = first_key;
+    reduce_width_ = many ? (last_key - first_key) / reduced_columns : 0.0;
+}
+
 void LineChart::appendPoints(int s, const QList<double>& x, const QList<double>& y) {
     if (x.isEmpty()) return;
     QCPGraph* graph = series_[s].graph;
+    if (reduce_width_ > 0 && series_[s].kind == Kind::Line && std::is_sorted(x.begin(), x.end())) {
+        QVector<QCPGraphData> points;
+        reduce_into(x, y, reduce_origin_, reduce_width_, points);
+        graph->data()->add(points, true);
+        return;
+    }
     const bool sorted =
         std::is_sorted(x.begin(), x.end()) &&
         (graph->data()->isEmpty() || (graph->data()->constEnd() - 1)->key <= x.front());
@@ -118,7 +301,11 @@ QPointF LineChart::point(int s, int i) const {
     return {it->key, it->value};
 }
 
-void LineChart::setSeriesActive(int s, bool active) { series_[s].graph->setVisible(active); }
+void LineChart::setSeriesActive(int s, bool active) {
+    series_[s].graph->setVisible(active);
+    for (QCPItemStraightLine* line : series_[s].events) line->setVisible(active);
+    updateLegendTextColours();
+}
 
 bool LineChart::isSeriesActive(int s) const { return series_[s].graph->visible(); }
 
@@ -193,6 +380,15 @@ void LineChart::applyAutomaticRanges() {
     }
     if (have_keys) {
         if (keys.size() <= 0) keys = QCPRange(keys.lower - 1, keys.upper + 1);
+        // Markers often sit on the first or last step: a margin keeps them whole in sight.
+        bool markers = false;
+        for (const Series& s : series_)
+            markers = markers || (s.kind != Kind::Line && s.graph->visible() &&
+                                  (!s.graph->data()->isEmpty() || !s.event_steps.isEmpty()));
+        if (markers) {
+            const double margin = marker_key_margin * keys.size();
+            keys = QCPRange(keys.lower - margin, keys.upper + margin);
+        }
         plot_->xAxis->setRange(keys);
     }
     QCPRange values(fitted_left_.first, fitted_left_.second);
@@ -214,6 +410,7 @@ void LineChart::resetZoom() {
 
 void LineChart::replot() {
     plot_->setAccessibleName(accessibleName());
+    updateLegendTextColours();
     applyAutomaticRanges();
     plot_->replot();
 }
@@ -245,9 +442,13 @@ QString LineChart::readOutAt(const QPoint& position) const {
             const double distance = std::hypot(pixel.x() - position.x(), pixel.y() - position.y());
             if (distance < best_distance) {
                 best_distance = distance;
-                text = QStringLiteral("%1: step %2, value %3")
-                           .arg(s.title.trimmed(), GeneralText(it->key, 12, 0),
-                                GeneralText(it->value, 7, 2));
+                const QString step = GeneralText(it->key, 12, 0);
+                const QString where =
+                    calendar_.has_dates()
+                        ? QStringLiteral("%1, step %2").arg(step_date_text(calendar_, it->key), step)
+                        : QStringLiteral("step %1").arg(step);
+                text = QStringLiteral("%1: %2, value %3")
+                           .arg(s.title.trimmed(), where, GeneralText(it->value, 7, 2));
             }
         }
     }
@@ -256,6 +457,13 @@ QString LineChart::readOutAt(const QPoint& position) const {
 
 QString LineChart::readOutText() const {
     return read_out_->isVisible() ? read_out_->text() : QString();
+}
+
+void LineChart::hideReadOut() { read_out_->hide(); }
+
+bool LineChart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == plot_ && event->type() == QEvent::Leave) hideReadOut();
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* LineChart::plotWidget() const { return plot_; }
@@ -267,9 +475,12 @@ void LineChart::resizeEvent(QResizeEvent* event) {
 
 void LineChart::onMousePress(QMouseEvent* event) {
     press_position_ = event->pos();
-    // Shift and drag pans the plot; a plain drag draws the zoom box.
-    plot_->setSelectionRectMode(event->modifiers() & Qt::ShiftModifier ? QCP::srmNone
-                                                                       : QCP::srmCustom);
+    // Shift and drag pans the plot; a plain drag draws the zoom box. A press on the legend is
+    // a click on its entry, which no zoom box may swallow.
+    const bool on_legend = legend_cell_->outerRect().contains(event->pos());
+    plot_->setSelectionRectMode(event->modifiers() & Qt::ShiftModifier || on_legend
+                                    ? QCP::srmNone
+                                    : QCP::srmCustom);
 }
 
 void LineChart::onMouseRelease(QMouseEvent*) { plot_->setSelectionRectMode(QCP::srmCustom); }

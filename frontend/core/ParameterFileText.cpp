@@ -19,28 +19,38 @@ constexpr ParLine next(ParLine line) { return static_cast<ParLine>(line_number(l
 
 ParSlots collect_par_slots(const ParameterBoxes& b) {
     ParSlots s{};
+    // Each box with the label the user sees beside it, so a message names the box.
     const struct {
         ParLine line;
         const QString* box;
+        const char* label;
     } numeric_boxes[] = {
-        {ParLine::Steps, &b.steps},
-        {ParLine::Edit3, &b.edit3},
-        {ParLine::Latitude, &b.latitude},
-        {ParLine::VaneHeight, &b.vane_height},
-        {ParLine::TempHeight, &b.temp_height},
-        {ParLine::Depth, &b.depth},
-        {ParLine::SedimentDepth, &b.sediment_depth},
-        {ParLine::Fetch, &b.fetch},
-        {ParLine::AlbedoWater, &b.albedo_water},
-        {ParLine::AlbedoIce, &b.albedo_ice},
-        {ParLine::AlbedoSnow, &b.albedo_snow},
-        {ParLine::StepMinutes, &b.step_minutes},
+        {ParLine::Steps, &b.steps, "Number of time steps"},
+        {ParLine::Edit3, &b.edit3, "par.inf line 2"},
+        {ParLine::Latitude, &b.latitude, "Latitude"},
+        {ParLine::VaneHeight, &b.vane_height, "Vane height [m]"},
+        {ParLine::TempHeight, &b.temp_height, "Temp. meas. height [m]"},
+        {ParLine::Depth, &b.depth, "Depth [m]"},
+        {ParLine::SedimentDepth, &b.sediment_depth, "Bot. sed. [m]"},
+        {ParLine::Fetch, &b.fetch, "Fetch [m]"},
+        {ParLine::AlbedoWater, &b.albedo_water, "Albedo water"},
+        {ParLine::AlbedoIce, &b.albedo_ice, "Albedo ice"},
+        {ParLine::AlbedoSnow, &b.albedo_snow, "Albedo snow"},
+        {ParLine::StepMinutes, &b.step_minutes, "Time step [min]"},
+        {ParLine::BottomTemp, &b.bottom_temp_c, "Initial bottom temp. [C]"},
+        {ParLine::MlDepth, &b.ml_depth, "Initial ML depth [m]"},
+        {ParLine::Edit12, &b.edit12, "par.inf line 17"},
+        {ParLine::ShapeFactor, &b.shape_factor, "Initial shape factor"},
     };
-    for (const auto& nb : numeric_boxes) slot(s, nb.line) = StrToFloat(*nb.box);
-    slot(s, ParLine::BottomTemp) = StrToFloat(b.bottom_temp_c) + kKelvinOffset;
-    slot(s, ParLine::MlDepth) = StrToFloat(b.ml_depth);
-    slot(s, ParLine::Edit12) = StrToFloat(b.edit12);
-    slot(s, ParLine::ShapeFactor) = StrToFloat(b.shape_factor);
+    for (const auto& nb : numeric_boxes) {
+        try {
+            slot(s, nb.line) = StrToFloat(*nb.box);
+        } catch (const NumberTextError& e) {
+            throw NumberTextError(
+                QStringLiteral("%1: %2").arg(QString::fromLatin1(nb.label), e.message()));
+        }
+    }
+    slot(s, ParLine::BottomTemp) += kKelvinOffset;
     slot(s, ParLine::Transparency) = b.transparency_index;
     slot(s, ParLine::Profile) = b.profile_index;
     slot(s, ParLine::BottomSediments) = b.bottom_sediments ? 1.0 : 0.0;

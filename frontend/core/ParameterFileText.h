@@ -95,7 +95,8 @@ struct ParameterBoxes {
 // Converts the boxes of lines Steps .. StepMinutes and BottomTemp .. ShapeFactor (in that
 // order) and fills the values: the Steps slot holds the steps as shown, BottomTemp the
 // bottom temperature in kelvin, Transparency and Profile the item indices, BottomSediments
-// the sediment flag. Throws NumberTextError for the first box that does not convert.
+// the sediment flag. Throws NumberTextError for the first box that does not convert, its
+// message led by the box's label ("Latitude: '43.1O' is not a valid floating point value").
 ParSlots collect_par_slots(const ParameterBoxes& boxes);
 
 // The whole file text from the boxes and the values collect_par_slots made of them.

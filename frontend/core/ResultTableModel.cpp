@@ -2,10 +2,42 @@
 #include "frontend/core/ResultTableModel.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "frontend/core/NumberText.h"
 
 namespace quarn {
+namespace {
+
+// Scale of the value columns: thousandths.
+constexpr double value_scale = 1000.0;
+// Marks a cell whose number lies in the table's side store.
+constexpr std::int32_t not_scaled = INT32_MIN;
+
+}  // namespace
+
+double ResultTableModel::value(size_t cell) const {
+    const std::int32_t k = scaled_[cell];
+    if (k == not_scaled) {
+        const auto it = others_.find(cell);
+        return it == others_.end() ? 0.0 : it->second;
+    }
+    // k / 1000 rounds to the double nearest the decimal k * 10^-3: the number as read.
+    return static_cast<size_t>(capacity_) > 0 && cell % capacity_ == 0 ? k : k / value_scale;
+}
+
+void ResultTableModel::store(size_t cell, double v) {
+    const double scale = cell % capacity_ == 0 ? 1.0 : value_scale;
+    const double scaled = std::nearbyint(v * scale);
+    if (std::abs(scaled) < INT32_MAX && (scale == 1.0 ? scaled : scaled / scale) == v) {
+        scaled_[cell] = static_cast<std::int32_t>(scaled);
+        if (!others_.empty()) others_.erase(cell);
+    } else {
+        scaled_[cell] = not_scaled;
+        others_[cell] = v;
+    }
+}
 
 ResultTableModel::ResultTableModel(int capacity_columns, int exponent_digits, QObject* parent)
     : QAbstractTableModel(parent),
@@ -24,7 +56,7 @@ int ResultTableModel::columnCount(const QModelIndex& parent) const {
 QString ResultTableModel::cell_text(int data_row, int column) const {
     if (data_row < 0 || column < 0 || column >= capacity_) return QString();
     if (data_row >= static_cast<int>(filled_.size()) || !filled_[data_row]) return QString();
-    const double v = values_[static_cast<size_t>(data_row) * capacity_ + column];
+    const double v = value(static_cast<size_t>(data_row) * capacity_ + column);
     // The step column as a whole count, the others with 7 significant digits.
     return column == 0 ? GeneralText(v, 12, 0) : GeneralText(v, 7, exponent_digits_);
 }
@@ -44,6 +76,12 @@ void ResultTableModel::set_grid_size(int columns, int grid_rows) {
     beginResetModel();
     columns_ = std::clamp(columns, 0, capacity_);
     grid_rows_ = std::max(grid_rows, 1);
+    // Room for the rows at once, so that writing them does not grow the store step by step.
+    const size_t rows = static_cast<size_t>(grid_rows_ - 1);
+    if (rows > filled_.size()) {
+        filled_.reserve(rows);
+        scaled_.reserve(rows * capacity_);
+    }
     endResetModel();
 }
 
@@ -57,11 +95,11 @@ void ResultTableModel::write_rows(const ResultRows& rows, int from, int to) {
     const int n = std::min(rows.numbers_per_row, capacity_);
     if (static_cast<int>(filled_.size()) < to) {
         filled_.resize(static_cast<size_t>(to), 0);
-        values_.resize(static_cast<size_t>(to) * capacity_, 0.0);
+        scaled_.resize(static_cast<size_t>(to) * capacity_, 0);
     }
     for (int i = from; i < to; ++i) {
-        double* out = &values_[static_cast<size_t>(i) * capacity_];
-        for (int c = 0; c < n; ++c) out[c] = rows.value(i, c);
+        const size_t first = static_cast<size_t>(i) * capacity_;
+        for (int c = 0; c < n; ++c) store(first + c, rows.value(i, c));
         filled_[i] = 1;
     }
     const int last = std::min(to, rowCount()) - 1;

@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "frontend/core/ResultFileReader.h"
@@ -38,6 +40,10 @@ public:
 
     // Text of a cell as the table shows it (data row 0-based); empty for a cell never written.
     QString cell_text(int data_row, int column) const;
+    // The number of a cell written (data row 0-based), exactly as it was read.
+    double number(int data_row, int column) const {
+        return value(static_cast<size_t>(data_row) * capacity_ + column);
+    }
 
 private:
     int capacity_;
@@ -45,7 +51,13 @@ private:
     int columns_;
     int grid_rows_ = 1;
     QStringList headers_;
-    std::vector<double> values_;         // data rows * capacity_, row-major
+    // The numbers compactly: column 0 (the step) as a whole number, the others in thousandths,
+    // which holds every number the result files write (at most three decimals) exactly. A
+    // number that does not fit is kept whole in `others_` under its cell index.
+    double value(size_t cell) const;
+    void store(size_t cell, double value);
+    std::vector<std::int32_t> scaled_;   // data rows * capacity_, row-major
+    std::unordered_map<size_t, double> others_;
     std::vector<unsigned char> filled_;  // per data row: 1 when it holds numbers
 };
 

@@ -22,5 +22,6 @@ QString checker_status_file_name() { return QStringLiteral("st.inf"); }
 QString help_file_name() { return QStringLiteral("read.me.txt"); }
 QString model_program_name() { return executable("1qn"); }
 QString checker_program_name() { return executable("check"); }
+QString calibration_program_name() { return executable("quarn-calibrate"); }
 
 }  // namespace quarn

@@ -17,5 +17,7 @@ QString help_file_name();         // "read.me.txt"
 // "check.exe" on Windows.
 QString model_program_name();
 QString checker_program_name();
+// The calibration program of the run folder: "quarn-calibrate" ("quarn-calibrate.exe").
+QString calibration_program_name();
 
 }  // namespace quarn

@@ -1,6 +1,7 @@
 // Real and recording message boxes and file dialogs.
 #include "frontend/widgets/UserDialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -26,6 +27,13 @@ public:
                       const QString& filter) override {
         return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
     }
+    bool confirm(QWidget* parent, const QString& title, const QString& text) override {
+        QMessageBox box(QMessageBox::Question, title, text,
+                        QMessageBox::Yes | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Yes;
+    }
+    bool open_url(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 RealDialogs real_dialogs;
@@ -59,6 +67,16 @@ QString RecordingDialogs::save_file(QWidget*, const QString&, const QString& pro
                                     const QString&) {
     save_proposals.append(proposed);
     return take_front(save_answers);
+}
+
+bool RecordingDialogs::confirm(QWidget*, const QString&, const QString& text) {
+    questions.append(text);
+    return confirm_answers.isEmpty() ? false : confirm_answers.takeFirst();
+}
+
+bool RecordingDialogs::open_url(const QUrl& url) {
+    opened_urls.append(url);
+    return open_url_result;
 }
 
 QStringList RecordingDialogs::texts() const {

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -198,6 +199,37 @@ private slots:
         TD* td = windows_of<TD>(window).value(0);
         QVERIFY(td && td->chart()->pointCount(0) == 3);
         render(*td, QStringLiteral("detail_TD_after_draw.png"));
+    }
+
+    void inDetailsOpensFromARightClickOnTheChartAndItsLegend() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.runPanel()->SpeedButton7Click();
+        window.show();
+        window.findChild<QTabWidget*>("PageControl3")->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* menu = window.findChild<QMenu*>("ChartMenu");
+        QVERIFY(menu);
+        quarn::LineChart* summary = chart(window, "Chart2");
+        QWidget* plot = summary->plotWidget();
+        // The middle of the plot, and a point on the legend near its foot.
+        for (const QPoint at : {QPoint(plot->width() / 2, plot->height() / 3),
+                                QPoint(plot->width() / 2, plot->height() - 20)}) {
+            QContextMenuEvent click(QContextMenuEvent::Mouse, at, plot->mapToGlobal(at));
+            QApplication::sendEvent(plot, &click);
+            QTRY_VERIFY(menu->isVisible());
+            menu->hide();
+        }
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), plot->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(plot, &click);
+        QTRY_VERIFY(menu->isVisible());
+        menu->actions().value(0)->trigger();
+        TT* tt = windows_of<TT>(window).value(0);
+        QVERIFY(tt && tt->chart()->pointCount(0) == 3);
+        // Screen readers read the count itself.
+        QCOMPARE(tt->findChild<QLabel*>("StaticText1")->accessibleName(), QStringLiteral("3"));
     }
 
     void saveAndClose() {

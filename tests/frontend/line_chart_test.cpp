@@ -1,6 +1,8 @@
 // The chart wrapper: legend colours, axis fit, zoom, pan, reset, read-out and saving.
 #include <QtTest>
 
+#include <qcustomplot.h>
+
 #include "frontend/charts/LineChart.h"
 
 using quarn::LineChart;
@@ -117,6 +119,140 @@ private slots:
             }
         QCOMPARE(found, QStringLiteral("Surface: step 2, value 20"));
         QVERIFY(chart.readOutAt(QPoint(-500, -500)).isEmpty());
+    }
+
+    void readOutGoesWhenTheChartZoomsOrTheMouseLeaves() {
+        LineChart chart;
+        chart.resize(500, 400);
+        chart.addSeries(QStringLiteral("a"), Qt::red, QColor());
+        QList<double> x, y;
+        for (int i = 0; i <= 100; ++i) x.append(i), y.append(i % 10);
+        chart.appendPoints(0, x, y);
+        chart.fitLeftAxis();
+        chart.replot();
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        QWidget* plot = chart.plotWidget();
+        // A place with a point under the mouse.
+        QPoint over;
+        for (int px = 0; px < 500 && over.isNull(); px += 2)
+            for (int py = 0; py < 400 && over.isNull(); py += 2)
+                if (!chart.readOutAt(QPoint(px, py)).isEmpty()) over = QPoint(px, py);
+        QVERIFY(!over.isNull());
+        const auto move_to = [plot](const QPoint& at) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), plot->mapToGlobal(QPointF(at)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(plot, &move);
+        };
+        move_to(over);
+        QVERIFY(!chart.readOutText().isEmpty());
+        // Zoomed with the wheel: the read-out would name a point no longer there.
+        QWheelEvent wheel(QPointF(250, 200), plot->mapToGlobal(QPointF(250, 200)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(plot, &wheel);
+        QVERIFY(chart.readOutText().isEmpty());
+        chart.resetZoom();
+        move_to(over);
+        QVERIFY(!chart.readOutText().isEmpty());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(plot, &leave);
+        QVERIFY(chart.readOutText().isEmpty());
+    }
+
+    void legendGreysHiddenSeriesAndSwitchesMarkers() {
+        LineChart chart;
+        chart.resize(500, 400);
+        const int line = chart.addSeries(QStringLiteral("Mean"), Qt::blue, QColor());
+        const int marks = chart.addMarkerSeries(QStringLiteral("Obs."), Qt::red);
+        const int events = chart.addEventSeries(QStringLiteral("Obs. ice on"), Qt::blue);
+        chart.appendPoints(line, {1, 2, 3}, {1, 2, 3});
+        chart.appendPoints(marks, {2}, {2.5});
+        chart.setEventSteps(events, {2.5});
+        chart.replot();
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        const QColor shown = chart.legendTextColour(line);
+        chart.setSeriesActive(line, false);
+        chart.replot();
+        QVERIFY(chart.legendTextColour(line) != shown);
+        chart.setSeriesActive(line, true);
+        QCOMPARE(chart.legendTextColour(line), shown);
+        // A real click on the markers' legend entry switches them off, and on again.
+        auto* plot = qobject_cast<QCustomPlot*>(chart.plotWidget());
+        QVERIFY(plot);
+        QSignalSpy toggled(&chart, &LineChart::seriesToggled);
+        const QPoint entry = plot->legend->item(marks)->rect().center();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, entry);
+        QVERIFY(!chart.isSeriesActive(marks));
+        QCOMPARE(toggled.size(), 1);
+        QTest::mouseClick(plot, Qt::LeftButton, {}, entry);
+        QVERIFY(chart.isSeriesActive(marks));
+        // Event lines follow their series.
+        const QPoint event_entry = plot->legend->item(events)->rect().center();
+        QTest::mouseClick(plot, Qt::LeftButton, {}, event_entry);
+        QVERIFY(!chart.isSeriesActive(events));
+        QVERIFY(!plot->item(0)->visible());
+        // Markers count for the axis ranges, event lines do not.
+        chart.setSeriesActive(events, true);
+        chart.fitLeftAxis();
+        QVERIFY(chart.leftAxisRange().second >= 3.0);
+        QCOMPARE(chart.eventSteps(events), QList<double>({2.5}));
+    }
+
+    void dateAxisLabelsStepsWithTheirDates() {
+        LineChart chart;
+        chart.resize(600, 300);
+        chart.addSeries(QStringLiteral("a"), Qt::red, QColor());
+        QList<double> x, y;
+        for (int i = 1; i <= 49; ++i) x.append(i), y.append(i);
+        chart.appendPoints(0, x, y);
+        chart.replot();
+        const QStringList plain = chart.bottomTickLabels();
+        QVERIFY(!plain.join(' ').contains('-'));
+        // Half-hourly steps from 2021-06-30 12:00: the 49 steps end on 1 July at 12:00.
+        chart.setCalendar({quarn::parse_user_date(QStringLiteral("2021-06-30 12:00")), 1800});
+        chart.replot();
+        const QString labels = chart.bottomTickLabels().join('|');
+        QVERIFY2(labels.contains("2021-06-30") && labels.contains("2021-07-01"), qPrintable(labels));
+        chart.setCalendar({});
+        chart.replot();
+        QVERIFY(!chart.bottomTickLabels().join(' ').contains("2021"));
+    }
+
+    void manyPointsAreReducedWithoutLosingExtremes() {
+        LineChart chart;
+        chart.resize(500, 300);
+        chart.addSeries(QStringLiteral("a"), Qt::red, QColor());
+        const int marks = chart.addMarkerSeries(QStringLiteral("obs"), Qt::blue);
+        constexpr int n = 200000;
+        QList<double> x, y;
+        for (int i = 1; i <= n; ++i) x.append(i), y.append(std::sin(i / 500.0));
+        y[123456] = 50;   // one spike up and one down, far from any column edge
+        y[7777] = -40;
+        chart.expectPoints(1, n, n);
+        // In two parts, as DISPLAY adds its slices.
+        chart.appendPoints(0, x.mid(0, 100000), y.mid(0, 100000));
+        chart.appendPoints(0, x.mid(100000), y.mid(100000));
+        chart.appendPoints(marks, x.mid(0, 10), y.mid(0, 10));  // markers are never reduced
+        QVERIFY2(chart.pointCount(0) <= 4 * 2048 + 8, qPrintable(QString::number(chart.pointCount(0))));
+        QCOMPARE(chart.pointCount(marks), 10);
+        double top = -1e9, bottom = 1e9, previous = 0;
+        for (int i = 0; i < chart.pointCount(0); ++i) {
+            const QPointF p = chart.point(0, i);
+            QVERIFY(p.x() >= previous);
+            previous = p.x();
+            top = std::max(top, p.y());
+            bottom = std::min(bottom, p.y());
+        }
+        QCOMPARE(top, 50.0);
+        QCOMPARE(bottom, -40.0);
+        QCOMPARE(chart.point(0, 0).x(), 1.0);
+        QCOMPARE(chart.point(0, chart.pointCount(0) - 1).x(), double(n));
+        // Few points are all kept.
+        chart.clearAllPoints();
+        chart.expectPoints(1, 3, 3);
+        chart.appendPoints(0, {1, 2, 3}, {1, 5, 2});
+        QCOMPARE(chart.pointCount(0), 3);
     }
 
     void savesBmpPngAndPdf() {

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QtTest>
 #include <memory>
 
@@ -46,15 +48,6 @@ void write_all(const QString& path, const QByteArray& bytes) {
 QStringList par_lines(const QString& folder) {
     return QString::fromUtf8(read_all(folder + "/par.inf")).split(QStringLiteral("\r\n"));
 }
-
-// Records the URLs the window asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 }  // namespace
 
@@ -259,7 +252,7 @@ private slots:
         child<QLineEdit>(w.get(), "Edit8")->setText("0,07");
         QVERIFY(!w->parameterPanel()->SpeedButton1Click());
         QCOMPARE(shown().texts().last(),
-                 QStringLiteral("'0,07' is not a valid floating point value"));
+                 QStringLiteral("Albedo water: '0,07' is not a valid floating point value"));
         QCOMPARE(read_all(path("par.inf")), kDefaultParFile);
         // The close box leaves the window open.
         w->show();
@@ -343,6 +336,25 @@ private slots:
         QVERIFY(!child<QPushButton>(w.get(), "SpeedButton5")->isEnabled());
         QCOMPARE(preview->columnCount(), 5);
         QCOMPARE(preview->cell_text(1, 0), QString());
+
+        // Type A loaded after Type B: the header beside its five columns takes the grid's
+        // colour, no light strip of the seven-column header stays.
+        QFile::copy(QStringLiteral(QUARN_TEST_DATA_DIR "/forcing_loader/type_a_four_records.txt"),
+                    path("forcing_a.txt"));
+        child<QLineEdit>(w.get(), "Edit7")->setText(path("forcing_a.txt"));
+        child<QPushButton>(w.get(), "SpeedButton12")->setEnabled(true);
+        child<QPushButton>(w.get(), "SpeedButton10")->setEnabled(true);
+        w->forcingTab()->SpeedButton10Click();
+        QVERIFY2(shown().texts().isEmpty(), qPrintable(shown().texts().join('|')));
+        auto* grid = child<QTableView>(w.get(), "StringGrid6");
+        QVERIFY(grid->isVisible());
+        QHeaderView* header = grid->horizontalHeader();
+        const QImage strip = header->grab().toImage();
+        const int beyond = header->sectionViewportPosition(4) + header->sectionSize(4) + 4;
+        QVERIFY(beyond < strip.width());
+        QCOMPARE(strip.pixelColor(beyond, strip.height() / 2),
+                 strip.pixelColor(1, strip.height() / 2));
+        render(w.get(), QStringLiteral("tab0_input_data_type_after_type_switch.png"));
     }
 
     void loadDataFailures() {
@@ -477,13 +489,29 @@ private slots:
         w->Timer2Timer();
         QCOMPARE(child<QLabel>(w.get(), "StaticText2")->text(), QStringLiteral("00:01:00"));
 
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        // The guide goes to the desktop's viewer; with none there and no guide either,
+        // nothing is shown.
         QMetaObject::invokeMethod(child<QPushButton>(w.get(), "SpeedButton11"), "click");
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(catcher.opened.size(), 1);
-        QCOMPARE(catcher.opened[0].toLocalFile(),
+        QCOMPARE(shown().opened_urls.size(), 1);
+        QCOMPARE(shown().opened_urls[0].toLocalFile(),
                  TForm1::ownFolder() + QStringLiteral("read.me.txt"));
+        QVERIFY(!w->findChild<QPlainTextEdit*>("HelpWindow"));
+        // With the guide there and no viewer taking it, a window of the program shows it.
+        {
+            QFile guide(TForm1::ownFolder() + QStringLiteral("read.me.txt"));
+            QVERIFY(guide.open(QIODevice::WriteOnly));
+            guide.write("Quarn user's guide\nRUN starts the model.\n");
+        }
+        QMetaObject::invokeMethod(child<QPushButton>(w.get(), "SpeedButton11"), "click");
+        auto* help = w->findChild<QPlainTextEdit*>("HelpWindow");
+        QVERIFY(help && help->isVisible() && help->isWindow());
+        QVERIFY(help->toPlainText().contains("RUN starts the model."));
+        help->close();
+        // A viewer that takes it leaves the program's window closed.
+        shown().open_url_result = true;
+        QMetaObject::invokeMethod(child<QPushButton>(w.get(), "SpeedButton11"), "click");
+        QCOMPARE(shown().opened_urls.size(), 3);
+        QVERIFY(!help->isVisible());
         QVERIFY(shown().texts().isEmpty());
 
         QAction* note = w->findChild<QAction*>("N1");

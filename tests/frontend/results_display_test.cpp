@@ -88,6 +88,41 @@ private slots:
         render(window, QStringLiteral("main_window_after_display.png"));
     }
 
+    void tablesShowAllTheirColumnsWithWholeHeaders() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.show();
+        window.findChild<QTabWidget*>("PageControl3")->setCurrentIndex(1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.runPanel()->SpeedButton7Click();
+        // The result tables and the converter's tables (7 columns after a Type B switch).
+        QList<QTableView*> views;
+        for (const char* name : {"StringGrid3", "StringGrid1", "StringGrid2"})
+            views << window.findChild<QTableView*>(QString::fromLatin1(name));
+        for (QTableView* v : window.findChild<QTabWidget*>("PageControl3")->widget(2)
+                                 ->findChildren<QTableView*>())
+            views << v;
+        QVERIFY(views.size() >= 4);
+        for (QTableView* view : views) {
+            QHeaderView* header = view->horizontalHeader();
+            int right = 0;
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                const QString text = view->model()->headerData(c, Qt::Horizontal).toString();
+                QVERIFY2(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(text),
+                         qPrintable(view->objectName() + ": " + text));
+                right = std::max(right, header->sectionViewportPosition(c) + header->sectionSize(c));
+            }
+            // The last column ends inside the view: nothing is left behind a scroll bar.
+            QVERIFY2(right <= view->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: %2 > %3")
+                                    .arg(view->objectName())
+                                    .arg(right)
+                                    .arg(view->viewport()->width())));
+        }
+    }
+
     void clickOnTheRowCounterRunsDisplay() {
         RunFolder folder;
         folder.copyResults();

@@ -41,6 +41,12 @@ void write_script(const RunFolder& folder, const QString& name, const QByteArray
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A forcing file in the run folder, named on the forcing tab.
+void name_forcing_file(const RunFolder& folder, TForm1& window) {
+    folder.write(QStringLiteral("forcing.txt"), "1 5 -2.3 -4.1 3.5\r\n");
+    set_box(window, "Edit7", QStringLiteral("forcing.txt"));
+}
+
 quarn::ModelConsole* last_console(const TForm1& window) {
     const auto consoles = window.findChildren<quarn::ModelConsole*>();
     return consoles.isEmpty() ? nullptr : consoles.last();
@@ -63,15 +69,16 @@ private slots:
             << "21.5" << 1 << QStringList{depth_warning};
         QTest::newRow("depth not a number")
             << "Edit11"
-            << "abc" << 0 << QStringList{"'abc' is not a valid floating point value"};
+            << "abc" << 0
+            << QStringList{"Initial ML depth [m]: 'abc' is not a valid floating point value"};
         QTest::newRow("a box writepar cannot convert")
             << "Edit1"
-            << "59,42" << 0 << QStringList{"'59,42' is not a valid floating point value"};
+            << "59,42" << 0 << QStringList{"Latitude: '59,42' is not a valid floating point value"};
         QTest::newRow("empty number of steps")
             << "Edit2"
             << "" << 0
             << QStringList{"Not all the values are given!",
-                           "'' is not a valid floating point value"};
+                           "Number of time steps: '' is not a valid floating point value"};
         // Values no lake can have: the box is named by its label.
         QTest::newRow("wind measured at 0 m")
             << "Edit4"
@@ -137,6 +144,7 @@ private slots:
         choose_profile(window, profile);
         set_box(window, "Edit11", ml_depth);
         set_box(window, "Edit2", QStringLiteral("48"));
+        name_forcing_file(folder, window);
         dialogs.recorder.clear();
         window.runPanel()->SpeedButton5Click();
         QCOMPARE(dialogs.recorder.texts(),
@@ -155,6 +163,7 @@ private slots:
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         set_box(window, "Edit19", QString());
+        name_forcing_file(folder, window);
         dialogs.recorder.clear();
         window.runPanel()->SpeedButton5Click();
         QVERIFY(dialogs.recorder.texts().contains("Not all the values are given!"));
@@ -231,6 +240,111 @@ private slots:
                                   20000);
         QVERIFY(console->outputText().contains("all records read"));
         QVERIFY(!console->findChild<QProgressBar*>("ConsoleProgress")->isVisible());
+    }
+
+    void checkerConsoleEndsWithItsVerdict_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("only the step count")
+            << QByteArray("echo ' ERROR: f.txt: 3 records, but the run reads 10 (par.inf line 1 "
+                          "holds 9, the number of steps minus one)'\necho ' Verdict: ERRORS'\n"
+                          "exit 1\n")
+            << "check finished: verdict ERRORS - the only error is the number of time steps, "
+               "which LOAD DATA sets from the file";
+        QTest::newRow("another error")
+            << QByteArray("echo ' ERROR: f.txt:2: expected a number'\necho ' Verdict: ERRORS'\n"
+                          "exit 1\n")
+            << "check finished: verdict ERRORS";
+        QTest::newRow("good file") << QByteArray("echo ' Verdict: OK'\n")
+                                   << "check finished: verdict OK";
+    }
+
+    void checkerConsoleEndsWithItsVerdict() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, status);
+        RunFolder folder;
+        write_script(folder, quarn::checker_program_name(), body);
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.runPanel()->startInConsole(folder.path(quarn::checker_program_name()));
+        quarn::ModelConsole* console = last_console(window);
+        QTRY_VERIFY(console->outcome() != quarn::ModelConsole::Outcome::Running);
+        QCOMPARE(console->statusText(), status);
+        QVERIFY(!console->statusText().contains("Stopped"));
+        // Screen readers read the status text itself.
+        auto* line = console->findChild<QLabel*>("ConsoleStatus");
+        QCOMPARE(line->accessibleName(), status);
+        if (QTest::currentDataTag() == QByteArray("only the step count"))
+            render(*console, QStringLiteral("checker_console_verdict.png"));
+    }
+
+    void runRefusesAMissingForcingFileBeforeDeletingAnything() {
+        RunFolder folder;
+        folder.copyResults();
+        write_script(folder, quarn::model_program_name(), "echo ' Quarn finish'\n");
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        set_box(window, "Edit7", QStringLiteral("no_such_forcing.txt"));
+        const QByteArray par_before = folder.read("par.inf");
+        window.runPanel()->SpeedButton5Click();
+        QCOMPARE(dialogs.recorder.shown.last().kind, quarn::RecordingDialogs::Shown::Warning);
+        QVERIFY(dialogs.recorder.texts().last().contains("\"no_such_forcing.txt\" does not exist"));
+        for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"})
+            QVERIFY2(QFile::exists(folder.path(name)), name);
+        QCOMPARE(folder.read("par.inf"), par_before);
+        QVERIFY(!last_console(window));
+    }
+
+    void runIsDisabledWhileTheModelRuns() {
+        RunFolder folder;
+        // Runs until told to end by a file, so the test decides when it ends.
+        write_script(folder, quarn::model_program_name(),
+                     "while [ ! -f end.txt ]; do sleep 0.05; done\necho ' Quarn finish'\n");
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        name_forcing_file(folder, window);
+        window.runPanel()->setRunEnabled(true);
+        auto* run = window.findChild<QPushButton*>("SpeedButton5");
+        QVERIFY(run->isEnabled());
+        window.runPanel()->SpeedButton5Click();
+        QVERIFY(!run->isEnabled());
+        // A second press (from code, as a quick double click could) starts nothing.
+        window.runPanel()->SpeedButton5Click();
+        QCOMPARE(window.findChildren<quarn::ModelConsole*>().size(), 1);
+        folder.write(QStringLiteral("end.txt"), "x");
+        QTRY_COMPARE(last_console(window)->outcome(), quarn::ModelConsole::Outcome::Finished);
+        QVERIFY(run->isEnabled());
+        // A type switch (LOAD DATA needed again) keeps it disabled.
+        window.runPanel()->setRunEnabled(false);
+        QVERIFY(!run->isEnabled());
+    }
+
+    void consolesOpenBesideTheMainButtonsAndCascade() {
+        RunFolder folder;
+        write_script(folder, quarn::checker_program_name(), "read x\n");
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QList<QRect> buttons;
+        for (const char* name : {"SpeedButton5", "SpeedButton7", "RadioButton5", "RadioButton3",
+                                 "SpeedButton12", "SpeedButton10"}) {
+            auto* w = window.findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(w, name);
+            buttons.append(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        }
+        for (int i = 0; i < 2; ++i)
+            window.runPanel()->startInConsole(folder.path(quarn::checker_program_name()));
+        const auto consoles = window.findChildren<quarn::ModelConsole*>();
+        QCOMPARE(consoles.size(), 2);
+        for (const quarn::ModelConsole* c : consoles)
+            for (const QRect& b : buttons)
+                QVERIFY2(!c->frameGeometry().intersects(b),
+                         qPrintable(QStringLiteral("console at %1,%2 covers a button")
+                                        .arg(c->x())
+                                        .arg(c->y())));
+        QVERIFY(consoles[0]->pos() != consoles[1]->pos());
+        for (quarn::ModelConsole* c : consoles) c->close();
     }
 
     void closingTheFrontEndLeavesTheModelRunning() {

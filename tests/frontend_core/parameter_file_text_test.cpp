@@ -105,7 +105,31 @@ TEST(ParameterFileText, FirstBadBoxStopsWithItsMessage) {
         collect_par_slots(b);
         FAIL() << "no error";
     } catch (const NumberTextError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("'0,07' is not a valid floating point value"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Albedo water: '0,07' is not a valid floating point value"));
+    }
+    // Each box is named by its label.
+    struct Case {
+        QString ParameterBoxes::*box;
+        const char* message;
+    };
+    const Case named[] = {
+        {&ParameterBoxes::latitude, "Latitude: '43.1O' is not a valid floating point value"},
+        {&ParameterBoxes::steps, "Number of time steps: '43.1O' is not a valid floating point value"},
+        {&ParameterBoxes::bottom_temp_c,
+         "Initial bottom temp. [C]: '43.1O' is not a valid floating point value"},
+        {&ParameterBoxes::shape_factor,
+         "Initial shape factor: '43.1O' is not a valid floating point value"},
+    };
+    for (const Case& c : named) {
+        ParameterBoxes one;
+        one.*c.box = QStringLiteral("43.1O");
+        try {
+            collect_par_slots(one);
+            ADD_FAILURE() << c.message;
+        } catch (const NumberTextError& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message);
+        }
     }
     ParameterBoxes blank;
     blank.step_minutes = QString();

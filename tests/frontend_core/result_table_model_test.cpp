@@ -1,6 +1,7 @@
 // Result tables as views over numbers.
 #include <gtest/gtest.h>
 
+#include "frontend/core/NumberText.h"
 #include "frontend/core/ResultTableModel.h"
 
 using namespace quarn;
@@ -64,4 +65,30 @@ TEST(ResultTableModel, HeadersAndColumnCount) {
     flux.set_grid_size(6, 2);
     flux.set_headers({"step", "LWnet   ", "   Sensible", "    Latent", "    Total", "SWnet   "});
     EXPECT_EQ(flux.headerData(1, Qt::Horizontal).toString(), QStringLiteral("LWnet   "));
+}
+
+// The table keeps its numbers compactly; every number reads back exactly, also those with
+// more decimals or digits than the result files write.
+TEST(ResultTableModel, CompactStoreGivesBackEveryNumberExactly) {
+    struct Case {
+        const char* token;
+        int column;
+    };
+    const Case cases[] = {
+        {"4.62", 1},        {"-1234.567", 2},   {"0.001", 3},     {"2147483.647", 4},
+        {"2147483.648", 4}, {"1E15", 5},        {"0.0001234", 1}, {"-0.35", 2},
+        {"1752000", 0},     {"3000000000", 0},  {"1.5", 0},       {"-0", 3},
+    };
+    for (const Case& c : cases) {
+        QByteArray row = "h\r\n";
+        for (int k = 0; k < 6; ++k) row += (k == c.column ? QByteArray(c.token) : "7") + " ";
+        const ResultRows rows = parse_result_text(row, 6);
+        ResultTableModel flux(6, 3);
+        flux.set_grid_size(6, 2);
+        flux.write_rows(rows, 0, 1);
+        const double v = rows.value(0, c.column);
+        const QString expected = c.column == 0 ? GeneralText(v, 12, 0) : GeneralText(v, 7, 3);
+        EXPECT_EQ(flux.number(0, c.column), v) << c.token;
+        EXPECT_EQ(flux.cell_text(0, c.column), expected) << c.token;
+    }
 }

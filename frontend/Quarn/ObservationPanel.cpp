@@ -1,0 +1,116 @@
+// Observation files and first record date boxes.
+#include "frontend/Quarn/ObservationPanel.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "frontend/core/RunCalendar.h"
+#include "frontend/widgets/UserDialogs.h"
+
+namespace {
+
+constexpr int label_width = 104;
+constexpr int row_height = 22;
+
+}  // namespace
+
+ObservationPanel::ObservationPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ObservationPanel"));
+    auto* group = new QGroupBox(QStringLiteral("Observations"), this);
+    group->setAccessibleName(group->title());
+    group->setGeometry(0, 0, 360, 122);
+    resize(group->size());
+    temperature_ = fileRow("ObsTemperature", QStringLiteral("Temperature"), 20);
+    ice_ = fileRow("ObsIce", QStringLiteral("Ice on / off"), 44);
+    thickness_ = fileRow("ObsIceThickness", QStringLiteral("Ice thickness"), 68);
+
+    auto* date_label = new QLabel(QStringLiteral("First record"), group);
+    date_label->setAccessibleName(date_label->text());
+    date_label->setGeometry(10, 94, label_width - 14, row_height);
+    first_record_ = new QLineEdit(group);
+    first_record_->setObjectName(QStringLiteral("FirstRecord"));
+    first_record_->setAccessibleName(QStringLiteral("First record"));
+    first_record_->setPlaceholderText(QStringLiteral("yyyy-MM-dd HH:mm"));
+    first_record_->setToolTip(
+        QStringLiteral("Date and time (UTC) of the first forcing record; empty: step numbers"));
+    first_record_->setGeometry(label_width - 4, 94, 112, row_height);
+    date_label->setBuddy(first_record_);
+    show_ = new QCheckBox(QStringLiteral("Show observations"), group);
+    show_->setObjectName(QStringLiteral("ShowObservations"));
+    show_->setAccessibleName(show_->text());
+    show_->setChecked(true);
+    show_->setGeometry(216, 94, 140, row_height);
+
+    connect(first_record_, &QLineEdit::editingFinished, this,
+            &ObservationPanel::firstRecordEdited);
+    connect(show_, &QCheckBox::toggled, this, [this](bool on) {
+        if (updating_) return;
+        emit showChanged(on);
+        emit changed();
+    });
+}
+
+QLineEdit* ObservationPanel::fileRow(const char* name, const QString& caption, int y) {
+    QWidget* group = findChild<QGroupBox*>();
+    auto* label = new QLabel(caption, group);
+    label->setAccessibleName(caption);
+    label->setGeometry(10, y, label_width - 14, row_height);
+    auto* box = new QLineEdit(group);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(caption);
+    box->setGeometry(label_width - 4, y, 222, row_height);
+    label->setBuddy(box);
+    auto* browse = new QPushButton(QStringLiteral("..."), group);
+    browse->setObjectName(QString::fromLatin1(name) + QStringLiteral("Browse"));
+    browse->setAccessibleName(QStringLiteral("..."));
+    browse->setToolTip(QStringLiteral("Choose the %1 observation file").arg(caption));
+    browse->setGeometry(label_width + 222, y, 28, row_height);
+    connect(box, &QLineEdit::editingFinished, this, [this] {
+        if (!updating_) emit changed();
+    });
+    connect(browse, &QPushButton::clicked, this, [this, box, caption] {
+        const QString path = quarn::dialogs().open_file(
+            this, QStringLiteral("%1 observations").arg(caption), box->text(),
+            QStringLiteral("CSV files (*.csv);;All files (*)"));
+        if (path.isEmpty()) return;
+        box->setText(path);
+        emit changed();
+    });
+    return box;
+}
+
+void ObservationPanel::firstRecordEdited() {
+    if (updating_) return;
+    const QString text = first_record_->text().trimmed();
+    if (!text.isEmpty() && !quarn::parse_user_date(text).isValid()) {
+        quarn::dialogs().message(
+            this, QStringLiteral("First record: '%1' is not a date (yyyy-MM-dd HH:mm)").arg(text));
+        return;
+    }
+    emit changed();
+}
+
+quarn::ObservationSettings ObservationPanel::settings() const {
+    quarn::ObservationSettings s;
+    s.temperature_file = temperature_->text().trimmed();
+    s.ice_file = ice_->text().trimmed();
+    s.ice_thickness_file = thickness_->text().trimmed();
+    s.first_record = quarn::parse_user_date(first_record_->text());
+    s.show_observations = show_->isChecked();
+    return s;
+}
+
+void ObservationPanel::setSettings(const quarn::ObservationSettings& s) {
+    updating_ = true;
+    temperature_->setText(s.temperature_file);
+    ice_->setText(s.ice_file);
+    thickness_->setText(s.ice_thickness_file);
+    first_record_->setText(s.first_record.isValid()
+                               ? s.first_record.toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                               : QString());
+    show_->setChecked(s.show_observations);
+    updating_ = false;
+}

@@ -1,0 +1,277 @@
+// Writing the calibration configuration and reading the calibration's output folder.
+#include "frontend/core/CalibrationRequest.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <limits>
+
+#include "frontend/core/ParameterFileText.h"
+
+namespace quarn {
+namespace {
+
+CalibrationParameter range(const char* name, const char* label, bool chosen, double low,
+                           double high) {
+    CalibrationParameter p;
+    p.name = QString::fromLatin1(name);
+    p.label = QString::fromLatin1(label);
+    p.chosen = chosen;
+    p.low = low;
+    p.high = high;
+    return p;
+}
+
+CalibrationParameter choice(const char* name, const char* label, const QStringList& items) {
+    CalibrationParameter p;
+    p.name = QString::fromLatin1(name);
+    p.label = QString::fromLatin1(label);
+    p.is_choice = true;
+    p.choices = items;
+    return p;
+}
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+// Lines of "par.inf" a calibration may change, with their labels.
+struct LakeLine {
+    int line;
+    const char* label;
+};
+constexpr LakeLine lake_lines[] = {
+    {3, "Latitude"},        {4, "Vane height [m]"},   {5, "Temp. meas. height [m]"},
+    {6, "Depth [m]"},       {7, "Bot. sed. [m]"},     {8, "Fetch [m]"},
+    {9, "Albedo water"},    {10, "Albedo ice"},       {11, "Albedo snow"},
+    {13, "Transparency"},   {19, "Bottom sediments"},
+};
+constexpr int forcing_file_line = 20;
+
+bool read_lines(const QString& path, QStringList& lines, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1: cannot open the file").arg(path);
+        return false;
+    }
+    lines = par_file_lines(file.readAll());
+    return true;
+}
+
+// The fields of a CSV line; a field in double quotes may hold commas and doubled quotes.
+QStringList csv_fields(const QString& line) {
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            fields.append(field.trimmed());
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.append(field.trimmed());
+    return fields;
+}
+
+bool is_score_column(const QString& name) {
+    return name == QLatin1String("objective") || name.endsWith(QLatin1String("_rmse")) ||
+           name.endsWith(QLatin1String("_bias")) || name.endsWith(QLatin1String("_n"));
+}
+
+}  // namespace
+
+QList<CalibrationParameter> default_calibration_parameters() {
+    return {
+        range("wind_factor", "Wind factor", true, 0.6, 1.5),
+        range("shortwave_factor", "Short-wave factor", true, 0.8, 1.2),
+        range("water_albedo", "Albedo water", true, 0.04, 0.12),
+        range("ice_albedo", "Albedo ice", true, 0.3, 0.8),
+        range("fetch", "Fetch [m]", false, 200, 10000),
+        choice("transparency", "Transparency", {QStringLiteral("0"), QStringLiteral("1"),
+                                                QStringLiteral("2")}),
+        choice("sediments", "Bottom sediments", {QStringLiteral("on"), QStringLiteral("off")}),
+    };
+}
+
+QList<CalibrationObjective> default_calibration_objectives() {
+    return {
+        {QStringLiteral("surface_rmse"), QStringLiteral("Surface RMSE [C]"), 1.0},
+        {QStringLiteral("bottom_rmse"), QStringLiteral("Bottom RMSE [C]"), 0.0},
+        {QStringLiteral("ice_days_rmse"), QStringLiteral("Ice dates RMSE [days]"), 0.05},
+        {QStringLiteral("ice_thickness_rmse"), QStringLiteral("Ice thickness RMSE [cm]"), 0.0},
+    };
+}
+
+QString calibration_request_problem(const CalibrationRequest& c) {
+    bool any = false;
+    for (const CalibrationParameter& p : c.parameters) {
+        if (!p.chosen) continue;
+        any = true;
+        if (!p.is_choice && !(p.low < p.high))
+            return QStringLiteral("%1: the low bound must be below the high bound").arg(p.label);
+        if (p.is_choice && p.choices.size() < 2)
+            return QStringLiteral("%1: give at least two choices").arg(p.label);
+    }
+    if (!any) return QStringLiteral("Tick at least one parameter to calibrate");
+    if (c.calibration_from < 1 || c.calibration_to < c.calibration_from)
+        return QStringLiteral("Calibration period: from must be at least 1 and not after to");
+    const bool validation = c.validation_from != 0 || c.validation_to != 0;
+    if (validation && (c.validation_from < 1 || c.validation_to < c.validation_from))
+        return QStringLiteral("Validation period: from must be at least 1 and not after to");
+    if (c.temperature_obs.isEmpty() && c.ice_obs.isEmpty() && c.ice_thickness_obs.isEmpty())
+        return QStringLiteral("Name at least one observation file");
+    bool weight = false;
+    for (const CalibrationObjective& o : c.objective) weight = weight || o.weight > 0;
+    if (!weight) return QStringLiteral("Give at least one objective a weight above 0");
+    if (c.evaluations < 1) return QStringLiteral("Evaluations: at least 1");
+    if (c.output_folder.isEmpty()) return QStringLiteral("Name the output folder");
+    return {};
+}
+
+std::string calibration_yaml(const CalibrationRequest& c) {
+    YAML::Emitter out;
+    out << YAML::BeginMap;
+    out << YAML::Key << "run" << YAML::Value << text(c.run_folder);
+    out << YAML::Key << "observations" << YAML::Value << YAML::BeginMap;
+    if (!c.temperature_obs.isEmpty())
+        out << YAML::Key << "temperature" << YAML::Value << text(c.temperature_obs);
+    if (!c.ice_obs.isEmpty()) out << YAML::Key << "ice" << YAML::Value << text(c.ice_obs);
+    if (!c.ice_thickness_obs.isEmpty())
+        out << YAML::Key << "ice_thickness" << YAML::Value << text(c.ice_thickness_obs);
+    out << YAML::EndMap;
+    out << YAML::Key << "periods" << YAML::Value << YAML::BeginMap;
+    out << YAML::Key << "calibration" << YAML::Value << YAML::Flow << YAML::BeginSeq
+        << c.calibration_from << c.calibration_to << YAML::EndSeq;
+    if (c.validation_from != 0 || c.validation_to != 0)
+        out << YAML::Key << "validation" << YAML::Value << YAML::Flow << YAML::BeginSeq
+            << c.validation_from << c.validation_to << YAML::EndSeq;
+    out << YAML::EndMap;
+    out << YAML::Key << "objective" << YAML::Value << YAML::BeginMap;
+    for (const CalibrationObjective& o : c.objective)
+        if (o.weight > 0) out << YAML::Key << text(o.name) << YAML::Value << o.weight;
+    out << YAML::EndMap;
+    out << YAML::Key << "parameters" << YAML::Value << YAML::BeginMap;
+    for (const CalibrationParameter& p : c.parameters) {
+        if (!p.chosen) continue;
+        out << YAML::Key << text(p.name) << YAML::Value << YAML::Flow << YAML::BeginSeq;
+        if (p.is_choice) {
+            for (const QString& item : p.choices) {
+                bool whole = false;
+                const int n = item.toInt(&whole);
+                if (whole)
+                    out << n;
+                else
+                    out << text(item);
+            }
+        } else {
+            out << p.low << p.high;
+        }
+        out << YAML::EndSeq;
+    }
+    out << YAML::EndMap;
+    out << YAML::Key << "evaluations" << YAML::Value << c.evaluations;
+    out << YAML::Key << "seed" << YAML::Value << c.seed;
+    out << YAML::Key << "threads" << YAML::Value << c.threads;
+    out << YAML::Key << "output" << YAML::Value << text(c.output_folder);
+    out << YAML::EndMap;
+    return std::string(out.c_str()) + "\n";
+}
+
+bool read_score_table(const QString& csv_path, QList<ScoreRow>& rows, QString& error) {
+    rows.clear();
+    const QString name = QFileInfo(csv_path).fileName();
+    QFile file(csv_path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = QStringLiteral("%1: cannot open the file").arg(csv_path);
+        return false;
+    }
+    QTextStream in(&file);
+    QStringList header;
+    QStringList first;
+    QStringList best;
+    double best_objective = std::numeric_limits<double>::infinity();
+    int objective_column = -1;
+    int line_number = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        ++line_number;
+        if (line.trimmed().isEmpty()) continue;
+        const QStringList fields = csv_fields(line);
+        if (header.isEmpty()) {
+            header = fields;
+            objective_column = static_cast<int>(header.indexOf(QStringLiteral("objective")));
+            if (objective_column < 0) {
+                error = QStringLiteral("%1:%2: no column \"objective\"").arg(name).arg(line_number);
+                return false;
+            }
+            continue;
+        }
+        if (fields.size() != header.size()) {
+            error = QStringLiteral("%1:%2: expected %3 fields, found %4")
+                        .arg(name)
+                        .arg(line_number)
+                        .arg(header.size())
+                        .arg(fields.size());
+            return false;
+        }
+        if (first.isEmpty()) first = fields;
+        bool ok = false;
+        const double objective = fields[objective_column].toDouble(&ok);
+        if (ok && objective < best_objective) {
+            best_objective = objective;
+            best = fields;
+        }
+    }
+    if (first.isEmpty() || best.isEmpty()) {
+        error = QStringLiteral("%1: no evaluation with an objective value").arg(name);
+        return false;
+    }
+    for (int c = 0; c < header.size(); ++c)
+        if (is_score_column(header[c])) rows.append({header[c], first[c], best[c]});
+    return true;
+}
+
+bool calibrated_changes(const QString& current_par, const QString& calibrated_par,
+                        QList<ParameterChange>& changes, QString& error) {
+    changes.clear();
+    QStringList now;
+    QStringList calibrated;
+    if (!read_lines(current_par, now, error) || !read_lines(calibrated_par, calibrated, error))
+        return false;
+    for (const LakeLine& l : lake_lines) {
+        const QString before = now.value(l.line - 1).trimmed();
+        const QString after = calibrated.value(l.line - 1).trimmed();
+        bool ok_before = false;
+        bool ok_after = false;
+        const double b = before.toDouble(&ok_before);
+        const double a = after.toDouble(&ok_after);
+        // Numbers that read the same count as unchanged ("0.60" and "0.6").
+        if (ok_before && ok_after ? a != b : before != after)
+            changes.append({l.line, QString::fromLatin1(l.label), before, after});
+    }
+    QString forcing = calibrated.value(forcing_file_line - 1).trimmed();
+    if (!forcing.isEmpty()) {
+        forcing = QDir::cleanPath(QFileInfo(calibrated_par).absoluteDir().absoluteFilePath(forcing));
+        const QString before = now.value(forcing_file_line - 1).trimmed();
+        if (forcing != before)
+            changes.append({forcing_file_line, QStringLiteral("Forcing file"), before, forcing});
+    }
+    return true;
+}
+
+}  // namespace quarn

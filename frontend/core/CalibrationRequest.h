@@ -1,0 +1,82 @@
+// The configuration the calibration window writes for "quarn-calibrate" (YAML), and what the
+// window reads back from the program's output folder: the scores before and after, and the
+// best lake parameters as changes to "par.inf".
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <string>
+
+namespace quarn {
+
+struct CalibrationParameter {
+    QString name;          // the program's name ("wind_factor", "fetch", ...)
+    QString label;         // what the window shows
+    bool chosen = false;   // ticked for calibration
+    bool is_choice = false;
+    double low = 0;        // bounds of a range
+    double high = 0;
+    QStringList choices;   // items of a choice ("0", "1", "2" / "on", "off")
+};
+
+// The parameters that can be calibrated, with sensible default bounds; the four continuous
+// ones that matter most are ticked.
+QList<CalibrationParameter> default_calibration_parameters();
+
+struct CalibrationObjective {
+    QString name;   // "surface_rmse", "ice_days_rmse", ...
+    QString label;
+    double weight;  // 0: left out of the configuration
+};
+QList<CalibrationObjective> default_calibration_objectives();
+
+struct CalibrationRequest {
+    QString run_folder;          // folder with par.inf and the forcing file it names
+    QString temperature_obs;     // observation files (empty: none)
+    QString ice_obs;
+    QString ice_thickness_obs;
+    long long calibration_from = 1, calibration_to = 1;
+    long long validation_from = 0, validation_to = 0;  // both 0: no validation period
+    QList<CalibrationObjective> objective;
+    QList<CalibrationParameter> parameters;
+    int evaluations = 2000;
+    int seed = 1;
+    int threads = 0;
+    QString output_folder;
+};
+
+// What is wrong with a configuration before it is written (empty when nothing is): no
+// parameter ticked, a low bound not below its high bound, an empty period, no observations,
+// no objective weight.
+QString calibration_request_problem(const CalibrationRequest& config);
+
+// The YAML text of the configuration.
+std::string calibration_yaml(const CalibrationRequest& config);
+
+// One row of the before/after table.
+struct ScoreRow {
+    QString name;
+    QString before;
+    QString after;
+};
+// Reads "evaluations.csv" of the output folder: the first data row is the run with the
+// starting values, the row with the smallest "objective" the best one; every column named
+// "objective" or ending in "_rmse", "_bias" or "_n" gives a row of the table. False with a
+// message naming the file and line when it cannot be read.
+bool read_score_table(const QString& csv_path, QList<ScoreRow>& rows, QString& error);
+
+// A line of "par.inf" that the calibrated file changes.
+struct ParameterChange {
+    int line;       // 1-based line of "par.inf"
+    QString label;  // what the line holds ("Fetch [m]", "Forcing file", ...)
+    QString before; // text of the line now
+    QString after;  // text of the line in the calibrated file
+};
+// The lake parameter lines (latitude to sediments) and the forcing file line that differ
+// between the current "par.inf" and the calibrated one. The calibrated file's forcing file
+// is taken relative to its own folder and given as an absolute path.
+bool calibrated_changes(const QString& current_par, const QString& calibrated_par,
+                        QList<ParameterChange>& changes, QString& error);
+
+}  // namespace quarn

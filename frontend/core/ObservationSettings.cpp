@@ -1,0 +1,44 @@
+// QSettings (INI format) for the observation files and the first record's date.
+#include "frontend/core/ObservationSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "frontend/core/RunCalendar.h"
+
+namespace quarn {
+
+QString observation_settings_path(const QString& par_file_path) {
+    return QFileInfo(par_file_path).absoluteDir().filePath(QStringLiteral("QuarnEnv.ini"));
+}
+
+ObservationSettings read_observation_settings(const QString& ini_path) {
+    ObservationSettings s;
+    QSettings ini(ini_path, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("observations"));
+    s.temperature_file = ini.value(QStringLiteral("temperature")).toString();
+    s.ice_file = ini.value(QStringLiteral("ice")).toString();
+    s.ice_thickness_file = ini.value(QStringLiteral("ice_thickness")).toString();
+    s.show_observations = ini.value(QStringLiteral("show"), true).toBool();
+    ini.endGroup();
+    s.first_record =
+        parse_user_date(ini.value(QStringLiteral("dates/first_record")).toString());
+    return s;
+}
+
+bool write_observation_settings(const QString& ini_path, const ObservationSettings& s) {
+    QSettings ini(ini_path, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("observations"));
+    ini.setValue(QStringLiteral("temperature"), s.temperature_file);
+    ini.setValue(QStringLiteral("ice"), s.ice_file);
+    ini.setValue(QStringLiteral("ice_thickness"), s.ice_thickness_file);
+    ini.setValue(QStringLiteral("show"), s.show_observations);
+    ini.endGroup();
+    ini.setValue(QStringLiteral("dates/first_record"),
+                 s.first_record.isValid() ? user_date_text(s.first_record) : QString());
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+}  // namespace quarn

@@ -1,0 +1,238 @@
+// The calibration window: the configuration it writes (read back by the calibration's own
+// reader), the run in a console with its progress, the scores before and after, the report
+// page, and "Use these values" with its confirmation. The program is a script standing in for
+// quarn-calibrate, as the run-control tests do for the model.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "frontend/Calibration/CalibrationWindow.h"
+#include "frontend/Quarn/ModelConsole.h"
+#include "frontend/Quarn/TextSpinBox.h"
+#include "frontend/core/ParameterFileText.h"
+#include "frontend/core/RunFolderFiles.h"
+#include "frontend/widgets/UserDialogs.h"
+#include "model/calibrate/calibration_config.h"
+#include "results_test_support.h"
+
+using namespace results_test;
+
+namespace {
+
+// Prints progress as the calibration does, keeps the configuration it was given, and writes
+// an output folder: the panel's "par.inf" with fetch, water albedo and the forcing file
+// changed, the evaluation log of tests/data/calibration, a report page, the adjusted forcing.
+QByteArray fake_calibration() {
+    return "#!/bin/sh\n"
+           "cp \"$1\" seen.yaml\n"
+           "for i in 1 2 3 4; do echo \"$i/4 evaluations, 10 per second, best 1.2, 0.1 s left\"; done\n"
+           "mkdir -p calibrated\n"
+           "sed -e '8s/.*/3200\\r/' -e '9s/.*/0.0625\\r/' -e '20s/.*/adjusted_forcing.txt\\r/' "
+           "par.inf > calibrated/par.inf\n"
+           "cp \"" QUARN_TEST_DATA_DIR "/calibration/calibrated/evaluations.csv\" calibrated/\n"
+           "echo '<html><body>report</body></html>' > calibrated/report.html\n"
+           "cp forcing.txt calibrated/adjusted_forcing.txt\n"
+           "echo 'output: calibrated'\n";
+}
+
+void set_up(RunFolder& folder, TForm1& window, const QByteArray& program) {
+    folder.write(quarn::calibration_program_name(), program);
+    QFile::setPermissions(folder.path(quarn::calibration_program_name()),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    folder.write("forcing.txt", "1 0 0 10.5 9 8 2.5\r\n2 100 50 11 9.5 8.5 3\r\n");
+    folder.write("obs_profiles.csv", "step,depth_m,temp_C\n1,0.5,9\n");
+    window.findChild<QLineEdit*>("Edit7")->setText(QStringLiteral("forcing.txt"));
+    window.findChild<QLineEdit*>("Edit2")->setText(QStringLiteral("2"));
+    window.findChild<QLineEdit*>("ObsTemperature")->setText(QStringLiteral("obs_profiles.csv"));
+}
+
+QStringList par_lines(const RunFolder& folder) {
+    return quarn::par_file_lines(folder.read("par.inf"));
+}
+
+}  // namespace
+
+class CalibrationWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writesTheConfigurationRunsAndUsesTheBestValues() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        set_up(folder, window, fake_calibration());
+        window.openCalibration();
+        CalibrationWindow* cw = window.calibrationWindow();
+        QVERIFY(cw && cw->isVisible());
+        // The periods follow the run: 60 % calibration, the rest validation.
+        QCOMPARE(cw->findChild<QLineEdit*>("CalibrationTo")->text(), QStringLiteral("1"));
+        QCOMPARE(cw->findChild<QLineEdit*>("ValidationFrom")->text(), QStringLiteral("2"));
+        QCOMPARE(cw->findChild<QLineEdit*>("CalTemperatureObs")->text(),
+                 QStringLiteral("obs_profiles.csv"));
+        cw->findChild<QCheckBox*>("Calibrate_fetch")->setChecked(true);
+        cw->findChild<QLineEdit*>("Evaluations")->setText(QStringLiteral("4"));
+        render(*cw, QStringLiteral("calibration_window.png"));
+
+        cw->startCalibration();
+        quarn::ModelConsole* console = cw->console();
+        QVERIFY(console);
+        QTRY_VERIFY(console->outcome() != quarn::ModelConsole::Outcome::Running);
+        QCOMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
+        QCOMPARE(console->progressMaximum(), 4);
+        QCOMPARE(console->progressValue(), 4);
+        QVERIFY2(dialogs.recorder.texts().isEmpty(), qPrintable(dialogs.recorder.texts().join('|')));
+
+        // The configuration, read by the calibration's own reader.
+        const quarn::CalibrationConfig config =
+            quarn::read_calibration_config(folder.path("seen.yaml").toStdString());
+        QCOMPARE(config.evaluations, 4L);
+        QCOMPARE(config.parameters.size(), size_t{5});  // the four ticked by default and fetch
+        bool fetch = false;
+        for (const auto& p : config.parameters)
+            if (std::string(p.info->name) == "fetch") fetch = p.low == 200 && p.high == 10000;
+        QVERIFY(fetch);
+        QCOMPARE(config.calibration.last, 1L);
+        QVERIFY(config.has_validation);
+
+        auto* scores = cw->findChild<QTableWidget*>("ScoreTable");
+        QCOMPARE(scores->rowCount(), 4);
+        QCOMPARE(scores->item(0, 0)->text(), QStringLiteral("objective"));
+        QCOMPARE(scores->item(0, 1)->text(), QStringLiteral("2.50"));
+        QCOMPARE(scores->item(0, 2)->text(), QStringLiteral("1.20"));
+
+        // The report goes to the desktop's browser through the dialogs seam.
+        cw->findChild<QPushButton*>("Report")->click();
+        QCOMPARE(dialogs.recorder.opened_urls.size(), 1);
+        QCOMPARE(dialogs.recorder.opened_urls[0].toLocalFile(),
+                 folder.path("calibrated/report.html"));
+        QCOMPARE(dialogs.recorder.texts().last(),
+                 "No browser opened \"" + folder.path("calibrated/report.html") + "\".");
+
+        // Cancel changes nothing.
+        const QByteArray par_before = folder.read("par.inf");
+        cw->findChild<QPushButton*>("UseValues")->click();
+        QCOMPARE(dialogs.recorder.questions.size(), 1);
+        const QString question = dialogs.recorder.questions[0];
+        QVERIFY2(question.contains("Fetch [m]: 5000 -> 3200"), qPrintable(question));
+        QVERIFY(question.contains("Albedo water: 0.07 -> 0.0625"));
+        QVERIFY(question.contains("Forcing file: forcing.txt -> " +
+                                  folder.path("calibrated/adjusted_forcing.txt")));
+        QCOMPARE(window.findChild<TextSpinBox*>("SpinEdit3")->text(), QStringLiteral("5000"));
+        QCOMPARE(window.findChild<QLineEdit*>("Edit7")->text(), QStringLiteral("forcing.txt"));
+        QCOMPARE(folder.read("par.inf"), par_before);
+
+        // Yes: the panel and "par.inf" take the best values and the adjusted forcing.
+        dialogs.recorder.confirm_answers = {true};
+        cw->findChild<QPushButton*>("UseValues")->click();
+        QCOMPARE(window.findChild<TextSpinBox*>("SpinEdit3")->text(), QStringLiteral("3200"));
+        QCOMPARE(window.findChild<QLineEdit*>("Edit8")->text(), QStringLiteral("0.0625"));
+        QCOMPARE(window.findChild<QLineEdit*>("Edit7")->text(),
+                 folder.path("calibrated/adjusted_forcing.txt"));
+        const QStringList lines = par_lines(folder);
+        QCOMPARE(lines[7], QStringLiteral("3200"));
+        QCOMPARE(lines[19], folder.path("calibrated/adjusted_forcing.txt"));
+        QCOMPARE(lines[5], QStringLiteral("21"));  // what the calibration left stays
+        cw->show();
+        render(*cw, QStringLiteral("calibration_window_result.png"));
+        render(*console, QStringLiteral("calibration_console.png"));
+    }
+
+    void withTheRealCalibrationProgram() {
+        RunFolder folder;
+        folder.copyProgram(quarn::calibration_program_name());
+        // Two days of half-hourly Type A forcing and surface temperatures to fit.
+        QByteArray forcing;
+        for (int i = 1; i <= 96; ++i)
+            forcing += QByteArray::number(i) + " 5 " +
+                       QByteArray::number(4.0 + ((i - 1) % 48) / 8.0) + " 1.5 " +
+                       QByteArray::number(3.0 + (i % 7) * 0.5) + "\r\n";
+        folder.write("forcing.txt", forcing);
+        QByteArray observed = "step,depth_m,temp_C\n";
+        for (int i = 8; i <= 96; i += 8) observed += QByteArray::number(i) + ",0.5,5.0\n";
+        folder.write("obs_profiles.csv", observed);
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.findChild<QRadioButton*>("RadioButton5")->click();  // "Type A"
+        window.findChild<QLineEdit*>("Edit7")->setText(folder.path("forcing.txt"));
+        window.findChild<QLineEdit*>("Edit2")->setText(QStringLiteral("96"));
+        window.findChild<QLineEdit*>("ObsTemperature")->setText(QStringLiteral("obs_profiles.csv"));
+        window.openCalibration();
+        CalibrationWindow* cw = window.calibrationWindow();
+        cw->findChild<QLineEdit*>("Evaluations")->setText(QStringLiteral("6"));
+        cw->findChild<QLineEdit*>("Threads")->setText(QStringLiteral("1"));
+        cw->findChild<QLineEdit*>("Weight_ice_days_rmse")->setText(QStringLiteral("0"));
+        cw->startCalibration();
+        quarn::ModelConsole* console = cw->console();
+        QVERIFY(console);
+        QTRY_VERIFY_WITH_TIMEOUT(console->outcome() != quarn::ModelConsole::Outcome::Running,
+                                 60000);
+        QVERIFY2(console->outcome() == quarn::ModelConsole::Outcome::Finished,
+                 qPrintable(console->statusText() + "\n" + console->outputText()));
+        QCOMPARE(console->progressValue(), console->progressMaximum());
+        QVERIFY(console->progressMaximum() >= 6);
+        auto* scores = cw->findChild<QTableWidget*>("ScoreTable");
+        QVERIFY2(scores->rowCount() > 0, qPrintable(cw->statusText()));
+        QCOMPARE(scores->item(0, 0)->text(), QStringLiteral("objective"));
+        QVERIFY(QFile::exists(folder.path("calibrated/report.html")));
+        dialogs.recorder.confirm_answers = {true};
+        cw->findChild<QPushButton*>("UseValues")->click();
+        QVERIFY2(dialogs.recorder.questions.size() == 1, qPrintable(dialogs.recorder.texts().join('|')));
+        QVERIFY(dialogs.recorder.questions[0].contains("Forcing file: "));
+        QCOMPARE(window.findChild<QLineEdit*>("Edit7")->text(),
+                 folder.path("calibrated/forcing.txt"));
+        render(*cw, QStringLiteral("calibration_window_real_result.png"));
+    }
+
+    void mistakesAreNamedBeforeAnythingRuns_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bound") << "Low_wind_factor"
+                               << "O.6"
+                               << "Wind factor low: 'O.6' is not a valid floating point value";
+        QTest::newRow("bounds swapped") << "High_wind_factor"
+                                        << "0.5"
+                                        << "Wind factor: the low bound must be below the high bound";
+        QTest::newRow("no observations") << "CalTemperatureObs"
+                                         << ""
+                                         << "Name at least one observation file";
+        QTest::newRow("evaluations") << "Evaluations"
+                                     << "many"
+                                     << "Evaluations: 'many' is not a valid integer value";
+    }
+
+    void mistakesAreNamedBeforeAnythingRuns() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        set_up(folder, window, fake_calibration());
+        window.openCalibration();
+        CalibrationWindow* cw = window.calibrationWindow();
+        cw->findChild<QLineEdit*>(box)->setText(text);
+        const QByteArray par_before = folder.read("par.inf");
+        cw->findChild<QPushButton*>("CALIBRATE")->click();
+        QCOMPARE(dialogs.recorder.texts(), QStringList{message});
+        QVERIFY(!cw->console());
+        QVERIFY(!QFile::exists(cw->configPath()));
+        QCOMPARE(folder.read("par.inf"), par_before);
+    }
+
+    void everyControlIsNamedByItsCaption() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.openCalibration();
+        const QStringList wrong =
+            controls_without_their_caption_as_name(*window.calibrationWindow());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+};
+
+QTEST_MAIN(CalibrationWindowTest)
+#include "calibration_window_test.moc"

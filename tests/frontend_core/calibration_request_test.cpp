@@ -1,0 +1,132 @@
+// The calibration configuration as YAML, and the output folder read back.
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <QDir>
+
+#include "frontend/core/CalibrationRequest.h"
+
+namespace quarn {
+namespace {
+
+QString fixture(const char* name) {
+    return QStringLiteral(QUARN_TEST_DATA_DIR "/calibration/") + QString::fromLatin1(name);
+}
+
+CalibrationRequest mendota() {
+    CalibrationRequest c;
+    c.run_folder = QStringLiteral("mendota/");
+    c.temperature_obs = QStringLiteral("obs_profiles.csv");
+    c.ice_obs = QStringLiteral("obs_ice.csv");
+    c.calibration_from = 1;
+    c.calibration_to = 5000;
+    c.validation_from = 5001;
+    c.validation_to = 8753;
+    c.objective = default_calibration_objectives();
+    c.parameters = default_calibration_parameters();
+    for (CalibrationParameter& p : c.parameters) p.chosen = true;
+    c.output_folder = QStringLiteral("calibrated/");
+    return c;
+}
+
+TEST(CalibrationRequest, YamlHoldsEveryPartAsTheProgramReadsIt) {
+    const YAML::Node n = YAML::Load(calibration_yaml(mendota()));
+    EXPECT_EQ(n["run"].as<std::string>(), "mendota/");
+    EXPECT_EQ(n["observations"]["temperature"].as<std::string>(), "obs_profiles.csv");
+    EXPECT_FALSE(n["observations"]["ice_thickness"]);  // not named: left out
+    EXPECT_EQ(n["periods"]["calibration"][1].as<long long>(), 5000);
+    EXPECT_EQ(n["periods"]["validation"][0].as<long long>(), 5001);
+    // Weights of 0 are left out.
+    EXPECT_EQ(n["objective"].size(), 2u);
+    EXPECT_DOUBLE_EQ(n["objective"]["surface_rmse"].as<double>(), 1.0);
+    EXPECT_DOUBLE_EQ(n["objective"]["ice_days_rmse"].as<double>(), 0.05);
+    EXPECT_DOUBLE_EQ(n["parameters"]["wind_factor"][0].as<double>(), 0.6);
+    EXPECT_DOUBLE_EQ(n["parameters"]["fetch"][1].as<double>(), 10000);
+    EXPECT_EQ(n["parameters"]["transparency"].size(), 3u);
+    EXPECT_EQ(n["parameters"]["transparency"][2].as<int>(), 2);
+    EXPECT_EQ(n["parameters"]["sediments"][0].as<std::string>(), "on");
+    EXPECT_EQ(n["evaluations"].as<int>(), 2000);
+    EXPECT_EQ(n["seed"].as<int>(), 1);
+    EXPECT_EQ(n["threads"].as<int>(), 0);
+    EXPECT_EQ(n["output"].as<std::string>(), "calibrated/");
+}
+
+TEST(CalibrationRequest, UntickedParametersAndNoValidationAreLeftOut) {
+    CalibrationRequest c = mendota();
+    c.parameters = default_calibration_parameters();  // four ticked by default
+    c.validation_from = c.validation_to = 0;
+    const YAML::Node n = YAML::Load(calibration_yaml(c));
+    EXPECT_EQ(n["parameters"].size(), 4u);
+    EXPECT_FALSE(n["parameters"]["fetch"]);
+    EXPECT_FALSE(n["periods"]["validation"]);
+}
+
+TEST(CalibrationRequest, ProblemsAreNamed) {
+    struct Case {
+        void (*change)(CalibrationRequest&);
+        const char* problem;
+    };
+    const Case cases[] = {
+        {[](CalibrationRequest&) {}, ""},
+        {[](CalibrationRequest& c) { c.parameters[0].low = 2; },
+         "Wind factor: the low bound must be below the high bound"},
+        {[](CalibrationRequest& c) {
+             for (auto& p : c.parameters) p.chosen = false;
+         },
+         "Tick at least one parameter to calibrate"},
+        {[](CalibrationRequest& c) { c.calibration_to = 0; },
+         "Calibration period: from must be at least 1 and not after to"},
+        {[](CalibrationRequest& c) { c.validation_to = 10; },
+         "Validation period: from must be at least 1 and not after to"},
+        {[](CalibrationRequest& c) { c.temperature_obs = c.ice_obs = QString(); },
+         "Name at least one observation file"},
+        {[](CalibrationRequest& c) {
+             for (auto& o : c.objective) o.weight = 0;
+         },
+         "Give at least one objective a weight above 0"},
+    };
+    for (const Case& k : cases) {
+        CalibrationRequest c = mendota();
+        k.change(c);
+        EXPECT_EQ(calibration_request_problem(c).toStdString(), k.problem);
+    }
+}
+
+// The log as the calibration writes it: the uncalibrated run first, quoted statuses with
+// commas, a stopped evaluation without an objective.
+TEST(CalibrationOutput, ScoreTableTakesTheFirstAndTheBestEvaluation) {
+    QList<ScoreRow> rows;
+    QString error;
+    ASSERT_TRUE(read_score_table(fixture("calibrated/evaluations.csv"), rows, error))
+        << error.toStdString();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].name, QStringLiteral("objective"));
+    EXPECT_EQ(rows[0].before, QStringLiteral("2.50"));
+    EXPECT_EQ(rows[0].after, QStringLiteral("1.20"));
+    EXPECT_EQ(rows[1].name, QStringLiteral("cal_surface_rmse"));
+    EXPECT_EQ(rows[1].before, QStringLiteral("2.10"));
+    EXPECT_EQ(rows[1].after, QStringLiteral("1.05"));
+    EXPECT_EQ(rows[3].name, QStringLiteral("cal_surface_n"));
+    EXPECT_FALSE(read_score_table(fixture("none.csv"), rows, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("none.csv")));
+}
+
+TEST(CalibrationOutput, ChangesListTheLakeLinesAndTheAdjustedForcing) {
+    QList<ParameterChange> changes;
+    QString error;
+    ASSERT_TRUE(calibrated_changes(fixture("par_before.inf"), fixture("calibrated/par.inf"),
+                                   changes, error))
+        << error.toStdString();
+    // Line 10 reads "0.6" against "0.60": the same number, no change.
+    ASSERT_EQ(changes.size(), 3);
+    EXPECT_EQ(changes[0].line, 8);
+    EXPECT_EQ(changes[0].before, QStringLiteral("5000"));
+    EXPECT_EQ(changes[0].after, QStringLiteral("3200"));
+    EXPECT_EQ(changes[1].label, QStringLiteral("Albedo water"));
+    EXPECT_EQ(changes[2].line, 20);
+    EXPECT_EQ(changes[2].after,
+              QDir::cleanPath(fixture("calibrated/adjusted_forcing.txt")));
+}
+
+}  // namespace
+}  // namespace quarn
