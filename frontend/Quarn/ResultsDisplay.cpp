@@ -98,7 +98,9 @@ void RunAndResults::display() {
     forcing_.Button5Click();
 }
 
-void RunAndResults::SpeedButton8Click() { temperatureDepthPass(); }
+void RunAndResults::SpeedButton8Click() {
+    quarn::run_guarded(this, QStringLiteral("TD"), [this] { temperatureDepthPass(); });
+}
 
 bool RunAndResults::temperatureDepthPass() {
     Chart2->setLeftAxisAutomatic();

@@ -18,6 +18,7 @@
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterChecks.h"
+#include "frontend/core/RunFolderBusy.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
 #include "frontend/core/WindowPlacement.h"
@@ -47,6 +48,12 @@ void RunAndResults::SpeedButton5Click() {
 
 void RunAndResults::run() {
     if (busy_ || modelRunning()) return;
+    // A model started elsewhere (a terminal, a script) may hold this folder: its result files
+    // must not be deleted under it.
+    if (quarn::run_folder_busy(quarn::own_folder())) {
+        quarn::dialogs().warning(this, quarn::run_folder_busy_message());
+        return;
+    }
     // Every check comes before anything is deleted or written, so that a refused RUN leaves
     // the last results and "par.inf" as they were.
     if (quarn::step_text_missing(parameters_.stepsText()) ||

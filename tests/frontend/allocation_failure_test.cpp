@@ -75,6 +75,8 @@ private slots:
                             "0.001 ")},
             {"DISPLAY", [](TForm1& w, const RunFolder&) { w.runPanel()->SpeedButton7Click(); },
              QStringLiteral("Press LOAD DATA button and Press RUN button!")},
+            {"TD", [](TForm1& w, const RunFolder&) { w.runPanel()->SpeedButton8Click(); },
+             QString()},  // the result reader's own message
             {"LOAD DATA",
              [](TForm1& w, const RunFolder&) { w.converterTab()->SpeedButton15Click(); },
              QStringLiteral(" enter input file name ")},

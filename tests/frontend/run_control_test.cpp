@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "frontend/Quarn/ForcingTab.h"
 #include "frontend/Quarn/ModelConsole.h"
@@ -293,6 +296,33 @@ private slots:
             QVERIFY2(QFile::exists(folder.path(name)), name);
         QCOMPARE(folder.read("par.inf"), par_before);
         QVERIFY(!last_console(window));
+    }
+
+    void runIsRefusedWhileAnotherRunHoldsTheFolder() {
+        RunFolder folder;
+        folder.copyResults();
+        write_script(folder, quarn::model_program_name(), "echo ' Quarn finish'\n");
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        name_forcing_file(folder, window);
+        // A 1qn started from a terminal holds the folder's lock as long as it runs.
+        const QByteArray lock_path = folder.path(QStringLiteral(".quarn.lock")).toLocal8Bit();
+        const int lock = ::open(lock_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        const QByteArray par_before = folder.read("par.inf");
+        window.runPanel()->SpeedButton5Click();
+        QVERIFY(!dialogs.recorder.texts().isEmpty());
+        QVERIFY2(dialogs.recorder.texts().last().contains("still going on in this folder"),
+                 qPrintable(dialogs.recorder.texts().last()));
+        for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"})
+            QVERIFY2(QFile::exists(folder.path(name)), name);
+        QCOMPARE(folder.read("par.inf"), par_before);
+        QVERIFY(!last_console(window));
+        // The other run has ended: RUN goes ahead.
+        ::close(lock);
+        window.runPanel()->SpeedButton5Click();
+        QTRY_VERIFY(last_console(window));
     }
 
     void runIsDisabledWhileTheModelRuns() {
