@@ -340,6 +340,16 @@ TEST(BatchProgram, BadTableOrArgumentsRunNothing) {
         {"name,par,lake_depth\nok,lakes/par_B.inf,15\nbad,lakes/par_B.inf,deep\n", "",
          "runs.csv:3: lake_depth: expected a number, found \"deep\""},
         {"name,par\nok,lakes/par_B.inf\nok,lakes/par_A.inf\n", "", "runs.csv:3: name:"},
+        // Values the model refuses once they are put into the row's par.inf: the table's
+        // fault, named by its line and column (or the row, when two values clash).
+        {"name,par,lake_depth\nok,lakes/par_B.inf,15\nneg,lakes/par_B.inf,-5\n", "",
+         "runs.csv:3: lake_depth: expected a positive depth in metres, found \"-5\""},
+        {"name,par,fetch,latitude\nnorth,lakes/par_B.inf,900,95\n", "",
+         "runs.csv:2: latitude: expected degrees from -90 to 90"},
+        {"name,par,lake_depth\nshallow,lakes/par_B.inf,3\n", "",
+         "runs.csv:2: the values of the row do not fit its par.inf: " +
+             (inputs() / "lakes" / "par_B.inf").lexically_normal().string() +
+             ":16: initial mixed layer depth: expected a depth from 0 to the lake depth of 3 m"},
         {"", "--shard 4/4", "--shard: expected K/N with 0 <= K < N, found \"4/4\""},
         {"", "--results some", "--results: expected files or none"},
     };
