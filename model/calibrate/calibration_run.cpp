@@ -57,6 +57,16 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
                             const std::atomic<bool>* stop) {
     const auto started = std::chrono::steady_clock::now();
     const CalibrationBase base = load_calibration_base(config);
+    // A validation period that starts after the run's last result line scores nothing: say so
+    // rather than leave its scores empty without a word.
+    std::vector<std::string> period_notes;
+    const long lines = static_cast<long>(base.parameters.step_count) + 1;
+    if (config.has_validation && config.validation.first > lines) {
+        period_notes.push_back("The validation period (steps " + std::to_string(config.validation.first) +
+                               " to " + std::to_string(config.validation.last) +
+                               ") starts after the run's last result line (" + std::to_string(lines) +
+                               "): it has no score.");
+    }
     std::error_code ec;
     fs::create_directories(config.output_folder, ec);
     if (ec || !fs::is_directory(config.output_folder)) {
@@ -107,6 +117,7 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     } else {
         result.notes.push_back("No evaluation ran to its end: the output folder holds no par.inf.");
     }
+    result.notes.insert(result.notes.begin(), period_notes.begin(), period_notes.end());
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     report.config = &config;
