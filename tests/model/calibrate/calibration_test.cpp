@@ -144,6 +144,20 @@ TEST(Calibration, AValidationPeriodAfterTheRunIsNamedInTheNotes) {
               std::string::npos);
 }
 
+TEST(Calibration, ObservationRowsWithoutAStepAreCountedInTheNotes) {
+    const std::string folder = fresh_folder("rows_without_step");
+    make_run_folder(folder, 1, 3000);
+    write_text(folder + "/obs_profiles.csv",
+               "step,date,depth_m,temp_C\n,2014-12-30,0,1.5\n10,2015-01-01,0,1\n,2016-01-02,0,2\n");
+    write_text(folder + "/obs_ice.csv", "step,event\n,ice_on\n");
+    write_text(folder + "/calibrate.yaml",
+               config_text("  fetch: [200, 10000]\n", 4, 1, "  surface_rmse: 1\n", 2000));
+    const CalibrationResult r = calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+    EXPECT_EQ(r.notes, (std::vector<std::string>{
+                           "obs_profiles.csv: 2 rows without a step (outside the forcing period), not used.",
+                           "obs_ice.csv: 1 row without a step (outside the forcing period), not used."}));
+}
+
 TEST(Calibration, TheSameResultOnOneAndOnManyThreads) {
     std::string logs[2];
     std::vector<double> best[2];
