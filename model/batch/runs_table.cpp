@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "model/batch/csv_text.h"
@@ -113,6 +114,52 @@ std::vector<HeaderColumn> read_header(const CsvRecord& header, const std::string
     return columns;
 }
 
+// The "par.inf" files of the table, read once each: a set, or nothing for a file that cannot
+// be read or whose own values are refused (its runs fail with that message when they start).
+class ParFileCache {
+public:
+    const ParameterSet* get(const std::string& path) {
+        auto it = sets_.find(path);
+        if (it == sets_.end()) {
+            std::optional<ParameterSet> set;
+            try {
+                set = read_parameter_set(path);
+                lake_parameters(*set, path);
+            } catch (const InputError&) {
+                set.reset();
+            }
+            it = sets_.emplace(path, std::move(set)).first;
+        }
+        return it->second ? &*it->second : nullptr;
+    }
+
+private:
+    std::map<std::string, std::optional<ParameterSet>> sets_;
+};
+
+// The row's values put into its "par.inf" must give a run the model accepts: a value the
+// model refuses is a fault of the table, named by its line and column (the value's own
+// column when the refused line is one the row sets, else the row as a whole).
+void check_row_values(const RunRow& row, const std::vector<std::string>& texts,
+                      const InputPlace& where, ParFileCache& par_files) {
+    if (row.overrides.empty()) return;
+    const ParameterSet* base = par_files.get(row.par_path);
+    if (!base) return;
+    ParameterSet set = *base;
+    for (const ParameterOverride& o : row.overrides) set_parameter(set, o.name, o.value);
+    try {
+        lake_parameters(set, row.par_path);
+    } catch (const InputError& e) {
+        for (std::size_t k = 0; k < row.overrides.size(); ++k) {
+            const ParameterInfo& info = parameter_info(row.overrides[k].name);
+            if (e.where.line == base->line_of(info.line) && !e.expected.empty())
+                throw InputError(where, row.overrides[k].name, e.expected, quoted_text(texts[k]));
+        }
+        throw InputError(where, "the values of the row do not fit its par.inf: " +
+                                    std::string(e.what()));
+    }
+}
+
 // The table from its records, header first, as `next(record)` gives them (false at the end),
 // checked as read_runs_table says.
 template <class NextRecord>
@@ -131,6 +178,7 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
 
     std::map<std::string, long> name_lines;
     std::set<std::string> present;  // files found already (one look-up per distinct file)
+    ParFileCache par_files;
     while (next(record)) {
         const InputPlace where{path, record.line};
         if (record.fields.size() != columns.size())
@@ -139,6 +187,7 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
                              std::to_string(record.fields.size()));
         RunRow row;
         row.line = record.line;
+        std::vector<std::string> override_texts;  // the cells of row.overrides, for messages
         for (std::size_t k = 0; k < columns.size(); ++k) {
             const std::string& text = record.fields[k];
             const std::string& title = columns[k].title;
@@ -192,10 +241,12 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
                     if (parameter_info(title).kind != ParameterKind::number && v != std::trunc(v))
                         throw InputError(where, title, "a whole number", quoted_text(text));
                     row.overrides.push_back({title, v});
+                    override_texts.push_back(text);
                     break;
                 }
             }
         }
+        check_row_values(row, override_texts, where, par_files);
         const auto [it, added] = name_lines.emplace(row.name, row.line);
         if (!added)
             throw InputError(

@@ -190,6 +190,17 @@ long gather_summaries(const std::string& folder) {
     }
     if (error) throw InputError({folder, 0}, "cannot read the folder (" + error.message() + ")");
     if (shards.empty()) throw InputError({folder, 0}, "no shard summary (summary-K.csv) found");
+    // Shards are numbered from 0: a number missing below the highest is a shard that has not
+    // written its summary (not started, or lost), and its runs would be missing without a word.
+    int expected = 0;
+    for (const auto& [shard, path] : shards) {
+        if (shard != expected)
+            throw InputError({folder, 0}, "no " + shard_summary_name(expected) + ", though " +
+                                              shard_summary_name(shards.rbegin()->first) +
+                                              " is there: a shard has not run (or its summary "
+                                              "was lost); run it, then gather again");
+        ++expected;
+    }
 
     std::vector<std::string> header;
     std::string header_text;

@@ -11,7 +11,9 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
+#include "model/general_number_text.h"
 #include "model/input_error.h"
 
 namespace quarn {
@@ -21,6 +23,12 @@ namespace fs = std::filesystem;
 
 // More threads than this would be a typing mistake rather than a machine.
 constexpr long max_threads = 1024;
+
+// A limit of a parameter for messages: "1", "0.5 m" (no unit for a pure number).
+std::string limit_text(double value, const char* unit) {
+    const std::string u = unit;
+    return general_number_text(value, 15) + (u.empty() || u == "-" ? "" : " " + u);
+}
 
 class ConfigReader {
 public:
@@ -88,6 +96,11 @@ public:
         return p;
     }
 
+    // A mapping names each key once; yaml-cpp keeps both entries of a repeated key.
+    void once(std::set<std::string>& seen, const YAML::Node& key, const std::string& field) const {
+        if (!seen.insert(key.Scalar()).second) fail(key, field, "each name once", "it again");
+    }
+
     const std::string& path() const { return path_; }
 
 private:
@@ -140,8 +153,8 @@ ParameterSpace read_parameter(const ConfigReader& r, const YAML::Node& key, cons
             if (info->target != CalibratedTarget::choice &&
                 (v < info->lowest || v > info->highest)) {
                 r.fail(item, field,
-                       "a value in [" + std::to_string(info->lowest) + ", " +
-                           std::to_string(info->highest) + "]",
+                       "a value from " + limit_text(info->lowest, "") + " to " +
+                           limit_text(info->highest, info->unit),
                        r.found_text(item));
             }
             for (double c : space.choices) {
@@ -154,11 +167,11 @@ ParameterSpace read_parameter(const ConfigReader& r, const YAML::Node& key, cons
     space.low = quantised(r.number(value[0], field));
     space.high = quantised(r.number(value[1], field));
     if (space.low < info->lowest || space.low > info->highest) {
-        r.fail(value[0], field, "a low bound >= " + std::to_string(info->lowest) + " " + info->unit,
+        r.fail(value[0], field, "a low bound >= " + limit_text(info->lowest, info->unit),
                r.found_text(value[0]));
     }
     if (space.high > info->highest) {
-        r.fail(value[1], field, "a high bound <= " + std::to_string(info->highest) + " " + info->unit,
+        r.fail(value[1], field, "a high bound <= " + limit_text(info->highest, info->unit),
                r.found_text(value[1]));
     }
     if (!(space.high > space.low)) {
@@ -169,8 +182,10 @@ ParameterSpace read_parameter(const ConfigReader& r, const YAML::Node& key, cons
 
 void read_observations(const ConfigReader& r, const YAML::Node& node, CalibrationConfig& c) {
     if (!node.IsMap()) r.fail(node, "observations", "a mapping", r.found_text(node));
+    std::set<std::string> seen;
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string key = it->first.Scalar();
+        r.once(seen, it->first, "observations: " + key);
         const std::string field = "observations: " + key;
         if (key == "temperature") {
             c.temperature_path = r.existing_file(it->second, field);
@@ -186,8 +201,10 @@ void read_observations(const ConfigReader& r, const YAML::Node& node, Calibratio
 
 void read_periods(const ConfigReader& r, const YAML::Node& node, CalibrationConfig& c) {
     if (!node.IsMap()) r.fail(node, "periods", "a mapping", r.found_text(node));
+    std::set<std::string> seen;
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string key = it->first.Scalar();
+        r.once(seen, it->first, "periods: " + key);
         if (key == "calibration") {
             c.calibration = read_period(r, it->second, "periods: calibration");
         } else if (key == "validation") {
@@ -203,8 +220,10 @@ void read_objective(const ConfigReader& r, const YAML::Node& node, CalibrationCo
     if (!node.IsMap() || node.size() == 0) {
         r.fail(node, "objective", "a mapping of score names to weights", r.found_text(node));
     }
+    std::set<std::string> seen;
     for (auto it = node.begin(); it != node.end(); ++it) {
         const std::string key = it->first.Scalar();
+        r.once(seen, it->first, "objective: " + key);
         const auto score = parse_score_name(key);
         if (!score) {
             r.fail(it->first, "objective",
@@ -235,10 +254,12 @@ CalibrationConfig read_calibration_config(const std::string& path) {
     c.output_folder = r.resolved("calibrated");
     bool have_run = false, have_parameters = false;
     long output_line = 0;
+    std::set<std::string> seen;
     for (auto it = root.begin(); it != root.end(); ++it) {
         const YAML::Node& key = it->first;
         const YAML::Node& value = it->second;
         const std::string k = key.Scalar();
+        r.once(seen, key, k);
         if (k == "run") {
             c.run_folder = r.resolved(r.text(value, "run"));
             c.run_line = r.line_of(value);

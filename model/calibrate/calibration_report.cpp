@@ -57,6 +57,12 @@ std::string score_table(const ReportInput& in) {
     return o + "</table>\n";
 }
 
+// A parameter's value: on/off for the sediment switch, else the number.
+std::string value_text(const CalibratableParameter& info, double value) {
+    const char* text = switch_text(info, value);
+    return text ? std::string(text) : csv_number_text(value);
+}
+
 std::string parameter_table(const ReportInput& in) {
     std::string o = "<table>\n<tr><th>parameter</th><th>unit</th><th>before</th><th>best</th><th>searched</th></tr>\n";
     const auto& params = in.config->parameters;
@@ -64,13 +70,13 @@ std::string parameter_table(const ReportInput& in) {
         const ParameterSpace& p = params[i];
         std::string range;
         if (p.is_choice) {
-            for (double c : p.choices) range += (range.empty() ? "" : ", ") + csv_number_text(c);
+            for (double c : p.choices) range += (range.empty() ? "" : ", ") + value_text(*p.info, c);
         } else {
             range = "[" + csv_number_text(p.low) + ", " + csv_number_text(p.high) + "]";
         }
         o += "<tr>" + cell(p.info->name) + cell(p.info->unit) +
-             cell(csv_number_text(in.uncalibrated.values[i])) +
-             cell(in.have_best ? csv_number_text(in.best.values[i]) : std::string("&ndash;")) +
+             cell(value_text(*p.info, in.uncalibrated.values[i])) +
+             cell(in.have_best ? value_text(*p.info, in.best.values[i]) : std::string("&ndash;")) +
              cell(range) + "</tr>\n";
     }
     return o + "</table>\n";

@@ -57,6 +57,31 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
                             const std::atomic<bool>* stop) {
     const auto started = std::chrono::steady_clock::now();
     const CalibrationBase base = load_calibration_base(config);
+    // A validation period that starts after the run's last result line scores nothing: say so
+    // rather than leave its scores empty without a word. Likewise the observation rows that
+    // lie outside the forcing period (no step), which are not used.
+    std::vector<std::string> input_notes;
+    const struct {
+        const std::string& path;
+        long skipped;
+    } observation_files[] = {
+        {config.temperature_path, base.observations.temperature.rows_without_step},
+        {config.ice_path, base.observations.ice.rows_without_step},
+        {config.ice_thickness_path, base.observations.ice_thickness.rows_without_step}};
+    for (const auto& f : observation_files) {
+        if (f.skipped > 0) {
+            input_notes.push_back(fs::path(f.path).filename().string() + ": " +
+                                  std::to_string(f.skipped) + (f.skipped == 1 ? " row" : " rows") +
+                                  " without a step (outside the forcing period), not used.");
+        }
+    }
+    const long lines = static_cast<long>(base.parameters.step_count) + 1;
+    if (config.has_validation && config.validation.first > lines) {
+        input_notes.push_back("The validation period (steps " + std::to_string(config.validation.first) +
+                               " to " + std::to_string(config.validation.last) +
+                               ") starts after the run's last result line (" + std::to_string(lines) +
+                               "): it has no score.");
+    }
     std::error_code ec;
     fs::create_directories(config.output_folder, ec);
     if (ec || !fs::is_directory(config.output_folder)) {
@@ -107,6 +132,7 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     } else {
         result.notes.push_back("No evaluation ran to its end: the output folder holds no par.inf.");
     }
+    result.notes.insert(result.notes.begin(), input_notes.begin(), input_notes.end());
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     report.config = &config;

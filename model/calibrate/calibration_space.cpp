@@ -55,4 +55,9 @@ double quantised(double value) {
     return std::strtod(text, nullptr);
 }
 
+const char* switch_text(const CalibratableParameter& info, double value) {
+    if (std::string_view(info.name) != "sediments") return nullptr;
+    return value != 0 ? "on" : "off";
+}
+
 }  // namespace quarn

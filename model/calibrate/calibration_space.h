@@ -28,6 +28,10 @@ const CalibratableParameter* find_calibratable(std::string_view name);
 // The names joined by ", ", for messages.
 std::string calibratable_names_text();
 
+// "on" or "off" for a value of the sediment switch, as the configuration writes it; nullptr
+// for every other parameter (shown as numbers).
+const char* switch_text(const CalibratableParameter& info, double value);
+
 // The value as the text a file will hold it in: six significant digits, so that what is
 // evaluated, what "par.inf" holds and what the report shows are the same number.
 double quantised(double value);

@@ -40,7 +40,12 @@ void print_scores(const quarn::CalibrationResult& r, const quarn::CalibrationCon
     if (r.have_best) {
         std::printf("best set (evaluation %ld, objective %.4f):\n", r.best.index, r.best.objective);
         for (std::size_t i = 0; i < c.parameters.size(); ++i) {
-            std::printf("  %-24s %.6g\n", c.parameters[i].info->name, r.best.values[i]);
+            const quarn::CalibratableParameter& info = *c.parameters[i].info;
+            if (const char* text = quarn::switch_text(info, r.best.values[i])) {
+                std::printf("  %-24s %s\n", info.name, text);
+            } else {
+                std::printf("  %-24s %.6g\n", info.name, r.best.values[i]);
+            }
         }
     }
 }

@@ -286,6 +286,31 @@ TEST(BatchProgram, RunsWithObservationsGetTheirSkillScores) {
     EXPECT_EQ(rows[2].at("surface_n"), "");  // no observations: no scores
 }
 
+// The table shipped with the Lake Mendota example, as the user's guide runs it: three runs
+// scored against the lake's observations, the windier and brighter forcing warming the
+// too-cold surface (smaller RMSE) and taking the ice off earlier.
+TEST(BatchProgram, TheMendotaExampleTableRunsAsTheGuideShows) {
+    const fs::path table = fs::path(QUARN_EXAMPLES_DIR) / "mendota" / "runs.csv";
+    const fs::path out = inputs().parent_path() / "mendota_example";
+    fs::remove_all(out);
+    const Outcome o = batch(quoted(table) + " --out " + quoted(out) + " --results none");
+    EXPECT_EQ(o.status, 0) << o.output;
+    const std::vector<Row> rows = summary_rows(out / "summary.csv");
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.at("status"), "ok") << row.at("name") << ": " << row.at("message");
+        EXPECT_EQ(row.at("steps"), "8753");
+        EXPECT_EQ(row.at("ice_winters"), "1");
+        EXPECT_EQ(row.at("ice_thickness_n"), "1");
+        EXPECT_GT(std::stol(row.at("surface_n")), 100);
+    }
+    EXPECT_EQ(rows[0].at("name"), "mendota");
+    EXPECT_EQ(rows[1].at("name"), "mendota_windy_bright");
+    EXPECT_LT(std::stod(rows[1].at("surface_rmse")), std::stod(rows[0].at("surface_rmse")));
+    EXPECT_LT(std::stol(rows[1].at("ice_off_steps")), std::stol(rows[0].at("ice_off_steps")));
+    EXPECT_NE(rows[2].at("mean_surface_temp_c"), rows[0].at("mean_surface_temp_c"));
+}
+
 TEST(BatchProgram, CtrlCFinishesTheRunsUnderWayAndResumeGoesOn) {
     const long runs = 2000;  // far more than are made before the interrupt
     std::string text = "name,par\n";
@@ -340,6 +365,16 @@ TEST(BatchProgram, BadTableOrArgumentsRunNothing) {
         {"name,par,lake_depth\nok,lakes/par_B.inf,15\nbad,lakes/par_B.inf,deep\n", "",
          "runs.csv:3: lake_depth: expected a number, found \"deep\""},
         {"name,par\nok,lakes/par_B.inf\nok,lakes/par_A.inf\n", "", "runs.csv:3: name:"},
+        // Values the model refuses once they are put into the row's par.inf: the table's
+        // fault, named by its line and column (or the row, when two values clash).
+        {"name,par,lake_depth\nok,lakes/par_B.inf,15\nneg,lakes/par_B.inf,-5\n", "",
+         "runs.csv:3: lake_depth: expected a positive depth in metres, found \"-5\""},
+        {"name,par,fetch,latitude\nnorth,lakes/par_B.inf,900,95\n", "",
+         "runs.csv:2: latitude: expected degrees from -90 to 90"},
+        {"name,par,lake_depth\nshallow,lakes/par_B.inf,3\n", "",
+         "runs.csv:2: the values of the row do not fit its par.inf: " +
+             (inputs() / "lakes" / "par_B.inf").lexically_normal().string() +
+             ":16: initial mixed layer depth: expected a depth from 0 to the lake depth of 3 m"},
         {"", "--shard 4/4", "--shard: expected K/N with 0 <= K < N, found \"4/4\""},
         {"", "--results some", "--results: expected files or none"},
     };

@@ -113,6 +113,19 @@ TEST(SummaryFile, GatherRefusesMismatchesAndDuplicates) {
         }
         EXPECT_FALSE(fs::exists(folder / "summary.csv"));
     }
+    // A shard between others that has not written its summary: its runs would be missing.
+    const fs::path gap = fresh_folder("gather_gap");
+    write_text(gap / "summary-0.csv", "name,line,status\r\na,2,ok\r\n");
+    write_text(gap / "summary-2.csv", "name,line,status\r\nc,4,ok\r\n");
+    try {
+        gather_summaries(gap.string());
+        ADD_FAILURE() << "a missing shard gathered";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("no summary-1.csv, though summary-2.csv is there"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(fs::exists(gap / "summary.csv"));
     const fs::path empty = fresh_folder("gather_none");
     EXPECT_THROW(gather_summaries(empty.string()), InputError);
 }

@@ -129,6 +129,35 @@ TEST(Calibration, ATypeAShortWaveFactorIsNotWrittenAndTheResultSaysSo) {
               std::string::npos);
 }
 
+TEST(Calibration, AValidationPeriodAfterTheRunIsNamedInTheNotes) {
+    const std::string folder = fresh_folder("validation_after_run");
+    const ParameterSet set = make_run_folder(folder, 1, 3000);
+    write_model_observations(folder, set, {}, 24);
+    // Validation from 4001: the run has 3000 lines.
+    write_text(folder + "/calibrate.yaml",
+               config_text("  fetch: [200, 10000]\n", 6, 2, "  surface_rmse: 1\n", 4000));
+    const CalibrationResult r = calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0], "The validation period (steps 4001 to 17520) starts after the run's last "
+                          "result line (3000): it has no score.");
+    EXPECT_NE(read_text(folder + "/out/report.html").find("starts after the run's last result line"),
+              std::string::npos);
+}
+
+TEST(Calibration, ObservationRowsWithoutAStepAreCountedInTheNotes) {
+    const std::string folder = fresh_folder("rows_without_step");
+    make_run_folder(folder, 1, 3000);
+    write_text(folder + "/obs_profiles.csv",
+               "step,date,depth_m,temp_C\n,2014-12-30,0,1.5\n10,2015-01-01,0,1\n,2016-01-02,0,2\n");
+    write_text(folder + "/obs_ice.csv", "step,event\n,ice_on\n");
+    write_text(folder + "/calibrate.yaml",
+               config_text("  fetch: [200, 10000]\n", 4, 1, "  surface_rmse: 1\n", 2000));
+    const CalibrationResult r = calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+    EXPECT_EQ(r.notes, (std::vector<std::string>{
+                           "obs_profiles.csv: 2 rows without a step (outside the forcing period), not used.",
+                           "obs_ice.csv: 1 row without a step (outside the forcing period), not used."}));
+}
+
 TEST(Calibration, TheSameResultOnOneAndOnManyThreads) {
     std::string logs[2];
     std::vector<double> best[2];

@@ -185,3 +185,20 @@ def test_bad_observation_row_names_file_and_line(lake):
     assert done.returncode == 1
     assert "obs.csv:3: temp_C: expected a number, found \"warm\"" in done.stderr
     assert not (lake / "out" / "evaluations.csv").exists()
+
+
+def test_the_sediment_switch_reads_on_and_off_as_configured(lake):
+    config = lake / "calibrate.yaml"
+    config.write_text(config.read_text()
+                      .replace("  shortwave_factor: [0.8, 1.2]\n", "  sediments: [on, off]\n")
+                      .replace("evaluations: 40", "evaluations: 8"))
+    done = subprocess.run([str(CALIBRATE), str(config)], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    best = (lake / "out" / "par.inf").read_text().splitlines()[18].strip()
+    switch = {"1": "on", "0": "off"}[best]
+    assert re.search(r"^  sediments +" + switch + "$", done.stdout, flags=re.M), done.stdout
+    html = (lake / "out" / "report.html").read_text(encoding="utf-8")
+    before = {"1": "on", "0": "off"}[(lake / "lake" / "par.inf").read_text().splitlines()[18].strip()]
+    row = (f"<tr><td>sediments</td><td>on/off</td><td>{before}</td><td>{switch}</td>"
+           "<td>on, off</td></tr>")
+    assert row in html
