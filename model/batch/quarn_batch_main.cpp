@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+#include "model/program_arguments.h"
+#include "model/standard_streams.h"
 #include "model/batch/batch_runner.h"
 #include "model/batch/summary_file.h"
 #include "model/input_error.h"
@@ -140,6 +142,15 @@ int run(Arguments& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quarn::reopen_closed_standard_streams();
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("quarn-batch: runs the model for every row of a runs table.\n%s", usage);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("quarn-batch %s\n", quarn::program_version());
+        return 0;
+    }
     Arguments arguments;
     const std::string problem = parse_arguments(argc, argv, arguments);
     if (!problem.empty()) {

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
+#include "model/program_arguments.h"
+#include "model/standard_streams.h"
 #include "model/calibrate/calibration_config.h"
 #include "model/calibrate/calibration_run.h"
 #include "model/calibrate/progress_display.h"
@@ -53,10 +56,21 @@ void print_scores(const quarn::CalibrationResult& r, const quarn::CalibrationCon
 }  // namespace
 
 int main(int argc, char** argv) {
+    quarn::reopen_closed_standard_streams();
+    const char* const usage =
+        "usage: quarn-calibrate CONFIG\n"
+        "  CONFIG: a YAML file naming the run folder, the observations,\n"
+        "  the objective and the parameters to vary (see read.me.txt)\n";
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("quarn-calibrate: calibrates a lake against its observations.\n%s", usage);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("quarn-calibrate %s\n", quarn::program_version());
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: quarn-calibrate CONFIG\n"
-                             "  CONFIG: a YAML file naming the run folder, the observations,\n"
-                             "  the objective and the parameters to vary (see read.me.txt)\n");
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     try {
