@@ -122,10 +122,14 @@ def test_a_bad_record_stops_the_run_with_its_line(fixture, kind, line, field, st
 def test_a_record_in_memory_is_named_by_its_index(sample):
     p = quarn.read_parameters(sample / "par.inf").replace(step_count=20)
     forcing = quarn.read_forcing(sample / "forcing_typeB.txt", "B")[:21].copy()
+    short = forcing[:10].copy()
     forcing["wind_speed"][7] = np.inf
     with pytest.raises(quarn.InputError) as caught:
         quarn.run(p, forcing)
     assert (caught.value.line, caught.value.record, caught.value.field) == (0, 8, "wind speed")
+    with pytest.raises(quarn.InputError) as caught:
+        quarn.run(p, short)  # too short: the run stops at the 11th record it needs
+    assert (caught.value.line, caught.value.record, caught.value.steps_done) == (0, 11, 10)
     with pytest.raises(quarn.InputError) as caught:
         quarn.run(p, forcing[["step", "wind_speed"]])
     assert caught.value.field == "columns"

@@ -172,6 +172,50 @@ TEST(RunLake, NonFiniteRecordStopsTheRunAtItsStep) {
     for (const LakeState& s : sink.states) EXPECT_TRUE(std::isfinite(s.surface_temp));
 }
 
+TEST(RunLake, NonFiniteValuesAreNamedByTheirQuantity) {
+    // One extreme value in record 6 of a table without lines; the quantity that first turns
+    // non-finite is named, with its value, at the step it would have been.
+    struct Case {
+        int type;
+        int column;
+        double value;
+        const char* field;
+        const char* found;
+        long long steps;
+    };
+    const Case cases[] = {
+        {forcing_type_a, 2, 1e30, "net long-wave radiation of the record", "-infinity", 5},
+        {forcing_type_b, 3, -1e300, "sensible heat flux", "+infinity", 5},
+        {forcing_type_b, 5, 1e300, "net long-wave radiation", "+infinity", 5},
+        {forcing_type_b, 3, 1e30, "water friction velocity", "NaN", 6},
+    };
+    for (const Case& c : cases) {
+        Sample sample(c.type);
+        sample.params.step_count = 20;
+        ForcingTable t = sample.table;
+        t.values.resize(static_cast<std::size_t>(21 * t.columns));
+        t.lines.clear();
+        t.values[static_cast<std::size_t>(5 * t.columns + c.column)] = c.value;
+        MemoryForcingSource source(t, sample.params);
+        ColumnSink sink;
+        IgnoreWarnings warnings;
+        try {
+            run_lake(sample.params, source, sink, warnings);
+            ADD_FAILURE() << c.field << ": no error";
+        } catch (const RunStopped& e) {
+            EXPECT_EQ(e.field, c.field);
+            EXPECT_EQ(e.found, c.found) << c.field;
+            EXPECT_EQ(e.steps_done, c.steps) << c.field;
+            EXPECT_EQ(e.where.record, c.steps + 1) << c.field;
+            const std::string what = e.what();
+            EXPECT_NE(what.find("step " + std::to_string(c.steps + 1) + ": the " + c.field +
+                                " is " + c.found + " with this forcing record"),
+                      std::string::npos)
+                << what;
+        }
+    }
+}
+
 TEST(RunLake, LakesOnThreadsGiveTheResultsOfOneThread) {
     const Sample a(forcing_type_a);
     const Sample b(forcing_type_b);
