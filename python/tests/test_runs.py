@@ -127,6 +127,7 @@ def test_a_record_in_memory_is_named_by_its_index(sample):
     with pytest.raises(quarn.InputError) as caught:
         quarn.run(p, forcing)
     assert (caught.value.line, caught.value.record, caught.value.field) == (0, 8, "wind speed")
+    assert (caught.value.steps_done, caught.value.results) == (None, None)  # refused, not run
     with pytest.raises(quarn.InputError) as caught:
         quarn.run(p, short)  # too short: the run stops at the 11th record it needs
     assert (caught.value.line, caught.value.record, caught.value.steps_done) == (0, 11, 10)
