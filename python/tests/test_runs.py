@@ -71,6 +71,18 @@ def test_run_folder_stops_as_the_program_does(tmp_path, par, forcing):
         assert (library / name).read_bytes() == (program / name).read_bytes(), name
 
 
+def test_the_forcing_file_named_by_par_inf_is_taken_from_its_folder(tmp_path, monkeypatch):
+    folder = program_folder(tmp_path, SAMPLE / "par.inf", SAMPLE / "forcing_typeB.txt")
+    p = quarn.read_parameters(folder / "par.inf").replace(step_count=50)
+    monkeypatch.chdir(tmp_path)  # no forcing file here: the run must look beside par.inf
+    assert np.array_equal(quarn.run(p)["Surfmod"],
+                          quarn.run(p, folder / "forcing_typeB.txt")["Surfmod"])
+    made = quarn.Parameters(step_count=5, forcing_file="forcing_typeB.txt")  # no folder
+    with pytest.raises(quarn.InputError) as caught:
+        quarn.run(made)
+    assert caught.value.file == "forcing_typeB.txt"
+
+
 def test_columns_and_pandas(sample):
     p = quarn.read_parameters(sample / "par.inf").replace(step_count=99)
     results = quarn.run(p, quarn.read_forcing(sample / "forcing_typeB.txt", "B"))
