@@ -81,8 +81,13 @@ RunStopped::RunStopped(InputPlace where, std::string message, long long steps)
       reason(Reason::non_finite),
       first_record(false) {}
 
-RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, ResultSink& sink,
-                    PhysicsWarnings& warnings, StepObserver* observer) {
+namespace {
+
+// The time loop, for any source and sink; made for the final classes too, so that their
+// per-step calls are direct and can be inlined.
+template <class Source, class Sink>
+RunOutcome run_steps(const LakeParameters& params, Source& forcing, Sink& sink,
+                     PhysicsWarnings& warnings, StepObserver* observer) {
     ForcingRecord record;
     LakeState state;
     try {
@@ -156,6 +161,19 @@ RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, Result
     }
     sink.finish();
     return {last_step >= 0 ? last_step + 1 : 0};
+}
+
+}  // namespace
+
+RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, ResultSink& sink,
+                    PhysicsWarnings& warnings, StepObserver* observer) {
+    // The runs of sweeps and calibrations: records from memory into the summary.
+    if (auto* memory = dynamic_cast<MemoryForcingSource*>(&forcing)) {
+        if (auto* summary = dynamic_cast<SummarySink*>(&sink)) {
+            return run_steps(params, *memory, *summary, warnings, observer);
+        }
+    }
+    return run_steps(params, forcing, sink, warnings, observer);
 }
 
 }  // namespace quarn

@@ -145,6 +145,53 @@ TEST(RunLake, SummaryAgreesWithTheColumns) {
     }
 }
 
+TEST(RunLake, SummaryFromMemoryGivesWhatTheGeneralLoopGives) {
+    // run_lake has a loop of its own for records from memory into a summary alone; through a
+    // TeeSink the same run takes the general loop. Whole runs and a run stopped at record 4.
+    auto same = [](const RunSummary& a, const RunSummary& b) {
+        EXPECT_EQ(a.steps, b.steps);
+        EXPECT_EQ(a.max_surface_temp_c, b.max_surface_temp_c);
+        EXPECT_EQ(a.mean_surface_temp_c, b.mean_surface_temp_c);
+        EXPECT_EQ(a.mean_mixed_layer_depth_m, b.mean_mixed_layer_depth_m);
+        EXPECT_EQ(a.max_ice_thickness_m, b.max_ice_thickness_m);
+        ASSERT_EQ(a.seasons.size(), b.seasons.size());
+        for (std::size_t i = 0; i < a.seasons.size(); ++i) {
+            EXPECT_EQ(a.seasons[i].on_step, b.seasons[i].on_step);
+            EXPECT_EQ(a.seasons[i].off_step, b.seasons[i].off_step);
+            EXPECT_EQ(a.seasons[i].max_ice_thickness_m, b.seasons[i].max_ice_thickness_m);
+        }
+    };
+    auto run = [](const LakeParameters& p, const ForcingTable& t, bool direct, std::string& stop) {
+        MemoryForcingSource source(t, p);
+        SummarySink summary;
+        TeeSink tee({&summary});
+        IgnoreWarnings warnings;
+        try {
+            run_lake(p, source, direct ? static_cast<ResultSink&>(summary) : tee, warnings);
+        } catch (const RunStopped& e) {
+            stop = std::to_string(e.steps_done) + " " + e.what();
+        }
+        return summary.summary();
+    };
+    for (int type : {forcing_type_a, forcing_type_b}) {
+        const Sample sample(type);
+        std::string stop_direct, stop_general;
+        const RunSummary direct = run(sample.params, sample.table, true, stop_direct);
+        same(direct, run(sample.params, sample.table, false, stop_general));
+        EXPECT_EQ(direct.steps, sample.params.step_count + 1);
+        EXPECT_FALSE(direct.seasons.empty());
+        EXPECT_EQ(stop_direct, "");
+        EXPECT_EQ(stop_general, "");
+    }
+    Sample sample(forcing_type_a);
+    ForcingTable t = sample.table;
+    t.values[3 * 5 + 3] = -244;  // record 4: the air humidity is not a number
+    std::string stop_direct, stop_general;
+    same(run(sample.params, t, true, stop_direct), run(sample.params, t, false, stop_general));
+    EXPECT_EQ(stop_direct.substr(0, 2), "3 ");
+    EXPECT_EQ(stop_direct, stop_general);
+}
+
 TEST(RunLake, NonFiniteRecordStopsTheRunAtItsStep) {
     // Record 4 has a dew point below -243.12 C: its saturation vapour pressure overflows and its humidity is not a number.
     Sample sample(forcing_type_a);
