@@ -14,7 +14,9 @@ namespace {
 // "par.inf" opens it: a relative name is taken from that folder.
 std::string forcing_file_path(const ParameterSet& parameters) {
     const std::filesystem::path name(parameters.forcing_file);
-    if (parameters.path.empty() || name.empty() || name.is_absolute()) return parameters.forcing_file;
+    if (parameters.path.empty() || name.empty() || name.is_absolute()) {
+        return parameters.forcing_file;
+    }
     return (std::filesystem::path(parameters.path).parent_path() / name).string();
 }
 
@@ -66,9 +68,9 @@ void register_runs(py::module_& m) {
 
 forcing: records (read_forcing's array, or rows of the raw columns), a path, or None for
 the parameters' forcing_file (a relative name taken from the folder of the "par.inf" they
-were read from, as the model program started there). The run makes step_count + 1 steps, exactly as the model
-program. wind_factor, shortwave_factor and air_temperature_offset (K) change every record.
-Releases the GIL while it runs. Raises InputError for bad parameters or records; a run that
+were read from, as the model program started there). The run makes step_count + 1 steps,
+exactly as the model program. wind_factor, shortwave_factor and air_temperature_offset (K)
+change every record. Releases the GIL while it runs. Raises InputError for bad parameters or records; a run that
 stops at a bad record or a non-finite value raises it with steps_done and results.)");
     m.def(
         "run_summary",
