@@ -115,7 +115,9 @@ DerivedRadiation derive_radiation_forcing(RadiationClock& clock, const LakeParam
 
     const float cloud = std::clamp(cloud_cover, 0.0f, 10.0f);
     const int ct = static_cast<int>(std::trunc(cloud));
-    const int cr = anint(cloud);
+    // Nearest tenth, halves up: cloud is within 0..10, where double(cloud) + 0.5 is exact,
+    // so its whole part is what anint gives, without a call to the library's round.
+    const int cr = static_cast<int>(static_cast<double>(cloud) + 0.5);
 
     // Day counter: record n lies n * time_step after midnight of the first day.
     if (n == 1.0f) {

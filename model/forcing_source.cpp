@@ -73,12 +73,18 @@ MemoryForcingSource::MemoryForcingSource(const ForcingTable& table, const LakePa
     }
 }
 
+void MemoryForcingSource::throw_end_of_records() const {
+    const std::string name = table_.file_name.empty() ? "forcing table" : table_.file_name;
+    InputError error({name, 0}, "record " + std::to_string(next_ + 1), "a forcing record",
+                     "the end of the records");
+    // The record it looked for, as for a bad value of a table without lines (the message
+    // already names it).
+    if (table_.lines.empty()) error.where.record = next_ + 1;
+    throw error;
+}
+
 const double* MemoryForcingSource::next_row() {
-    if (next_ >= table_.records()) {
-        const std::string name = table_.file_name.empty() ? "forcing table" : table_.file_name;
-        throw InputError({name, 0}, "record " + std::to_string(next_ + 1), "a forcing record",
-                         "the end of the records");
-    }
+    if (next_ >= table_.records()) throw_end_of_records();
     const double* row = table_.row(next_++);
     if (adjustments_.none()) return row;
     for (int c = 0; c < table_.columns; ++c) row_[c] = row[c];

@@ -81,6 +81,7 @@ public:
 private:
     // The raw columns of the next record, adjusted; InputError past the last record.
     const double* next_row();
+    [[noreturn]] void throw_end_of_records() const;
 
     const ForcingTable& table_;
     const LakeParameters& params_;

@@ -23,7 +23,9 @@ MemoryRun run_source(const LakeParameters& params, ForcingSource& source, long l
         run.columns = std::make_shared<ColumnSink>(std::min<long long>(steps, records));
         sinks.push_back(run.columns.get());
     }
-    TeeSink sink(sinks);
+    TeeSink both(sinks);
+    // The summary alone goes straight to run_lake, which has a direct loop for it.
+    ResultSink& sink = keep_columns ? static_cast<ResultSink&>(both) : summary;
     CollectedWarnings warnings;
     const auto start = std::chrono::steady_clock::now();
     try {

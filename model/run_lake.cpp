@@ -2,6 +2,7 @@
 #include "model/run_lake.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "model/physics/lake_step.h"
 #include "model/physics/moist_air.h"
@@ -13,22 +14,56 @@ namespace {
 
 using physics::water_density;
 
-// The values of a step that must be finite, with their names for the message.
-struct CheckedValue {
-    const char* name;
-    double value;
+// The values of a step that must be finite, in the order of run_lake's list, with their
+// names for the message.
+constexpr const char* checked_names[] = {
+    "air humidity",
+    "air temperature",
+    "wind speed",
+    "global radiation",
+    "net long-wave radiation of the record",
+    "momentum flux",
+    "sensible heat flux",
+    "latent heat flux",
+    "net long-wave radiation",
+    "water friction velocity",
+    "surface temperature",
+    "mixed layer temperature",
+    "mean water temperature",
+    "bottom temperature",
+    "mixed layer depth",
+    "shape factor",
+    "ice thickness",
+    "ice surface temperature",
+    "snow thickness",
+    "snow surface temperature",
+    "sediment layer temperature",
+    "sediment layer depth",
+    "bottom heat flux",
+    "long-wave emission of the new surface temperature",
 };
+constexpr std::size_t checked_count = sizeof checked_names / sizeof checked_names[0];
 
-// The first non-finite value of the list, or nullptr. x - x is 0 for every finite x and NaN
-// otherwise, so one sum tells whether the slow search is needed.
-const CheckedValue* first_non_finite(const CheckedValue* values, int count) {
-    double probe = 0;
-    for (int i = 0; i < count; ++i) probe += values[i].value - values[i].value;
-    if (probe == 0) return nullptr;
-    for (int i = 0; i < count; ++i) {
-        if (!std::isfinite(values[i].value)) return &values[i];
+// Whether every value is finite. x - x is 0 for every finite x and NaN otherwise, so sums of
+// these tell it without a test per value; four partial sums keep the chain of additions short.
+bool all_finite(const double (&values)[checked_count]) {
+    double a = 0, b = 0, c = 0, d = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= checked_count; i += 4) {
+        a += values[i] - values[i];
+        b += values[i + 1] - values[i + 1];
+        c += values[i + 2] - values[i + 2];
+        d += values[i + 3] - values[i + 3];
     }
-    return nullptr;
+    for (; i < checked_count; ++i) a += values[i] - values[i];
+    return (a + b) + (c + d) == 0;
+}
+
+// The place in the list of the first value that is not finite.
+std::size_t first_non_finite(const double (&values)[checked_count]) {
+    std::size_t i = 0;
+    while (i + 1 < checked_count && std::isfinite(values[i])) ++i;
+    return i;
 }
 
 std::string value_text(double v) {
@@ -47,8 +82,13 @@ RunStopped::RunStopped(InputPlace where, std::string message, long long steps)
       reason(Reason::non_finite),
       first_record(false) {}
 
-RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, ResultSink& sink,
-                    PhysicsWarnings& warnings, StepObserver* observer) {
+namespace {
+
+// The time loop, for any source and sink; made for the final classes too, so that their
+// per-step calls are direct and can be inlined.
+template <class Source, class Sink>
+RunOutcome run_steps(const LakeParameters& params, Source& forcing, Sink& sink,
+                     PhysicsWarnings& warnings, StepObserver* observer) {
     ForcingRecord record;
     LakeState state;
     try {
@@ -85,45 +125,30 @@ RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, Result
                       water_friction_velocity, state, warnings);
 
         const LakeState& n = next.next;
-        const CheckedValue checked[] = {
-            {"air humidity", record.air_humidity},
-            {"air temperature", record.air_temp},
-            {"wind speed", record.wind_speed},
-            {"global radiation", record.global_radiation},
-            {"net long-wave radiation of the record", record.record_net_longwave},
-            {"momentum flux", fluxes.momentum_flux},
-            {"sensible heat flux", fluxes.sensible_heat_flux},
-            {"latent heat flux", fluxes.latent_heat_flux},
-            {"net long-wave radiation", net_longwave},
-            {"water friction velocity", water_friction_velocity},
-            {"surface temperature", n.surface_temp},
-            {"mixed layer temperature", n.mixed_layer_temp},
-            {"mean water temperature", n.mean_water_temp},
-            {"bottom temperature", n.bottom_temp},
-            {"mixed layer depth", n.mixed_layer_depth},
-            {"shape factor", n.shape_factor},
-            {"ice thickness", n.ice_thickness},
-            {"ice surface temperature", n.ice_surface_temp},
-            {"snow thickness", n.snow_thickness},
-            {"snow surface temperature", n.snow_surface_temp},
-            {"sediment layer temperature", n.sediment_layer_temp},
-            {"sediment layer depth", n.sediment_layer_depth},
-            {"bottom heat flux", next.bottom_heat_flux},
+        const double checked[checked_count] = {
+            record.air_humidity,     record.air_temp,           record.wind_speed,
+            record.global_radiation, record.record_net_longwave, fluxes.momentum_flux,
+            fluxes.sensible_heat_flux, fluxes.latent_heat_flux, net_longwave,
+            water_friction_velocity, n.surface_temp,            n.mixed_layer_temp,
+            n.mean_water_temp,       n.bottom_temp,             n.mixed_layer_depth,
+            n.shape_factor,          n.ice_thickness,           n.ice_surface_temp,
+            n.snow_thickness,        n.snow_surface_temp,       n.sediment_layer_temp,
+            n.sediment_layer_depth,  next.bottom_heat_flux,
             // The next step's long-wave balance takes the fourth power of the new surface
             // temperature: a record that drives it beyond any lake is the one to name.
-            {"long-wave emission of the new surface temperature",
-             surface_emission(n.surface_temp)},
+            surface_emission(n.surface_temp),
         };
-        if (const CheckedValue* bad =
-                first_non_finite(checked, static_cast<int>(sizeof checked / sizeof checked[0]))) {
+        if (!all_finite(checked)) {
+            const std::size_t bad = first_non_finite(checked);
+            const std::string name = checked_names[bad];
+            const std::string found = value_text(checked[bad]);
             const RecordPlace place = forcing.last_place();
             RunStopped stop({place.file, place.line, place.line > 0 ? 0 : place.record},
-                            "step " + std::to_string(i + 1) + ": the " + bad->name + " is " +
-                                value_text(bad->value) +
+                            "step " + std::to_string(i + 1) + ": the " + name + " is " + found +
                                 " with this forcing record; the run stops before this step",
                             i);
-            stop.field = bad->name;
-            stop.found = value_text(bad->value);
+            stop.field = name;
+            stop.found = found;
             throw stop;
         }
         if (observer != nullptr) observer->step_done(i);
@@ -140,6 +165,19 @@ RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, Result
     }
     sink.finish();
     return {last_step >= 0 ? last_step + 1 : 0};
+}
+
+}  // namespace
+
+RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, ResultSink& sink,
+                    PhysicsWarnings& warnings, StepObserver* observer) {
+    // The runs of sweeps and calibrations: records from memory into the summary.
+    if (auto* memory = dynamic_cast<MemoryForcingSource*>(&forcing)) {
+        if (auto* summary = dynamic_cast<SummarySink*>(&sink)) {
+            return run_steps(params, *memory, *summary, warnings, observer);
+        }
+    }
+    return run_steps(params, forcing, sink, warnings, observer);
 }
 
 }  // namespace quarn

@@ -73,7 +73,7 @@ void lake_column_step(StepWorkspace& ws, const LakeDescription& lake, PhysicsWar
         n.mixed_layer_depth = depth;
         n.mixed_layer_temp = n.mean_water_temp;
         n.bottom_temp = n.mean_water_temp;
-        n.shape_factor = 0.5;
+        n.shape_factor = shape_factor_min;
     }
 
     if (n.snow_thickness >= snow_presence_min) {

@@ -38,7 +38,7 @@ WaterColumnResult ice_covered(StepWorkspace& ws, const LakeDescription& lake, bo
         const bool no_thermocline = formed ? !(depth - ml_depth_min > h) : 1 - h / depth == 0;
         if (no_thermocline) {
             r.mixed_layer_depth = 0;
-            r.shape_factor = 0.5;
+            r.shape_factor = shape_factor_min;
         }
         r.bottom_temp =
             freezing_temp - ((freezing_temp - tmn) / r.shape_factor) / (1 - r.mixed_layer_depth / depth);
@@ -175,7 +175,7 @@ WaterColumnResult open_water(StepWorkspace& ws, const LakeDescription& lake) {
     if (r.mixed_layer_depth > depth - ml_depth_min) {
         // The mixed layer reaches the bottom.
         r.mixed_layer_depth = depth;
-        r.shape_factor = 0.5;
+        r.shape_factor = shape_factor_min;
         r.bottom_temp = tmn;
         n.mixed_layer_temp = tmn;
         return r;

@@ -16,6 +16,7 @@ void set_input_error(const InputError& error, const py::dict& extra) {
     value.attr("expected") = error.expected;
     value.attr("found") = error.found;
     value.attr("steps_done") = py::none();
+    value.attr("results") = py::none();
     for (const auto& item : extra) value.attr(item.first) = item.second;
     PyErr_SetObject(type.ptr(), value.ptr());
 }
@@ -27,8 +28,8 @@ void register_errors(py::module_& m) {
         "Bad input: a value, record or file the model cannot use.\n\n"
         "Attributes: file, line (0 when the failure is not about one line), record (the\n"
         "1-based record of a table in memory, else 0), field, expected,\n"
-        "found (may be empty), steps_done (steps made before a run stopped, else None) and,\n"
-        "for a run that stopped, results (the steps made so far).",
+        "found (may be empty), steps_done (steps made before a run stopped, else None) and\n"
+        "results (the steps made so far by a run that stopped, else None).",
         PyExc_ValueError, nullptr);
     m.add_object("InputError", py::handle(type));
     py::register_exception_translator([](std::exception_ptr p) {

@@ -17,9 +17,20 @@ py::object get_value(const ParameterSet& set, const ParameterInfo& info) {
 void set_value(ParameterSet& set, const std::string& name, const py::handle& value) {
     if (py::isinstance<py::str>(value)) {
         set_parameter(set, name, value.cast<std::string>());
-    } else {
-        set_parameter(set, name, value.cast<double>());
+        return;
     }
+    double number;
+    try {
+        number = value.cast<double>();
+    } catch (const py::cast_error&) {
+        // Neither a text nor a number (None, a list, ...): the same error as for a value of
+        // the wrong kind, the name checked first.
+        const bool text = parameter_info(name).kind == ParameterKind::text;
+        throw std::invalid_argument("parameter \"" + name + "\" takes " +
+                                    (text ? "a text" : "a number") + ", not " +
+                                    py::repr(value).cast<std::string>());
+    }
+    set_parameter(set, name, number);
 }
 
 void set_values(ParameterSet& set, const py::kwargs& changes) {

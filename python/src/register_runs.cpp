@@ -1,6 +1,7 @@
 // quarn.run, quarn.run_summary and quarn.run_folder.
 #include <pybind11/stl.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "bindings.h"
@@ -8,6 +9,16 @@
 
 namespace quarn::python {
 namespace {
+
+// The parameters' forcing file as the model program started in the folder of their
+// "par.inf" opens it: a relative name is taken from that folder.
+std::string forcing_file_path(const ParameterSet& parameters) {
+    const std::filesystem::path name(parameters.forcing_file);
+    if (parameters.path.empty() || name.empty() || name.is_absolute()) {
+        return parameters.forcing_file;
+    }
+    return (std::filesystem::path(parameters.path).parent_path() / name).string();
+}
 
 std::shared_ptr<MemoryRun> run_lake_in_memory(const ParameterSet& parameters,
                                               const py::object& forcing, double wind_factor,
@@ -20,7 +31,7 @@ std::shared_ptr<MemoryRun> run_lake_in_memory(const ParameterSet& parameters,
     auto run = std::make_shared<MemoryRun>();
     if (forcing.is_none() || py::isinstance<py::str>(forcing) || py::hasattr(forcing, "__fspath__")) {
         const std::string path =
-            forcing.is_none() ? parameters.forcing_file
+            forcing.is_none() ? forcing_file_path(parameters)
                               : py::str(py::module_::import("os").attr("fspath")(forcing)).cast<std::string>();
         py::gil_scoped_release release;
         *run = run_in_memory(parameters, path, adjustments, keep_columns);
@@ -56,10 +67,12 @@ void register_runs(py::module_& m) {
         R"(Runs the lake in memory and returns its Results.
 
 forcing: records (read_forcing's array, or rows of the raw columns), a path, or None for
-the parameters' forcing_file. The run makes step_count + 1 steps, exactly as the model
-program. wind_factor, shortwave_factor and air_temperature_offset (K) change every record.
-Releases the GIL while it runs. Raises InputError for bad parameters or records; a run that
-stops at a bad record or a non-finite value raises it with steps_done and results.)");
+the parameters' forcing_file (a relative name taken from the folder of the "par.inf" they
+were read from, as the model program started there). The run makes step_count + 1 steps,
+exactly as the model program. wind_factor, shortwave_factor and air_temperature_offset (K)
+change every record. Releases the GIL while it runs. Raises InputError for bad parameters or
+records; a run that stops at a bad record or a non-finite value raises it with steps_done and
+results.)");
     m.def(
         "run_summary",
         [](const ParameterSet& parameters, const py::object& forcing, double wind_factor,

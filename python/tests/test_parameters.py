@@ -55,6 +55,9 @@ def test_replace_makes_a_changed_copy(sample, tmp_path):
         (dict(depth=3), ValueError),  # no such line
         (dict(forcing_type=1.5), ValueError),  # a whole line
         (dict(lake_depth="deep"), ValueError),  # a number line
+        (dict(fetch=None), ValueError),  # neither a number nor a text
+        (dict(forcing_file=[1]), ValueError),
+        (dict(depth=None), ValueError),
     ],
 )
 def test_bad_changes(change, error):

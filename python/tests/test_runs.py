@@ -71,6 +71,18 @@ def test_run_folder_stops_as_the_program_does(tmp_path, par, forcing):
         assert (library / name).read_bytes() == (program / name).read_bytes(), name
 
 
+def test_the_forcing_file_named_by_par_inf_is_taken_from_its_folder(tmp_path, monkeypatch):
+    folder = program_folder(tmp_path, SAMPLE / "par.inf", SAMPLE / "forcing_typeB.txt")
+    p = quarn.read_parameters(folder / "par.inf").replace(step_count=50)
+    monkeypatch.chdir(tmp_path)  # no forcing file here: the run must look beside par.inf
+    assert np.array_equal(quarn.run(p)["Surfmod"],
+                          quarn.run(p, folder / "forcing_typeB.txt")["Surfmod"])
+    made = quarn.Parameters(step_count=5, forcing_file="forcing_typeB.txt")  # no folder
+    with pytest.raises(quarn.InputError) as caught:
+        quarn.run(made)
+    assert caught.value.file == "forcing_typeB.txt"
+
+
 def test_columns_and_pandas(sample):
     p = quarn.read_parameters(sample / "par.inf").replace(step_count=99)
     results = quarn.run(p, quarn.read_forcing(sample / "forcing_typeB.txt", "B"))
@@ -122,10 +134,15 @@ def test_a_bad_record_stops_the_run_with_its_line(fixture, kind, line, field, st
 def test_a_record_in_memory_is_named_by_its_index(sample):
     p = quarn.read_parameters(sample / "par.inf").replace(step_count=20)
     forcing = quarn.read_forcing(sample / "forcing_typeB.txt", "B")[:21].copy()
+    short = forcing[:10].copy()
     forcing["wind_speed"][7] = np.inf
     with pytest.raises(quarn.InputError) as caught:
         quarn.run(p, forcing)
     assert (caught.value.line, caught.value.record, caught.value.field) == (0, 8, "wind speed")
+    assert (caught.value.steps_done, caught.value.results) == (None, None)  # refused, not run
+    with pytest.raises(quarn.InputError) as caught:
+        quarn.run(p, short)  # too short: the run stops at the 11th record it needs
+    assert (caught.value.line, caught.value.record, caught.value.steps_done) == (0, 11, 10)
     with pytest.raises(quarn.InputError) as caught:
         quarn.run(p, forcing[["step", "wind_speed"]])
     assert caught.value.field == "columns"

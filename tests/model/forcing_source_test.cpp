@@ -141,6 +141,7 @@ TEST(ForcingTable, TooFewRecordsStopTheRunAtTheMissingRecord) {
     } catch (const RunStopped& e) {
         EXPECT_EQ(e.reason, RunStopped::Reason::bad_record);
         EXPECT_EQ(e.steps_done, 5);
+        EXPECT_EQ(e.where.record, 6);
         EXPECT_EQ(sink.states.size(), 5u);
         EXPECT_EQ(std::string(e.what()),
                   "forcing table: record 6: expected a forcing record, found the end of the "

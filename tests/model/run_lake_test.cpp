@@ -145,6 +145,53 @@ TEST(RunLake, SummaryAgreesWithTheColumns) {
     }
 }
 
+TEST(RunLake, SummaryFromMemoryGivesWhatTheGeneralLoopGives) {
+    // run_lake has a loop of its own for records from memory into a summary alone; through a
+    // TeeSink the same run takes the general loop. Whole runs and a run stopped at record 4.
+    auto same = [](const RunSummary& a, const RunSummary& b) {
+        EXPECT_EQ(a.steps, b.steps);
+        EXPECT_EQ(a.max_surface_temp_c, b.max_surface_temp_c);
+        EXPECT_EQ(a.mean_surface_temp_c, b.mean_surface_temp_c);
+        EXPECT_EQ(a.mean_mixed_layer_depth_m, b.mean_mixed_layer_depth_m);
+        EXPECT_EQ(a.max_ice_thickness_m, b.max_ice_thickness_m);
+        ASSERT_EQ(a.seasons.size(), b.seasons.size());
+        for (std::size_t i = 0; i < a.seasons.size(); ++i) {
+            EXPECT_EQ(a.seasons[i].on_step, b.seasons[i].on_step);
+            EXPECT_EQ(a.seasons[i].off_step, b.seasons[i].off_step);
+            EXPECT_EQ(a.seasons[i].max_ice_thickness_m, b.seasons[i].max_ice_thickness_m);
+        }
+    };
+    auto run = [](const LakeParameters& p, const ForcingTable& t, bool direct, std::string& stop) {
+        MemoryForcingSource source(t, p);
+        SummarySink summary;
+        TeeSink tee({&summary});
+        IgnoreWarnings warnings;
+        try {
+            run_lake(p, source, direct ? static_cast<ResultSink&>(summary) : tee, warnings);
+        } catch (const RunStopped& e) {
+            stop = std::to_string(e.steps_done) + " " + e.what();
+        }
+        return summary.summary();
+    };
+    for (int type : {forcing_type_a, forcing_type_b}) {
+        const Sample sample(type);
+        std::string stop_direct, stop_general;
+        const RunSummary direct = run(sample.params, sample.table, true, stop_direct);
+        same(direct, run(sample.params, sample.table, false, stop_general));
+        EXPECT_EQ(direct.steps, sample.params.step_count + 1);
+        EXPECT_FALSE(direct.seasons.empty());
+        EXPECT_EQ(stop_direct, "");
+        EXPECT_EQ(stop_general, "");
+    }
+    Sample sample(forcing_type_a);
+    ForcingTable t = sample.table;
+    t.values[3 * 5 + 3] = -244;  // record 4: the air humidity is not a number
+    std::string stop_direct, stop_general;
+    same(run(sample.params, t, true, stop_direct), run(sample.params, t, false, stop_general));
+    EXPECT_EQ(stop_direct.substr(0, 2), "3 ");
+    EXPECT_EQ(stop_direct, stop_general);
+}
+
 TEST(RunLake, NonFiniteRecordStopsTheRunAtItsStep) {
     struct Case {
         const char* what;
@@ -189,6 +236,50 @@ TEST(RunLake, NonFiniteRecordStopsTheRunAtItsStep) {
             EXPECT_NE(what.find(c.message), std::string::npos) << what;
         }
         for (const LakeState& s : sink.states) EXPECT_TRUE(std::isfinite(s.surface_temp));
+    }
+}
+
+TEST(RunLake, NonFiniteValuesAreNamedByTheirQuantity) {
+    // One extreme value in record 6 of a table without lines; the quantity that first turns
+    // non-finite is named, with its value, at the step it would have been.
+    struct Case {
+        int type;
+        int column;
+        double value;
+        const char* field;
+        const char* found;
+        long long steps;
+    };
+    const Case cases[] = {
+        {forcing_type_a, 2, 1e30, "net long-wave radiation of the record", "-infinity", 5},
+        {forcing_type_b, 3, -1e300, "sensible heat flux", "+infinity", 5},
+        {forcing_type_b, 5, 1e300, "net long-wave radiation", "+infinity", 5},
+        {forcing_type_b, 3, 1e30, "water friction velocity", "NaN", 6},
+    };
+    for (const Case& c : cases) {
+        Sample sample(c.type);
+        sample.params.step_count = 20;
+        ForcingTable t = sample.table;
+        t.values.resize(static_cast<std::size_t>(21 * t.columns));
+        t.lines.clear();
+        t.values[static_cast<std::size_t>(5 * t.columns + c.column)] = c.value;
+        MemoryForcingSource source(t, sample.params);
+        ColumnSink sink;
+        IgnoreWarnings warnings;
+        try {
+            run_lake(sample.params, source, sink, warnings);
+            ADD_FAILURE() << c.field << ": no error";
+        } catch (const RunStopped& e) {
+            EXPECT_EQ(e.field, c.field);
+            EXPECT_EQ(e.found, c.found) << c.field;
+            EXPECT_EQ(e.steps_done, c.steps) << c.field;
+            EXPECT_EQ(e.where.record, c.steps + 1) << c.field;
+            const std::string what = e.what();
+            EXPECT_NE(what.find("step " + std::to_string(c.steps + 1) + ": the " + c.field +
+                                " is " + c.found + " with this forcing record"),
+                      std::string::npos)
+                << what;
+        }
     }
 }
 
