@@ -19,7 +19,8 @@
 namespace quarn {
 namespace {
 
-constexpr int side_panel_width = 104;
+// Width of the side panel [pixels]: its interval boxes hold a whole date and time.
+constexpr int side_panel_width = 140;
 // Height of the skill read-out under the chart, when there are observations.
 constexpr int skill_height = 76;
 
