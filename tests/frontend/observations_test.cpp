@@ -16,6 +16,7 @@
 #include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/Unit2/TT.h"
 #include "frontend/Unit3/TD.h"
+#include "frontend/Unit4/TF.h"
 #include "frontend/core/ObservationSettings.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "results_test_support.h"
@@ -182,6 +183,26 @@ private slots:
         tt->lowerBound()->setText(QStringLiteral("1"));
         tt->Panel4Click();
         QCOMPARE(markers(tt->chart()), QStringList({"Obs. mixed layer", "Obs. bottom"}));
+    }
+
+    void aDetailSkillReadOutTakesRoomFromItsFirstDraw() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        prepare(folder, window);
+        window.runPanel()->SpeedButton7Click();
+        window.resultViewer()->BitBtn3Click();  // the Fluxes window
+        TF* tf = window.findChildren<TF*>().value(0);
+        QVERIFY(tf);
+        auto* readout = tf->findChild<QLabel*>("SkillReadOut");
+        QVERIFY(readout);
+        // Before its DRAW: no empty strip under the chart, which takes the whole height.
+        QVERIFY(readout->isHidden());
+        QCOMPARE(tf->chart()->height(), tf->height());
+        tf->Panel4Click();
+        QVERIFY(!readout->isHidden());
+        QVERIFY(!readout->text().isEmpty());
+        QCOMPARE(tf->chart()->height() + readout->height(), tf->height());
     }
 
     void anIntervalDateFitsItsBox() {
