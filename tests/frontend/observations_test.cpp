@@ -172,6 +172,15 @@ private slots:
         window.runPanel()->SpeedButton7Click();
         QCOMPARE(markers(t), QStringList({"Obs. mixed layer", "Obs. bottom"}));
         QCOMPARE(d->legendEntries().mid(4), QStringList({"Obs. ice on", "Obs. ice off", "Obs. ice"}));
+        // The files named no more: the entries go with the markers.
+        for (const char* box : {"ObsTemperature", "ObsIce", "ObsIceThickness"}) name_file(box, "");
+        window.runPanel()->SpeedButton7Click();
+        QCOMPARE(markers(t), QStringList());
+        QCOMPARE(markers(d), QStringList());
+        name_file("ObsTemperature", "obs_profiles.csv");
+        name_file("ObsIce", "obs_ice.csv");
+        name_file("ObsIceThickness", "obs_ice_thickness.csv");
+        window.runPanel()->SpeedButton7Click();
         // A detail window's interval without observations names none either.
         window.resultViewer()->BitBtn1Click();
         TT* tt = window.findChildren<TT*>().value(0);
