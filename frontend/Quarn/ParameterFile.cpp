@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <optional>
 #include <utility>
 
 #include "frontend/Quarn/ForcingTab.h"
@@ -28,6 +29,15 @@ int item_index(const QComboBox* box) {
 // Changes a box's text only when it differs, so its change event fires only then.
 void put_text(QLineEdit* box, const QString& text) {
     if (box->text() != text) box->setText(text);
+}
+
+// Selects the item whose index is nearest to a line's value (half-way to the even one); a
+// value beyond the items selects none.
+void select_item(QComboBox* box, double value) {
+    // A value far outside the items (1E300, say) has no whole number to round to.
+    const bool near_items = value > -1.0 && value < box->count();
+    const long long index = near_items ? quarn::round_half_even(value) : -1;
+    box->setCurrentIndex(index >= 0 && index < box->count() ? int(index) : -1);
 }
 
 }  // namespace
@@ -158,14 +168,8 @@ bool ParameterPanel::SpeedButton2Click() {
     viewer_.setLogoTicked(r.logo);
 
     forcing_.Button5Click();
-    auto set_index = [](QComboBox* box, double slot) {
-        // A value far outside the items (1E300, say) has no whole number to round to.
-        const bool near_items = slot > -1.0 && slot < box->count();
-        const long long index = near_items ? quarn::round_half_even(slot) : -1;
-        box->setCurrentIndex(index >= 0 && index < box->count() ? int(index) : -1);
-    };
-    set_index(ComboBox1, quarn::slot(r.values, ParLine::Transparency));
-    set_index(ComboBox2, quarn::slot(r.values, ParLine::Profile));
+    select_item(ComboBox1, quarn::slot(r.values, ParLine::Transparency));
+    select_item(ComboBox2, quarn::slot(r.values, ParLine::Profile));
     Button2Click();
     return true;
 }
@@ -226,25 +230,29 @@ void ParameterPanel::N1Click() {
         this, QStringLiteral("This is the Number of forecast days, estimated from the time step "));
 }
 
-void ParameterPanel::applyParLine(int line, const QString& text) {
+void ParameterPanel::applyParLine(quarn::ParLine line, const QString& text) {
+    using quarn::ParLine;
     const quarn::ParameterBoxes now = boxes();
+    // The two lines that hold numbers for a choice read by the front end's number rules; a
+    // text that is no number changes nothing.
+    const std::optional<double> number = quarn::text_to_float(text);
     switch (line) {
-        case 3: Edit1->setText(text); break;
-        case 4: forcing_.showHeights(text, now.temp_height); break;
-        case 5: forcing_.showHeights(now.vane_height, text); break;
-        case 6: SpinEdit2->setText(text); break;
-        case 7: SpinEdit4->setText(text); break;
-        case 8: SpinEdit3->setText(text); break;
-        case 9: Edit8->setText(text); break;
-        case 10: Edit10->setText(text); break;
-        case 11: Edit9->setText(text); break;
-        case 13: {
-            const int index = static_cast<int>(quarn::round_half_even(text.toDouble()));
-            if (index >= 0 && index < ComboBox1->count()) ComboBox1->setCurrentIndex(index);
+        case ParLine::Latitude: Edit1->setText(text); break;
+        case ParLine::VaneHeight: forcing_.showHeights(text, now.temp_height); break;
+        case ParLine::TempHeight: forcing_.showHeights(now.vane_height, text); break;
+        case ParLine::Depth: SpinEdit2->setText(text); break;
+        case ParLine::SedimentDepth: SpinEdit4->setText(text); break;
+        case ParLine::Fetch: SpinEdit3->setText(text); break;
+        case ParLine::AlbedoWater: Edit8->setText(text); break;
+        case ParLine::AlbedoIce: Edit10->setText(text); break;
+        case ParLine::AlbedoSnow: Edit9->setText(text); break;
+        case ParLine::Transparency:
+            if (number) select_item(ComboBox1, *number);
             break;
-        }
-        case 19: CheckBox2->setChecked(text.trimmed() != QLatin1String("0")); break;
-        case 20: forcing_.showForcingFile(text); break;
+        case ParLine::BottomSediments:
+            if (number) CheckBox2->setChecked(*number != 0.0);
+            break;
+        case ParLine::ForcingFile: forcing_.showForcingFile(text); break;
         default: break;
     }
 }

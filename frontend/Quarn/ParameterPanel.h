@@ -63,9 +63,9 @@ public:
     // "Show Flux" (hidden, ticked by default): whether DISPLAY reads the flux file.
     bool showFluxTicked() const;
 
-    // Puts the text of one "par.inf" line (lake parameters 3 to 19, forcing file 20) into
-    // its box, as readpar would: ParameterFile.cpp.
-    void applyParLine(int line, const QString& text);
+    // Puts the text of one "par.inf" line (the lake parameters Latitude .. BottomSediments,
+    // the forcing file) into its box, as readpar would: ParameterFile.cpp.
+    void applyParLine(quarn::ParLine line, const QString& text);
 
     // Read-outs on this tab that other panels feed: ParameterPanel.cpp.
     void showForcingType(const QString& text);  // Label33

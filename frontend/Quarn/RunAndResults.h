@@ -54,11 +54,12 @@ public slots:
     // RUN is enabled by LOAD DATA and disabled by a type switch; while the model started
     // from here runs, RUN stays disabled.
     void setRunEnabled(bool on);
-    bool modelRunning() const;
     // Start-up: the first page of both panes.
     void selectFirstPages();
 
     // Run control: RunControl.cpp.
+    // Whether a model run started from here is still going.
+    bool modelRunning() const;
     // RUN: checks the boxes, then deletes the old results, clears, writes "par.inf" and
     // starts the model program.
     void SpeedButton5Click();

@@ -244,7 +244,8 @@ void TForm1::openCalibration() {
             return results_->startConsole(program, o);
         };
         hooks.apply_changes = [this](const QList<quarn::ParameterChange>& changes) {
-            for (const quarn::ParameterChange& c : changes) parameters_->applyParLine(c.line, c.after);
+            for (const quarn::ParameterChange& c : changes)
+                parameters_->applyParLine(quarn::ParLine{c.line}, c.after);
             parameters_->SpeedButton1Click();
         };
         calibration_ = new CalibrationWindow(ownFolder(), std::move(hooks), this);

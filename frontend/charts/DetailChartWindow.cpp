@@ -19,7 +19,8 @@
 namespace quarn {
 namespace {
 
-constexpr int side_panel_width = 104;
+// Width of the side panel [pixels]: its interval boxes hold a whole date and time.
+constexpr int side_panel_width = 140;
 // Height of the skill read-out under the chart, when there are observations.
 constexpr int skill_height = 76;
 
@@ -147,7 +148,8 @@ QString DetailChartWindow::skillText() const { return matched_ ? skill_->text() 
 
 void DetailChartWindow::layOutChart() {
     const int chart_width = width() - side_panel_width;
-    const bool with_skill = static_cast<bool>(matched_);
+    // The read-out takes room once a DRAW has given it something to say.
+    const bool with_skill = matched_ && !skill_->text().isEmpty();
     Chart2->setGeometry(0, 0, chart_width, height() - (with_skill ? skill_height : 0));
     skill_->setGeometry(0, height() - skill_height, chart_width, skill_height);
     skill_->setVisible(with_skill);
@@ -243,6 +245,7 @@ void DetailChartWindow::draw() {
         skill_->setText(skill_text(
             skill_over(*matched_, static_cast<double>(lower), static_cast<double>(upper)), topic));
         skill_->setAccessibleName(skill_->text());
+        layOutChart();
     }
 
     if (too_large) {

@@ -186,12 +186,14 @@ int LineChart::addMarkerSeries(const QString& title, const QColor& colour) {
     graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, colour, Qt::white, 6));
     graph->setAdaptiveSampling(false);
     series_[s].kind = Kind::Markers;
+    graph->removeFromLegend();  // its entry comes with its first points (replot)
     return s;
 }
 
 int LineChart::addEventSeries(const QString& title, const QColor& colour) {
     const int s = addSeries(title, colour, colour);
     series_[s].kind = Kind::Events;
+    series_[s].graph->removeFromLegend();  // its entry comes with its first steps (replot)
     return s;
 }
 
@@ -255,6 +257,32 @@ QStringList LineChart::bottomTickLabels() const {
     QStringList labels;
     for (const QString& label : plot_->xAxis->tickVectorLabels()) labels.append(label);
     return labels;
+}
+
+void LineChart::updateMarkerLegendEntries() {
+    // Marker entries follow the line entries, in series order, each only while it has
+    // something to show. The legend changes only when that set changes: an entry is never
+    // taken away under a click on it.
+    QList<QCPGraph*> wanted;
+    QList<QCPGraph*> present;
+    for (const Series& s : series_) {
+        if (s.kind == Kind::Line) continue;
+        const bool shown =
+            s.kind == Kind::Markers ? !s.graph->data()->isEmpty() : !s.event_steps.isEmpty();
+        if (shown) wanted.append(s.graph);
+        if (plot_->legend->hasItemWithPlottable(s.graph)) present.append(s.graph);
+    }
+    if (wanted == present) return;
+    for (QCPGraph* graph : present) graph->removeFromLegend();
+    for (QCPGraph* graph : wanted) graph->addToLegend();
+}
+
+QStringList LineChart::legendEntries() const {
+    QStringList titles;
+    for (int i = 0; i < plot_->legend->itemCount(); ++i)
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot_->legend->item(i)))
+            titles.append(item->plottable()->name());
+    return titles;
 }
 
 void LineChart::updateLegendTextColours() {
@@ -410,6 +438,7 @@ void LineChart::resetZoom() {
 
 void LineChart::replot() {
     plot_->setAccessibleName(accessibleName());
+    updateMarkerLegendEntries();
     updateLegendTextColours();
     applyAutomaticRanges();
     plot_->replot();

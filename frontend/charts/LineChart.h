@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 #include <utility>
 
@@ -38,6 +39,8 @@ public:
     void setEventSteps(int series, const QList<double>& steps);
     QList<double> eventSteps(int series) const;
     // Marker and event series can be switched off and on by a click on their legend entry.
+    // Their entries stand in the legend only while they have points or steps to show (as of
+    // the last replot), so a chart without observations names none.
     bool isMarkerSeries(int series) const;
     // Draws a series above all others with a dash pattern, so that it shows where it lies
     // under another line.
@@ -69,6 +72,8 @@ public:
     QColor legendTextColour(int series) const;
     // Clicks on the legend entry of a series (tests: as the mouse would).
     void clickLegendEntry(int series);
+    // The titles of the legend's entries, in legend order.
+    QStringList legendEntries() const;
 
     // With dates, the bottom axis labels steps with their dates and the read-out gives the
     // date of a step; without, everything stays in step numbers.
@@ -134,6 +139,7 @@ private:
         QList<double> event_steps;
         bool on_top = false;
     };
+    void updateMarkerLegendEntries();
     void updateLegendTextColours();
     void applyAutomaticRanges();
     void onMousePress(QMouseEvent* event);

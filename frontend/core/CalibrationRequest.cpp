@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <limits>
+#include <optional>
 
+#include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
 
 namespace quarn {
@@ -38,16 +40,27 @@ std::string text(const QString& s) { return s.toStdString(); }
 
 // Lines of "par.inf" a calibration may change, with their labels.
 struct LakeLine {
-    int line;
+    ParLine line;
     const char* label;
 };
 constexpr LakeLine lake_lines[] = {
-    {3, "Latitude"},        {4, "Vane height [m]"},   {5, "Temp. meas. height [m]"},
-    {6, "Depth [m]"},       {7, "Bot. sed. [m]"},     {8, "Fetch [m]"},
-    {9, "Albedo water"},    {10, "Albedo ice"},       {11, "Albedo snow"},
-    {13, "Transparency"},   {19, "Bottom sediments"},
+    {ParLine::Latitude, "Latitude"},
+    {ParLine::VaneHeight, "Vane height [m]"},
+    {ParLine::TempHeight, "Temp. meas. height [m]"},
+    {ParLine::Depth, "Depth [m]"},
+    {ParLine::SedimentDepth, "Bot. sed. [m]"},
+    {ParLine::Fetch, "Fetch [m]"},
+    {ParLine::AlbedoWater, "Albedo water"},
+    {ParLine::AlbedoIce, "Albedo ice"},
+    {ParLine::AlbedoSnow, "Albedo snow"},
+    {ParLine::Transparency, "Transparency"},
+    {ParLine::BottomSediments, "Bottom sediments"},
 };
-constexpr int forcing_file_line = 20;
+
+// The text of a line of the file (empty beyond its end).
+QString line_text(const QStringList& lines, ParLine line) {
+    return lines.value(line_number(line) - 1).trimmed();
+}
 
 bool read_lines(const QString& path, QStringList& lines, QString& error) {
     QFile file(path);
@@ -254,22 +267,21 @@ bool calibrated_changes(const QString& current_par, const QString& calibrated_pa
     if (!read_lines(current_par, now, error) || !read_lines(calibrated_par, calibrated, error))
         return false;
     for (const LakeLine& l : lake_lines) {
-        const QString before = now.value(l.line - 1).trimmed();
-        const QString after = calibrated.value(l.line - 1).trimmed();
-        bool ok_before = false;
-        bool ok_after = false;
-        const double b = before.toDouble(&ok_before);
-        const double a = after.toDouble(&ok_after);
+        const QString before = line_text(now, l.line);
+        const QString after = line_text(calibrated, l.line);
+        const std::optional<double> b = text_to_float(before);
+        const std::optional<double> a = text_to_float(after);
         // Numbers that read the same count as unchanged ("0.60" and "0.6").
-        if (ok_before && ok_after ? a != b : before != after)
-            changes.append({l.line, QString::fromLatin1(l.label), before, after});
+        if (a && b ? *a != *b : before != after)
+            changes.append({line_number(l.line), QString::fromLatin1(l.label), before, after});
     }
-    QString forcing = calibrated.value(forcing_file_line - 1).trimmed();
+    QString forcing = line_text(calibrated, ParLine::ForcingFile);
     if (!forcing.isEmpty()) {
         forcing = QDir::cleanPath(QFileInfo(calibrated_par).absoluteDir().absoluteFilePath(forcing));
-        const QString before = now.value(forcing_file_line - 1).trimmed();
+        const QString before = line_text(now, ParLine::ForcingFile);
         if (forcing != before)
-            changes.append({forcing_file_line, QStringLiteral("Forcing file"), before, forcing});
+            changes.append({line_number(ParLine::ForcingFile), QStringLiteral("Forcing file"),
+                            before, forcing});
     }
     return true;
 }

@@ -1,6 +1,6 @@
-// Column widths of the front end's tables: every column at least as wide as its header text
-// and its numbers, and together as wide as the view when they fit, so that no header is cut
-// and no column hides past the right edge.
+// Column widths of the front end's tables: every column at least as wide as its header text,
+// and together as wide as the view when they fit, so that no header is cut and no column
+// hides past the right edge. Cell texts wider than their column are elided.
 #pragma once
 
 class QTableView;

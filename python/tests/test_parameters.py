@@ -3,17 +3,10 @@ import pytest
 
 import quarn
 
-# The front end's defaults as it writes them (its own tests fix this text).
-FRONT_END_DEFAULTS = (
-    "9999\r\n2\r\n59.42\r\n10\r\n2\r\n21\r\n5\r\n5000\r\n0.07\r\n0.6\r\n0.6\r\n30\r\n"
-    "0\r\n0\r\n277.15\r\n18\r\n5\r\n0.5\r\n1\r\n\r\n2\r\n1\r\n1\r\n1\r\n0\r\n0.5\r\n"
-    "0.0\r\n0.5\r\n\r\n"
-)
-
-
-def test_defaults_write_the_front_ends_file(tmp_path):
+def test_defaults_write_the_front_ends_file(data, tmp_path):
+    # The front end's defaults as it writes them, the fixture its own tests share.
     quarn.Parameters().write(tmp_path / "par.inf")
-    assert (tmp_path / "par.inf").read_bytes() == FRONT_END_DEFAULTS.encode()
+    assert (tmp_path / "par.inf").read_bytes() == (data / "par_front_end_defaults.inf").read_bytes()
 
 
 def test_a_file_reads_and_writes_back_byte_for_byte(sample, tmp_path):
@@ -74,8 +67,8 @@ def test_bad_changes(change, error):
         (28, None, "initial ice temperature"),  # the file ends before line 28
     ],
 )
-def test_bad_lines_raise_input_error_with_their_line(tmp_path, line, text, field):
-    lines = FRONT_END_DEFAULTS.split("\r\n")[:28]
+def test_bad_lines_raise_input_error_with_their_line(data, tmp_path, line, text, field):
+    lines = (data / "par_front_end_defaults.inf").read_bytes().decode().split("\r\n")[:28]
     if text is None:
         lines = lines[: line - 1]
     else:

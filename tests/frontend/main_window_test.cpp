@@ -229,6 +229,35 @@ private slots:
         QVERIFY(shown().texts().isEmpty());
     }
 
+    void aCalibratedLineReadsByTheNumberRulesOfReadpar() {
+        using quarn::ParLine;
+        struct Case {
+            ParLine line;
+            const char* text;
+            int transparency;  // ComboBox1's index afterwards
+            bool sediments;    // CheckBox2 afterwards
+        };
+        // From Transparency 1 with the sediments ticked.
+        const Case cases[] = {
+            {ParLine::Transparency, "2.5", 2, true},
+            {ParLine::Transparency, "1E300", -1, true},  // beyond the items, as readpar
+            {ParLine::Transparency, "x", 1, true},       // no number: nothing changes
+            {ParLine::BottomSediments, "0.0", 1, false},
+            {ParLine::BottomSediments, "1", 1, true},
+            {ParLine::BottomSediments, "off", 1, true},
+        };
+        auto w = openWindow();
+        auto* transparency = child<QComboBox>(w.get(), "ComboBox1");
+        auto* sediments = child<QCheckBox>(w.get(), "CheckBox2");
+        for (const Case& c : cases) {
+            transparency->setCurrentIndex(1);
+            sediments->setChecked(true);
+            w->parameterPanel()->applyParLine(c.line, QString::fromLatin1(c.text));
+            QVERIFY2(transparency->currentIndex() == c.transparency, c.text);
+            QVERIFY2(sediments->isChecked() == c.sediments, c.text);
+        }
+    }
+
     void badParLineStopsStartUp() {
         const QPoint centred = openWindow()->pos();
         QStringList lines = QString::fromUtf8(kDefaultParFile).split("\r\n");

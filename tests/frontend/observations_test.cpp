@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -14,6 +16,7 @@
 #include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/Unit2/TT.h"
 #include "frontend/Unit3/TD.h"
+#include "frontend/Unit4/TF.h"
 #include "frontend/core/ObservationSettings.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "results_test_support.h"
@@ -130,6 +133,108 @@ private slots:
         QVERIFY(!t->isSeriesActive(summary_mixed_obs));
         QVERIFY(!chart(window, "Chart3")->isSeriesActive(depth_ice_on));
         QVERIFY(!quarn::read_observation_settings(folder.path("QuarnEnv.ini")).show_observations);
+    }
+
+    void legendNamesMarkersOnlyWhenThereAreObservationsToShow() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        prepare(folder, window);
+        const auto name_file = [&window](const char* box, const char* file) {
+            auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(box));
+            edit->setText(QString::fromLatin1(file));
+            emit edit->editingFinished();
+        };
+        const auto markers = [](const quarn::LineChart* c) {
+            QStringList out;
+            for (const QString& title : c->legendEntries())
+                if (title.startsWith(QLatin1String("Obs."))) out.append(title);
+            return out;
+        };
+        quarn::LineChart* t = chart(window, "Chart2");
+        quarn::LineChart* d = chart(window, "Chart3");
+        // Before DISPLAY and after a DISPLAY without observation files: no marker entries.
+        QCOMPARE(markers(t), QStringList());
+        QCOMPARE(markers(d), QStringList());
+        for (const char* box : {"ObsTemperature", "ObsIce", "ObsIceThickness"}) name_file(box, "");
+        window.runPanel()->SpeedButton7Click();
+        QCOMPARE(markers(t), QStringList());
+        QCOMPARE(markers(d), QStringList());
+        QCOMPARE(t->legendEntries().size(), 6);  // the line series keep theirs
+        // Only the ice events: only their entries, on the depth chart.
+        name_file("ObsIce", "obs_ice.csv");
+        window.runPanel()->SpeedButton7Click();
+        QCOMPARE(markers(t), QStringList());
+        QCOMPARE(markers(d), QStringList({"Obs. ice on", "Obs. ice off"}));
+        // Every file: every kind, after the line series and in series order.
+        name_file("ObsTemperature", "obs_profiles.csv");
+        name_file("ObsIceThickness", "obs_ice_thickness.csv");
+        window.runPanel()->SpeedButton7Click();
+        QCOMPARE(markers(t), QStringList({"Obs. mixed layer", "Obs. bottom"}));
+        QCOMPARE(d->legendEntries().mid(4), QStringList({"Obs. ice on", "Obs. ice off", "Obs. ice"}));
+        // The files named no more: the entries go with the markers.
+        for (const char* box : {"ObsTemperature", "ObsIce", "ObsIceThickness"}) name_file(box, "");
+        window.runPanel()->SpeedButton7Click();
+        QCOMPARE(markers(t), QStringList());
+        QCOMPARE(markers(d), QStringList());
+        name_file("ObsTemperature", "obs_profiles.csv");
+        name_file("ObsIce", "obs_ice.csv");
+        name_file("ObsIceThickness", "obs_ice_thickness.csv");
+        window.runPanel()->SpeedButton7Click();
+        // A detail window's interval without observations names none either.
+        window.resultViewer()->BitBtn1Click();
+        TT* tt = window.findChildren<TT*>().value(0);
+        QVERIFY(tt);
+        tt->lowerBound()->setText(QStringLiteral("4"));
+        tt->upperBound()->setText(QStringLiteral("6"));
+        tt->Panel4Click();
+        QCOMPARE(markers(tt->chart()), QStringList());
+        tt->lowerBound()->setText(QStringLiteral("1"));
+        tt->Panel4Click();
+        QCOMPARE(markers(tt->chart()), QStringList({"Obs. mixed layer", "Obs. bottom"}));
+    }
+
+    void aDetailSkillReadOutTakesRoomFromItsFirstDraw() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        prepare(folder, window);
+        window.runPanel()->SpeedButton7Click();
+        window.resultViewer()->BitBtn3Click();  // the Fluxes window
+        TF* tf = window.findChildren<TF*>().value(0);
+        QVERIFY(tf);
+        auto* readout = tf->findChild<QLabel*>("SkillReadOut");
+        QVERIFY(readout);
+        // Before its DRAW: no empty strip under the chart, which takes the whole height.
+        QVERIFY(readout->isHidden());
+        QCOMPARE(tf->chart()->height(), tf->height());
+        tf->Panel4Click();
+        QVERIFY(!readout->isHidden());
+        QVERIFY(!readout->text().isEmpty());
+        QCOMPARE(tf->chart()->height() + readout->height(), tf->height());
+    }
+
+    void anIntervalDateFitsItsBox() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        prepare(folder, window, QStringLiteral("2020-02-27 00:00"));
+        window.runPanel()->SpeedButton7Click();
+        window.resultViewer()->BitBtn1Click();
+        TT* tt = window.findChildren<TT*>().value(0);
+        QVERIFY(tt);
+        for (QLineEdit* box : {tt->lowerBound(), tt->upperBound()}) {
+            box->setText(QStringLiteral("2020-12-31 23:30"));
+            // The text's width against the room the box gives it (its frame and margins off).
+            QStyleOptionFrame option;
+            option.initFrom(box);
+            const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box)
+                                   .marginsRemoved(box->textMargins());
+            QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) + 4 <= room.width(),
+                     qPrintable(QStringLiteral("%1 px of text in %2 px")
+                                    .arg(box->fontMetrics().horizontalAdvance(box->text()))
+                                    .arg(room.width())));
+        }
     }
 
     void detailWindowsShowTheObservationsAndSkillOfTheirInterval() {

@@ -379,9 +379,11 @@ private slots:
 
     void closingTheFrontEndLeavesTheModelRunning() {
         RunFolder folder;
-        // Tells that it runs, waits for Enter, then works on: only its own end may stop it.
+        // Tells that it runs, waits for Enter, then works on until the test lets it end: only
+        // its own end may stop it.
         write_script(folder, quarn::model_program_name(),
-                     "echo started > started.txt\nread answer\nsleep 1\necho ' Quarn finish'\n"
+                     "echo started > started.txt\nread answer\n"
+                     "while [ ! -f go.txt ]; do sleep 0.05; done\necho ' Quarn finish'\n"
                      "echo done > done.txt\n");
         {
             quarn::ScopedRecordingDialogs dialogs;
@@ -391,6 +393,9 @@ private slots:
             // The window goes only once the program is under way.
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("started.txt")), 20000);
         }
+        // The window is gone; the program still runs and ends when told.
+        QVERIFY(!QFile::exists(folder.path("done.txt")));
+        folder.write(QStringLiteral("go.txt"), "x");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("done.txt")), 20000);
     }
 
