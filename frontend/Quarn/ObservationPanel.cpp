@@ -35,7 +35,7 @@ ObservationPanel::ObservationPanel(QWidget* parent) : QWidget(parent) {
     first_record_->setAccessibleName(QStringLiteral("First record"));
     first_record_->setPlaceholderText(QStringLiteral("yyyy-MM-dd HH:mm"));
     first_record_->setToolTip(
-        QStringLiteral("Date and time (UTC) of the first forcing record; empty: step numbers"));
+        QStringLiteral("Date and time of the first forcing record, in the forcing's own clock; empty: step numbers"));
     first_record_->setGeometry(label_width - 4, 94, 112, row_height);
     date_label->setBuddy(first_record_);
     show_ = new QCheckBox(QStringLiteral("Show observations"), group);

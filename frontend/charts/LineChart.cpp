@@ -247,7 +247,7 @@ void LineChart::setCalendar(const RunCalendar& calendar) {
     calendar_ = calendar;
     if (calendar.has_dates()) {
         plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new StepDateTicker(calendar)));
-        plot_->xAxis->setLabel(QStringLiteral("Date (UTC)"));
+        plot_->xAxis->setLabel(QStringLiteral("Date"));
     } else {
         plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
     }
