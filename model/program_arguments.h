@@ -19,6 +19,14 @@ struct ProgramDescription {
 int handle_program_arguments(int argc, const char* const* argv, const ProgramDescription& program,
                              std::FILE* out, std::FILE* err);
 
+// The start of main in the console programs 1qn and check, before any file is opened: gives
+// each closed standard stream the null device (so that no console line lands in a result file
+// that took descriptor 1), ignores SIGPIPE (a closed console, the front end that started us
+// having gone, must not end the run) and decides on the arguments as above. Returns -1 when the
+// program goes on with its work, otherwise the exit status to return at once (2 when the null
+// device cannot be opened).
+int start_console_program(int argc, const char* const* argv, const ProgramDescription& program);
+
 // The version of the programs, as "--version" shows it.
 const char* program_version();
 
