@@ -12,8 +12,7 @@ constexpr quarn::ProgramDescription program{
     "1qn",
     "Runs the lake model in the working folder: reads \"par.inf\" and the forcing file it names,\n"
     "writes \"Temperature.txt\", \"Depth.txt\" and \"Flux.txt\".",
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"};
+    quarn::help_and_version_usage};
 
 }  // namespace
 

@@ -11,6 +11,11 @@ struct ProgramDescription {
     const char* usage;    // further lines of the usage text, each ended by '\n'
 };
 
+// The further usage lines of a program that takes no argument but --help and --version.
+constexpr const char* help_and_version_usage =
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
 // Decides on the arguments before anything else is done. With no argument returns -1: the
 // program goes on with its work. With "--help" or "--version" prints the usage or the
 // version to `out` and returns 0; any other argument prints what is wrong and the usage to

@@ -13,8 +13,7 @@ constexpr quarn::ProgramDescription program{
     "check",
     "Checks the forcing file named in \"par.inf\" of the working folder as the model reads it,\n"
     "shows the findings and writes the verdict to \"st.inf\".",
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"};
+    quarn::help_and_version_usage};
 
 }  // namespace
 
