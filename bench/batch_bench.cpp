@@ -5,13 +5,7 @@
 // grow with the number of runs).
 //
 //   batch_bench [--lakes N] [--threads N] [--folder DIR]
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "model/batch/csv_text.h"
 #include "tools/sample_run.h"
 
@@ -31,36 +26,12 @@ namespace fs = std::filesystem;
 
 constexpr long steps_per_lake = 365L * 24;  // one year of hourly records
 
-struct Measurement {
-    double seconds = 0;
-    long peak_kib = 0;
-    int status = -1;
-};
+using Measurement = bench::ChildMeasurement;
 
 // Runs quarn-batch with the arguments, output to /dev/null; wall time and peak RSS.
 Measurement run_batch(const std::vector<std::string>& args) {
-    const std::string program = std::string(QUARN_RUN_DIR) + "/quarn-batch";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    Measurement m;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, STDIN_FILENO);
-        dup2(null_fd, STDOUT_FILENO);
-        dup2(null_fd, STDERR_FILENO);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.peak_kib = usage.ru_maxrss;
-    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return m;
+    return bench::measure_child(std::string(QUARN_RUN_DIR) + "/quarn-batch", args,
+                                {std::string(), true});
 }
 
 // The runs table of `lakes` lakes, spread over latitude 45-70 N, depth 3-60 m and fetch

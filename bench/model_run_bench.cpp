@@ -6,12 +6,8 @@
 //   model_run_bench [--repeat N] [--folder DIR] [--program PATH]
 //
 // --program runs another build of 1qn (an older one, to compare) instead of the run folder's.
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/child_run.h"
 #include "tools/sample_run.h"
 
 namespace {
@@ -27,32 +24,11 @@ namespace fs = std::filesystem;
 
 using quarn::sample_run::steps_per_day;
 
-struct Measurement {
-    double seconds = 0;
-    long peak_kib = 0;
-    int status = -1;
-};
+using Measurement = bench::ChildMeasurement;
 
 // Runs program in folder with stdin and stdout on /dev/null; wall time and peak RSS.
 Measurement run_child(const fs::path& folder, const fs::path& program) {
-    Measurement m;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        const int null_fd = open("/dev/null", O_RDWR);
-        dup2(null_fd, STDIN_FILENO);
-        dup2(null_fd, STDOUT_FILENO);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.peak_kib = usage.ru_maxrss;
-    m.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return m;
+    return bench::measure_child(program.string(), {}, {folder.string(), false});
 }
 
 bool make_forcing(char type, int years, const fs::path& out) {

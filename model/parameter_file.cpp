@@ -100,23 +100,23 @@ LakeParameters lake_parameters(const ParameterSet& set, const std::string& path)
         throw InputError(place(latitude_line), "latitude", "degrees from -90 to 90",
                          number_text(p.latitude));
     }
-    if (!(p.lake_depth > 0)) {
-        throw InputError(place(depth_line), "lake depth", "a positive depth in metres",
-                         number_text(p.lake_depth));
-    }
     // The surface exchange divides by the logarithm of the measurement heights and by the
     // fetch: zero or a negative value gives no finite flux.
-    if (!(p.wind_height > 0)) {
-        throw InputError(place(wind_height_line), "wind measurement height",
-                         "a positive height in metres", number_text(p.wind_height));
-    }
-    if (!(p.temperature_height > 0)) {
-        throw InputError(place(temperature_height_line), "temperature measurement height",
-                         "a positive height in metres", number_text(p.temperature_height));
-    }
-    if (!(p.fetch > 0)) {
-        throw InputError(place(fetch_line), "fetch", "a positive length in metres",
-                         number_text(p.fetch));
+    const struct {
+        double value;
+        long line;
+        const char* field;
+        const char* expected;
+    } positive_lengths[] = {
+        {p.lake_depth, depth_line, "lake depth", "a positive depth in metres"},
+        {p.wind_height, wind_height_line, "wind measurement height", "a positive height in metres"},
+        {p.temperature_height, temperature_height_line, "temperature measurement height",
+         "a positive height in metres"},
+        {p.fetch, fetch_line, "fetch", "a positive length in metres"}};
+    for (const auto& l : positive_lengths) {
+        if (!(l.value > 0)) {
+            throw InputError(place(l.line), l.field, l.expected, number_text(l.value));
+        }
     }
     const struct {
         double value;

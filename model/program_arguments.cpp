@@ -1,10 +1,12 @@
 // --help, --version and the refusal of anything else.
 #include "model/program_arguments.h"
 
+#include <csignal>
 #include <cstring>
 #include <string>
 
 #include "model/input_error.h"
+#include "model/standard_streams.h"
 
 #ifndef QUARN_VERSION
 #define QUARN_VERSION "unknown"
@@ -50,6 +52,12 @@ int handle_program_arguments(int argc, const char* const* argv, const ProgramDes
     print_usage(err, program);
     std::fflush(err);
     return 2;
+}
+
+int start_console_program(int argc, const char* const* argv, const ProgramDescription& program) {
+    if (!reopen_closed_standard_streams()) return 2;
+    std::signal(SIGPIPE, SIG_IGN);
+    return handle_program_arguments(argc, argv, program, stdout, stderr);
 }
 
 }  // namespace quarn

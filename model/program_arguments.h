@@ -11,6 +11,11 @@ struct ProgramDescription {
     const char* usage;    // further lines of the usage text, each ended by '\n'
 };
 
+// The further usage lines of a program that takes no argument but --help and --version.
+constexpr const char* help_and_version_usage =
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
 // Decides on the arguments before anything else is done. With no argument returns -1: the
 // program goes on with its work. With "--help" or "--version" prints the usage or the
 // version to `out` and returns 0; any other argument prints what is wrong and the usage to
@@ -18,6 +23,14 @@ struct ProgramDescription {
 // reading or writing any file.
 int handle_program_arguments(int argc, const char* const* argv, const ProgramDescription& program,
                              std::FILE* out, std::FILE* err);
+
+// The start of main in the console programs 1qn and check, before any file is opened: gives
+// each closed standard stream the null device (so that no console line lands in a result file
+// that took descriptor 1), ignores SIGPIPE (a closed console, the front end that started us
+// having gone, must not end the run) and decides on the arguments as above. Returns -1 when the
+// program goes on with its work, otherwise the exit status to return at once (2 when the null
+// device cannot be opened).
+int start_console_program(int argc, const char* const* argv, const ProgramDescription& program);
 
 // The version of the programs, as "--version" shows it.
 const char* program_version();

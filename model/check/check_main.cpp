@@ -1,13 +1,11 @@
 // The forcing checker: judges the forcing file named in "par.inf" as the model will read it,
 // prints the report, writes the verdict to "st.inf" and waits for Enter.
-#include <csignal>
 #include <cstdio>
 
 #include "model/check/forcing_check.h"
 #include "model/console.h"
 #include "model/parameter_file.h"
 #include "model/program_arguments.h"
-#include "model/standard_streams.h"
 
 namespace {
 
@@ -15,17 +13,13 @@ constexpr quarn::ProgramDescription program{
     "check",
     "Checks the forcing file named in \"par.inf\" of the working folder as the model reads it,\n"
     "shows the findings and writes the verdict to \"st.inf\".",
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"};
+    quarn::help_and_version_usage};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!quarn::reopen_closed_standard_streams()) return 2;
-    std::signal(SIGPIPE, SIG_IGN);
-    const int argument_status =
-        quarn::handle_program_arguments(argc, argv, program, stdout, stderr);
-    if (argument_status >= 0) return argument_status;
+    const int start_status = quarn::start_console_program(argc, argv, program);
+    if (start_status >= 0) return start_status;
     quarn::StandardConsole console;
     const quarn::ForcingCheckReport report = quarn::check_forcing(quarn::parameter_file_name);
     for (const std::string& line : quarn::report_lines(report)) console.write_line(line);

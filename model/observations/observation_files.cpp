@@ -28,6 +28,21 @@ void require_not_negative(const CsvTable& table, const CsvRow& row, std::size_t 
     }
 }
 
+// Calls take(row, step) for each row of the table in turn whose step field (in column
+// step_col) is filled, and counts the rows without one in rows_without_step.
+template <typename Take>
+void for_each_stepped_row(const CsvTable& table, std::size_t step_col, long& rows_without_step,
+                            Take take) {
+    for (const CsvRow& row : table.rows) {
+        const long step = row_step(table, row, step_col);
+        if (step == 0) {
+            ++rows_without_step;
+            continue;
+        }
+        take(row, step);
+    }
+}
+
 }  // namespace
 
 TemperatureObservations read_temperature_observations(const std::string& path) {
@@ -38,12 +53,7 @@ TemperatureObservations read_temperature_observations(const std::string& path) {
     TemperatureObservations out;
     out.file_name = path;
     out.rows.reserve(table.rows.size());
-    for (const CsvRow& row : table.rows) {
-        const long step = row_step(table, row, step_col);
-        if (step == 0) {
-            ++out.rows_without_step;
-            continue;
-        }
+    for_each_stepped_row(table, step_col, out.rows_without_step, [&](const CsvRow& row, long step) {
         TemperatureObservation obs;
         obs.step = step;
         obs.depth_m = csv_number(table, row, depth_col, "depth_m");
@@ -51,7 +61,7 @@ TemperatureObservations read_temperature_observations(const std::string& path) {
         obs.temp_c = csv_number(table, row, temp_col, "temp_C");
         obs.line = row.line;
         out.rows.push_back(obs);
-    }
+    });
     return out;
 }
 
@@ -61,12 +71,7 @@ IceEvents read_ice_events(const std::string& path) {
     const std::size_t event_col = csv_column(table, "event");
     IceEvents out;
     out.file_name = path;
-    for (const CsvRow& row : table.rows) {
-        const long step = row_step(table, row, step_col);
-        if (step == 0) {
-            ++out.rows_without_step;
-            continue;
-        }
+    for_each_stepped_row(table, step_col, out.rows_without_step, [&](const CsvRow& row, long step) {
         const std::string_view text = trimmed(csv_field(row, event_col));
         IceEvent event;
         event.step = step;
@@ -80,7 +85,7 @@ IceEvents read_ice_events(const std::string& path) {
                              text.empty() ? std::string("an empty field") : quoted_text(text));
         }
         out.events.push_back(event);
-    }
+    });
     return out;
 }
 
@@ -90,16 +95,11 @@ IceThicknessObservations read_ice_thickness_observations(const std::string& path
     const std::size_t ice_col = csv_column(table, "total_ice_cm");
     IceThicknessObservations out;
     out.file_name = path;
-    for (const CsvRow& row : table.rows) {
-        const long step = row_step(table, row, step_col);
-        if (step == 0) {
-            ++out.rows_without_step;
-            continue;
-        }
+    for_each_stepped_row(table, step_col, out.rows_without_step, [&](const CsvRow& row, long step) {
         const double cm = csv_number(table, row, ice_col, "total_ice_cm");
         require_not_negative(table, row, ice_col, cm, "total_ice_cm");
         out.rows.push_back({step, cm * metres_per_centimetre, row.line});
-    }
+    });
     return out;
 }
 

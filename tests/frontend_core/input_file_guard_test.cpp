@@ -65,6 +65,24 @@ bool make_sparse_file(const QString& path, qint64 size) {
     return file.open(QIODevice::WriteOnly) && file.resize(size);
 }
 
+// A fresh folder holding a FIFO whose writer sends `fifo_bytes`, and a file one byte over a
+// reader's size limit: what every reader with a limit must refuse.
+struct FifoAndOversizedFile {
+    FifoAndOversizedFile(const char* fifo_name, const QByteArray& fifo_bytes, const char* big_name,
+                         qint64 limit)
+        : fifo(dir.filePath(QString::fromLatin1(fifo_name))),
+          big(dir.filePath(QString::fromLatin1(big_name))),
+          pipe(fifo, fifo_bytes),
+          big_made(make_sparse_file(big, limit + 1)) {}
+    bool made() const { return dir.isValid() && pipe.made() && big_made; }
+
+    QTemporaryDir dir;
+    const QString fifo;
+    const QString big;
+    BoundedFifo pipe;  // ends before the folder goes
+    const bool big_made;
+};
+
 }  // namespace
 
 TEST(InputFileGuard, RefusesWhatIsNoRegularFileAndWhatIsTooLarge) {
@@ -140,14 +158,10 @@ TEST(InputFileGuard, LoadDataStopsAtALineTooLongForAForcingFile) {
 }
 
 TEST(InputFileGuard, ResultReaderRefusesFifosAndOversizedFiles) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString fifo = dir.filePath(QStringLiteral("Temperature.txt"));
-    BoundedFifo pipe(fifo, "h\r\n1 2 3 4 5 6 7\r\n");
-    ASSERT_TRUE(pipe.made());
-    const QString big = dir.filePath(QStringLiteral("Flux.txt"));
-    ASSERT_TRUE(make_sparse_file(big, kMaxResultFileBytes + 1));
-    for (const QString& path : {fifo, big}) {
+    const FifoAndOversizedFile files("Temperature.txt", "h\r\n1 2 3 4 5 6 7\r\n", "Flux.txt",
+                                     kMaxResultFileBytes);
+    ASSERT_TRUE(files.made());
+    for (const QString& path : {files.fifo, files.big}) {
         ResultRows rows;
         QString error;
         EXPECT_FALSE(read_result_file(path, 7, rows, error)) << path.toStdString();
@@ -157,14 +171,9 @@ TEST(InputFileGuard, ResultReaderRefusesFifosAndOversizedFiles) {
 }
 
 TEST(InputFileGuard, ConverterRefusesFifosOversizedFilesAndTooManyLines) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString fifo = dir.filePath(QStringLiteral("in.pipe"));
-    BoundedFifo pipe(fifo, "1 2 3 4 5\n");
-    ASSERT_TRUE(pipe.made());
-    const QString big = dir.filePath(QStringLiteral("big.txt"));
-    ASSERT_TRUE(make_sparse_file(big, kMaxConverterFileBytes + 1));
-    const QString many = dir.filePath(QStringLiteral("many_lines.txt"));
+    const FifoAndOversizedFile files("in.pipe", "1 2 3 4 5\n", "big.txt", kMaxConverterFileBytes);
+    ASSERT_TRUE(files.made());
+    const QString many = files.dir.filePath(QStringLiteral("many_lines.txt"));
     {
         QFile file(many);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -176,8 +185,8 @@ TEST(InputFileGuard, ConverterRefusesFifosOversizedFilesAndTooManyLines) {
         const char* says;
     };
     const Case cases[] = {
-        {fifo, TextReadError::Kind::CannotOpen, "not a regular file"},
-        {big, TextReadError::Kind::TooLarge, "bytes"},
+        {files.fifo, TextReadError::Kind::CannotOpen, "not a regular file"},
+        {files.big, TextReadError::Kind::TooLarge, "bytes"},
         {many, TextReadError::Kind::TooLarge, "more than 10000000 lines"},
     };
     for (const Case& c : cases) {
@@ -196,20 +205,15 @@ TEST(InputFileGuard, ConverterRefusesFifosOversizedFilesAndTooManyLines) {
 }
 
 TEST(InputFileGuard, ParFileReaderRefusesDevicesFifosAndOversizedFiles) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString fifo = dir.filePath(QStringLiteral("par.inf"));
-    BoundedFifo pipe(fifo, "9999\r\n");
-    ASSERT_TRUE(pipe.made());
-    const QString big = dir.filePath(QStringLiteral("big.inf"));
-    ASSERT_TRUE(make_sparse_file(big, kMaxParFileBytes + 1));
-    const QString good = dir.filePath(QStringLiteral("good.inf"));
+    const FifoAndOversizedFile files("par.inf", "9999\r\n", "big.inf", kMaxParFileBytes);
+    ASSERT_TRUE(files.made());
+    const QString good = files.dir.filePath(QStringLiteral("good.inf"));
     {
         QFile file(good);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("9999\r\n2\r\n");
     }
-    for (const QString& path : {QStringLiteral("/dev/zero"), fifo, big}) {
+    for (const QString& path : {QStringLiteral("/dev/zero"), files.fifo, files.big}) {
         QByteArray text;
         QString error;
         EXPECT_FALSE(read_par_file_bytes(path, text, error)) << path.toStdString();

@@ -11,25 +11,17 @@
 #include <vector>
 
 #include "model/batch/csv_text.h"
+#include "tests/text_files.h"
 #include "tools/sample_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quarn::test::read_text;
+using quarn::test::write_text;
 
 constexpr long year_steps = 365L * 24;  // one year of hourly records
 constexpr long bad_line = 100;          // the line of forcing_bad.txt that holds "5x"
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The inputs every test shares, made once: an hourly year of Type A and Type B forcing, a
 // copy with a bad value, and "par.inf" files for them in a subfolder.

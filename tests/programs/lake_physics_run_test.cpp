@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/text_files.h"
 #include "tools/sample_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quarn::test::read_text;
 
 using quarn::sample_run::steps_per_day;
 constexpr double lake_depth = 15.0;  // m, the depth in sample_run::par_inf_text
@@ -29,13 +31,6 @@ struct RunResult {
     std::string all_text;          // the three files, for a search for NaN and overflow
     std::string console;
 };
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),

@@ -13,6 +13,7 @@
 
 #include "model/run_folder_lock.h"
 #include "program_child.h"
+#include "tests/text_files.h"
 
 namespace quarn {
 namespace {
@@ -21,19 +22,10 @@ namespace fs = std::filesystem;
 using test::Child;
 using test::ChildStreams;
 using test::Stream;
+using test::read_text;
+using test::write_text;
 
 const char* const result_names[] = {"Temperature.txt", "Depth.txt", "Flux.txt"};
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // A fresh folder under the build tree holding 1qn and check of the run folder.
 fs::path fresh_folder(const std::string& name) {

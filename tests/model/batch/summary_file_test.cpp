@@ -9,12 +9,15 @@
 #include <sstream>
 
 #include "model/input_error.h"
+#include "tests/text_files.h"
 
 namespace quarn {
 namespace {
 
 namespace fs = std::filesystem;
 using Fields = std::vector<std::string>;
+using test::read_text;
+using test::write_text;
 
 const Fields header{"name", "line", "status"};
 
@@ -25,23 +28,12 @@ fs::path fresh_folder(const std::string& name) {
     return folder;
 }
 
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_text(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 TEST(SummaryFile, EachRowIsOnDiskAsSoonAsItIsWritten) {
     const fs::path path = fresh_folder("flush") / "summary.csv";
     SummaryWriter writer(path.string(), header, false);
     writer.write({"lake, north", "2", "ok"});
     // Another reader sees the row while the writer is still open.
-    EXPECT_EQ(file_text(path), "name,line,status\r\n\"lake, north\",2,ok\r\n");
+    EXPECT_EQ(read_text(path), "name,line,status\r\n\"lake, north\",2,ok\r\n");
     writer.close();
 }
 
@@ -56,7 +48,7 @@ TEST(SummaryFile, ResumingCutsAnIncompleteLastLineAndAppends) {
         writer.write({"b", "3", "failed"});
         writer.close();
     }
-    EXPECT_EQ(file_text(path), "name,line,status\r\na,2,ok\r\nb,3,failed\r\n");
+    EXPECT_EQ(read_text(path), "name,line,status\r\na,2,ok\r\nb,3,failed\r\n");
 }
 
 TEST(SummaryFile, ResumingWithOtherColumnsIsRefused) {
@@ -72,14 +64,14 @@ TEST(SummaryFile, ResumingWithOtherColumnsIsRefused) {
                   std::string::npos)
             << e.what();
     }
-    EXPECT_EQ(file_text(path), "name,line,status,rmse\r\na,2,ok,1\r\n");  // left as it was
+    EXPECT_EQ(read_text(path), "name,line,status,rmse\r\na,2,ok,1\r\n");  // left as it was
 }
 
 TEST(SummaryFile, SortingPutsRowsInTableOrder) {
     const fs::path path = fresh_folder("sort") / "summary.csv";
     write_text(path, "name,line,status\r\nc,10,ok\r\na,2,ok\r\nb,9,failed\r\n");
     sort_summary_file(path.string());
-    EXPECT_EQ(file_text(path), "name,line,status\r\na,2,ok\r\nb,9,failed\r\nc,10,ok\r\n");
+    EXPECT_EQ(read_text(path), "name,line,status\r\na,2,ok\r\nb,9,failed\r\nc,10,ok\r\n");
 }
 
 TEST(SummaryFile, GatherMergesShardsInTableOrder) {
@@ -88,7 +80,7 @@ TEST(SummaryFile, GatherMergesShardsInTableOrder) {
     write_text(folder / "summary-1.csv", "name,line,status\r\nb,3,failed\r\nd,5,ok\r\n");
     write_text(folder / "summary-x.csv", "not,a,shard\r\n");
     EXPECT_EQ(gather_summaries(folder.string()), 4);
-    EXPECT_EQ(file_text(folder / "summary.csv"),
+    EXPECT_EQ(read_text(folder / "summary.csv"),
               "name,line,status\r\na,2,ok\r\nb,3,failed\r\nc,4,ok\r\nd,5,ok\r\n");
 }
 

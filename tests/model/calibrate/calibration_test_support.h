@@ -14,6 +14,7 @@
 #include "model/parameter_set.h"
 #include "model/physics/physics_warnings.h"
 #include "model/run_lake.h"
+#include "tests/text_files.h"
 
 namespace quarn::test {
 
@@ -21,18 +22,6 @@ namespace fs = std::filesystem;
 
 inline std::string sample_path(const std::string& name) {
     return std::string(QUARN_TEST_DATA_DIR) + "/../../sample/" + name;
-}
-
-inline std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
 }
 
 // A fresh folder under the test output folder.
