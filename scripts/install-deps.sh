@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev qt6-base-dev libqcustomplot-dev
           libqcustomplot2.1-qt6 libgl-dev fonts-dejavu-core
           python3 python3-dev pybind11-dev python3-numpy python3-pytest python3-pandas
-          libnlopt-cxx-dev libyaml-cpp-dev python3-distributed)
+          libnlopt-cxx-dev libyaml-cpp-dev python3-distributed clang-format)
 
 missing=()
 for p in "${packages[@]}"; do
