@@ -73,6 +73,21 @@ struct NumberToken {
 };
 NumberToken read_number_token(std::string_view token);
 
+// The plain decimal at the start of a text: optional sign, digits, optional "." and fraction
+// digits, at least one digit and at most 15 digits in all (leading zeros counted). `stop` is
+// where it ends; it is a whole token only when the text ends there or a separator (a byte of
+// code 1 to 32) follows. The fast path of the file readers: for such a token, value() equals
+// read_number_token's value bit for bit. False for any other text (an exponent, more digits,
+// no digit), which then goes to read_number_token.
+struct PlainDecimal {
+    std::uint64_t digits = 0;  // the digits as a whole number, sign and point left out
+    int fraction_digits = 0;
+    bool negative = false;
+    const char* stop = nullptr;
+    double value() const;
+};
+bool scan_plain_decimal(const char* begin, const char* end, PlainDecimal& out);
+
 // A complete token as a finite number: read_number_token's value when Ok, nullopt for
 // NotANumber and OutOfRange (a box's value is written back as text, so it must be finite).
 std::optional<double> parse_number_token(std::string_view token);

@@ -39,6 +39,14 @@ IntervalPoints collect_interval(const ResultRows& rows, double lower, double upp
     IntervalPoints points;
     points.values.resize(columns.size());
     const int end = row_limit < 0 ? rows.row_count : std::min(row_limit, rows.row_count);
+    // The lists are sized first, so that a million points are not copied as the lists grow.
+    qsizetype count = 0;
+    for (int i = 0; i < end; ++i) {
+        const double step = rows.value(i, 0);
+        if (step >= lower && step <= upper) ++count;
+    }
+    points.steps.reserve(count);
+    for (QList<double>& list : points.values) list.reserve(count);
     for (int i = 0; i < end; ++i) {
         const double step = rows.value(i, 0);
         if (step < lower || step > upper) continue;

@@ -140,12 +140,26 @@ double TextNumberReader::ReadNumber() {
         }
         pos_ = static_cast<std::size_t>(p - data_);
         if (p != end) break;
-        if (!fill()) return 0;
+        if (!fill()) {
+            last_plain_ = false;
+            return 0;
+        }
     }
     // The whole token (at most 64 bytes) must stand in the block.
     if (len_ - pos_ < kMaxTokenLength && !done_) fill();
     const char* const begin = data_ + pos_;
     const char* const stop = begin + std::min(kMaxTokenLength, len_ - pos_);
+    // Fast path: the fixed-width decimals the model writes, read in the same pass that finds
+    // the token's end.
+    if (scan_plain_decimal(begin, stop, plain_) &&
+        (plain_.stop == data_ + len_ || (plain_.stop != stop && is_separator(*plain_.stop)))) {
+        token_ = begin;
+        token_length_ = static_cast<std::size_t>(plain_.stop - begin);
+        pos_ += token_length_;
+        last_plain_ = true;
+        return plain_.value();
+    }
+    last_plain_ = false;
     const char* p = begin;
     while (p != stop && !is_separator(*p)) ++p;
     token_ = begin;

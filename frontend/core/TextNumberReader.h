@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "frontend/core/InputFileGuard.h"
+#include "frontend/core/NumberText.h"
 
 namespace quarn {
 
@@ -87,6 +88,9 @@ public:
     std::string_view last_token() const { return {token_, token_length_}; }
     // True while a bad token of the current row waits for SkipLine.
     bool failure_pending() const { return failure_pending_; }
+    // The last token as a plain decimal (NumberText.h) when it was one, else nullptr; valid
+    // until the next ReadNumber.
+    const PlainDecimal* last_decimal() const { return last_plain_ ? &plain_ : nullptr; }
 
 private:
     TextNumberReader() = default;
@@ -107,6 +111,8 @@ private:
     const char* token_ = nullptr;
     std::size_t token_length_ = 0;
     bool failure_pending_ = false;
+    bool last_plain_ = false;
+    PlainDecimal plain_;
     long long failure_line_ = 0;
     std::string failure_token_;
 };

@@ -12,6 +12,14 @@ namespace {
 
 ResultRows parse(const char* text, int n) { return parse_result_text(QByteArray(text), n); }
 
+// Every number of the rows read, row by row.
+std::vector<double> all_values(const ResultRows& rows) {
+    std::vector<double> out;
+    for (int i = 0; i < rows.row_count; ++i)
+        for (int c = 0; c < rows.numbers_per_row; ++c) out.push_back(rows.value(i, c));
+    return out;
+}
+
 }  // namespace
 
 TEST(ResultFileReader, ReadsRowsAfterTheHeader) {
@@ -70,7 +78,7 @@ TEST(ResultFileReader, RowLayoutRules) {
         const ResultRows rows = parse(c.text, 3);
         EXPECT_FALSE(rows.has_failure());
         ASSERT_EQ(rows.row_count, c.rows);
-        ASSERT_EQ(rows.values, c.values);
+        ASSERT_EQ(all_values(rows), c.values);
     }
 }
 
@@ -99,7 +107,7 @@ TEST(ResultFileReader, BadTokenStopsAtItsRowWithLineAndText) {
         EXPECT_EQ(rows.rows_started(), c.good_rows + 1);
         EXPECT_EQ(rows.failure.line, c.line);
         EXPECT_EQ(rows.failure.token, QString::fromLatin1(c.token));
-        EXPECT_EQ(rows.values.size(), static_cast<size_t>(c.good_rows) * 3);
+        EXPECT_EQ(rows.codes.size(), static_cast<size_t>(c.good_rows) * 3);
     }
 }
 
@@ -157,7 +165,7 @@ TEST(ResultFileReader, ReadsAsTheTextNumberReaderDoes) {
                 bad = e.found();
             }
         }
-        EXPECT_EQ(rows.values, values);
+        EXPECT_EQ(all_values(rows), values);
         EXPECT_EQ(rows.failure.token, bad);
     }
 }
