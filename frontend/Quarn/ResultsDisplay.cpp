@@ -14,6 +14,7 @@
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/charts/LineChart.h"
+#include "frontend/core/MemoryRelease.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ResultPasses.h"
 #include "frontend/core/ResultTableModel.h"
@@ -52,6 +53,7 @@ void set_text_colour(QTableView* table, const QColor& colour) {
 
 void RunAndResults::SpeedButton7Click() {
     quarn::run_guarded(this, QStringLiteral("DISPLAY"), [this] { display(); });
+    quarn::release_free_memory();
 }
 
 void RunAndResults::display() {
@@ -106,14 +108,21 @@ bool RunAndResults::temperatureDepthPass() {
     Chart2->setLeftAxisAutomatic();
     Chart3->setLeftAxisAutomatic();
     // The numbers are read whole first; the tables and charts keep their own copies.
-    quarn::ResultRows t;
-    quarn::ResultRows d;
-    QString error;
-    if (!quarn::read_result_file(quarn::temperature_file_name(), 7, t, error) ||
-        !quarn::read_result_file(quarn::depth_file_name(), 5, d, error)) {
-        quarn::dialogs().warning(this, error);
-        return false;
+    // The two files are read at once; a failure of the temperature file is the one told.
+    std::vector<quarn::ResultFileRead> files(2);
+    files[0].path = quarn::temperature_file_name();
+    files[0].numbers_per_row = 7;
+    files[1].path = quarn::depth_file_name();
+    files[1].numbers_per_row = 5;
+    quarn::read_result_files(files);
+    for (const quarn::ResultFileRead& file : files) {
+        if (!file.ok) {
+            quarn::dialogs().warning(this, file.error);
+            return false;
+        }
     }
+    const quarn::ResultRows& t = files[0].rows;
+    const quarn::ResultRows& d = files[1].rows;
 
     // The tables are sized by the number of steps last written to or read from "par.inf".
     const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::Steps);

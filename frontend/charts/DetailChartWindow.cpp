@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "frontend/charts/LineChart.h"
+#include "frontend/core/MemoryRelease.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ResultPasses.h"
 #include "frontend/widgets/AllocationGuard.h"
@@ -164,6 +165,7 @@ bool DetailChartWindow::ticked(int series) const {
 
 void DetailChartWindow::Panel4Click() {
     run_guarded(this, QStringLiteral("DRAW"), [this] { draw(); });
+    release_free_memory();
 }
 
 void DetailChartWindow::draw() {

@@ -290,33 +290,6 @@ NumberToken read_number_token(std::string_view token) {
     return out;
 }
 
-bool scan_plain_decimal(const char* begin, const char* end, PlainDecimal& out) {
-    const char* p = begin;
-    out.negative = false;
-    if (p != end && (*p == '+' || *p == '-')) out.negative = *p++ == '-';
-    std::uint64_t value = 0;
-    int digits = 0;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits) value = value * 10 + unsigned(*p - '0');
-    int fraction_digits = 0;
-    if (p != end && *p == '.') {
-        for (++p; p != end && *p >= '0' && *p <= '9'; ++p, ++fraction_digits)
-            value = value * 10 + unsigned(*p - '0');
-    }
-    digits += fraction_digits;
-    // More than 15 digits may overflow the whole number above; such a text is refused.
-    if (digits == 0 || digits > kExactDigits) return false;
-    out.digits = value;
-    out.fraction_digits = fraction_digits;
-    out.stop = p;
-    return true;
-}
-
-double PlainDecimal::value() const {
-    // The same single correctly rounded division as read_number_token.
-    const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[fraction_digits];
-    return negative ? -magnitude : magnitude;
-}
-
 std::optional<double> parse_number_token(std::string_view token) {
     const NumberToken read = read_number_token(token);
     if (read.status != NumberToken::Status::Ok) return std::nullopt;

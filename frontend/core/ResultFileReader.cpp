@@ -3,6 +3,8 @@
 
 #include <QFile>
 #include <cmath>
+#include <exception>
+#include <thread>
 
 #include "frontend/core/InputFileGuard.h"
 #include "frontend/core/TextNumberReader.h"
@@ -93,6 +95,33 @@ bool read_result_file(const QString& path, int numbers_per_row, ResultRows& rows
         return false;
     }
     return true;
+}
+
+void read_result_files(std::vector<ResultFileRead>& files) {
+    if (files.empty()) return;
+    const auto read = [](ResultFileRead& file) {
+        file.ok = read_result_file(file.path, file.numbers_per_row, file.rows, file.error);
+    };
+    std::vector<std::exception_ptr> failures(files.size());
+    std::vector<std::thread> threads;
+    threads.reserve(files.size() - 1);
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        threads.emplace_back([&files, &failures, &read, i] {
+            try {
+                read(files[i]);
+            } catch (...) {
+                failures[i] = std::current_exception();
+            }
+        });
+    }
+    try {
+        read(files[0]);
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace quarn

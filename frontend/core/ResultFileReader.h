@@ -70,4 +70,17 @@ ResultRows parse_result_text(const QByteArray& text, int numbers_per_row);
 // kMaxResultFileBytes bytes (InputFileGuard.h).
 bool read_result_file(const QString& path, int numbers_per_row, ResultRows& rows, QString& error);
 
+// One result file to read together with others, and what reading it gave (as
+// read_result_file gives it).
+struct ResultFileRead {
+    QString path;
+    int numbers_per_row = 0;
+    bool ok = false;
+    ResultRows rows;
+    QString error;
+};
+// Reads every file of `files`, each in a thread of its own (the first in the calling one),
+// and returns when all are read. An allocation failure in any of them is raised here.
+void read_result_files(std::vector<ResultFileRead>& files);
+
 }  // namespace quarn

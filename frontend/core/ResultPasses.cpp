@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quarn {
 
@@ -39,27 +40,35 @@ IntervalPoints collect_interval(const ResultRows& rows, double lower, double upp
     IntervalPoints points;
     points.values.resize(columns.size());
     const int end = row_limit < 0 ? rows.row_count : std::min(row_limit, rows.row_count);
-    // The lists are sized first, so that a million points are not copied as the lists grow.
+    // The lists are sized first and then filled in place, so that a million points are
+    // neither copied as the lists grow nor appended one check at a time.
     qsizetype count = 0;
     for (int i = 0; i < end; ++i) {
         const double step = rows.value(i, 0);
         if (step >= lower && step <= upper) ++count;
     }
-    points.steps.reserve(count);
-    for (QList<double>& list : points.values) list.reserve(count);
-    for (int i = 0; i < end; ++i) {
+    points.steps.resize(count);
+    double* steps = points.steps.data();
+    std::vector<double*> values(static_cast<std::size_t>(columns.size()));
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        points.values[k].resize(count);
+        values[k] = points.values[k].data();
+    }
+    qsizetype at = 0;
+    for (int i = 0; i < end && at < count; ++i) {
         const double step = rows.value(i, 0);
         if (step < lower || step > upper) continue;
-        points.steps.append(step);
-        for (int k = 0; k < columns.size(); ++k) points.values[k].append(rows.value(i, columns[k]));
+        steps[at] = step;
+        for (std::size_t k = 0; k < values.size(); ++k) values[k][at] = rows.value(i, columns[k]);
+        ++at;
     }
     return points;
 }
 
 QList<double> column_values(const ResultRows& rows, int column, int from, int to) {
-    QList<double> out;
-    out.reserve(to > from ? to - from : 0);
-    for (int i = from; i < to; ++i) out.append(rows.value(i, column));
+    QList<double> out(to > from ? to - from : 0);
+    double* at = out.data();
+    for (int i = from; i < to; ++i) *at++ = rows.value(i, column);
     return out;
 }
 

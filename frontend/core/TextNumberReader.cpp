@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -16,6 +17,7 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
 constexpr int kCtrlZ = 26;
 constexpr std::size_t kMaxTokenLength = 64;
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
 QString display_name(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -134,6 +136,13 @@ double TextNumberReader::ReadNumber() {
     for (;;) {
         const char* p = data_ + pos_;
         const char* const end = data_ + len_;
+        // The blanks that pad the model's fixed-width fields, eight at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word != kEightBlanks) break;
+            p += 8;
+        }
         while (p != end && is_separator(*p)) {
             if (*p == '\n') ++line_;
             ++p;
