@@ -6,6 +6,8 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include <QTableView>
 
@@ -15,6 +17,7 @@
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/MemoryRelease.h"
+#include "frontend/core/ResultFileReader.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ResultPasses.h"
 #include "frontend/core/ResultTableModel.h"
@@ -76,12 +79,20 @@ void RunAndResults::display() {
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);
     SpeedButton6Click();
-    if (!temperatureDepthPass()) return;  // a file that cannot be opened ends DISPLAY
+    // The fluxes are read with the other two files when they are to be shown.
+    quarn::ResultFileRead flux;
+    flux.path = quarn::flux_file_name();
+    flux.numbers_per_row = 6;
+    const bool flux_read = parameters_.showFluxTicked();
+    // A file that cannot be opened ends DISPLAY.
+    if (!temperatureDepthPass(flux_read ? &flux : nullptr)) return;
     for (QTableView* table : {StringGrid3, StringGrid1, StringGrid2})
         set_text_colour(table, palette().color(QPalette::WindowText));
 
     const bool show_flux = parameters_.showFluxTicked();
-    if (show_flux && !fluxPass()) {
+    if (show_flux && !flux_read) flux.ok = quarn::read_result_file(flux.path, 6, flux.rows, flux.error);
+    if (!show_flux) flux = quarn::ResultFileRead();
+    if (show_flux && !fluxPass(flux)) {
         for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) chart->replot();
         return;
     }
@@ -104,20 +115,23 @@ void RunAndResults::SpeedButton8Click() {
     quarn::run_guarded(this, QStringLiteral("TD"), [this] { temperatureDepthPass(); });
 }
 
-bool RunAndResults::temperatureDepthPass() {
+bool RunAndResults::temperatureDepthPass(quarn::ResultFileRead* flux) {
     Chart2->setLeftAxisAutomatic();
     Chart3->setLeftAxisAutomatic();
     // The numbers are read whole first; the tables and charts keep their own copies.
-    // The two files are read at once; a failure of the temperature file is the one told.
-    std::vector<quarn::ResultFileRead> files(2);
+    // The files are read at once; a failure of the temperature file is the one told first,
+    // one of the flux file only in the flux pass.
+    std::vector<quarn::ResultFileRead> files(flux ? 3 : 2);
     files[0].path = quarn::temperature_file_name();
     files[0].numbers_per_row = 7;
     files[1].path = quarn::depth_file_name();
     files[1].numbers_per_row = 5;
+    if (flux) files[2] = std::move(*flux);
     quarn::read_result_files(files);
-    for (const quarn::ResultFileRead& file : files) {
-        if (!file.ok) {
-            quarn::dialogs().warning(this, file.error);
+    if (flux) *flux = std::move(files[2]);
+    for (int k = 0; k < 2; ++k) {
+        if (!files[k].ok) {
+            quarn::dialogs().warning(this, files[k].error);
             return false;
         }
     }
@@ -186,13 +200,12 @@ bool RunAndResults::temperatureDepthPass() {
     return true;
 }
 
-bool RunAndResults::fluxPass() {
-    quarn::ResultRows f;
-    QString error;
-    if (!quarn::read_result_file(quarn::flux_file_name(), 6, f, error)) {
-        quarn::dialogs().warning(this, error);
+bool RunAndResults::fluxPass(quarn::ResultFileRead& flux) {
+    if (!flux.ok) {
+        quarn::dialogs().warning(this, flux.error);
         return false;
     }
+    const quarn::ResultRows& f = flux.rows;
     flux_table_->set_grid_size(6, flux_table_->grid_rows());
     flux_table_->set_headers(flux_headers);
     const bool with_sw = sw->isChecked();
