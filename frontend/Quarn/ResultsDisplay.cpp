@@ -90,7 +90,8 @@ void RunAndResults::display() {
         set_text_colour(table, palette().color(QPalette::WindowText));
 
     const bool show_flux = parameters_.showFluxTicked();
-    if (show_flux && !flux_read) flux.ok = quarn::read_result_file(flux.path, 6, flux.rows, flux.error);
+    if (show_flux && !flux_read)
+        flux.ok = quarn::read_result_file(flux.path, flux.numbers_per_row, flux.rows, flux.error);
     if (!show_flux) flux = quarn::ResultFileRead();
     if (show_flux && !fluxPass(flux)) {
         for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) chart->replot();

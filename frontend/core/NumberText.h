@@ -100,7 +100,8 @@ inline bool scan_plain_decimal(const char* begin, const char* end, PlainDecimal&
     if (p != end && (*p == '+' || *p == '-')) out.negative = *p++ == '-';
     std::uint64_t value = 0;
     int digits = 0;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits) value = value * 10 + unsigned(*p - '0');
+    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
+        value = value * 10 + unsigned(*p - '0');
     int fraction_digits = 0;
     if (p != end && *p == '.') {
         for (++p; p != end && *p >= '0' && *p <= '9'; ++p, ++fraction_digits)

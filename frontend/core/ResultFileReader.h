@@ -33,7 +33,7 @@ struct ResultRows {
     static constexpr double kValueScale = 1000.0;  // codes of columns 1, 2, ...: thousandths
 
     int numbers_per_row = 0;
-    int row_count = 0;               // rows read completely
+    int row_count = 0;                // rows read completely
     std::vector<std::int32_t> codes;  // row_count * numbers_per_row codes
     std::unordered_map<std::size_t, double> others;
     ResultReadFailure failure;

@@ -41,8 +41,8 @@ PassStopAt find_flux_stop(const ResultRows& flux, bool with_sw_net, int from, in
 namespace {
 
 // Column `column` of the rows [0, end) whose step lies in [lower, upper], into `out`.
-void fill_interval_column(const ResultRows& rows, int column, double lower, double upper,
-                          int end, double* out) {
+void fill_interval_column(const ResultRows& rows, int column, double lower, double upper, int end,
+                          double* out) {
     for (int i = 0; i < end; ++i) {
         const double step = rows.value(i, 0);
         if (step >= lower && step <= upper) *out++ = rows.value(i, column);

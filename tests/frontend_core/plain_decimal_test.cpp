@@ -58,7 +58,7 @@ TEST(PlainDecimal, AgreesWithTheGeneralParserOnAwkwardFields) {
         {"2147483.647", true},
         {"-2147483.648", true},
         {"1752000", true},
-        {"1234567890123456", false},   // 16 digits: the parser's exact rule does not apply
+        {"1234567890123456", false},    // 16 digits: the parser's exact rule does not apply
         {"0000000000000001.5", false},  // leading zeros count as digits
         {"99999999999999999999", false},
         {"1e5", false},
