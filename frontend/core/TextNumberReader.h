@@ -5,8 +5,10 @@
 // Bytes 1 to 32 separate numbers; a NUL byte (0) separates nothing, so a token holding one is
 // not a number and its row fails to read: a binary file gives a reading error, and a run of
 // NULs is never skipped as blanks. Numbers are read by read_number_token (NumberText.h), the
-// one parser of the front end. The file is read in large blocks, so million-line files go
-// fast. The decimal separator is always "."; no locale is consulted.
+// one parser of the front end; a plain decimal of at most 15 digits (what the model writes)
+// takes the fast path scan_plain_decimal, which gives the same value bit for bit. The file is
+// read in large blocks, so million-line files go fast. The decimal separator is always ".";
+// no locale is consulted.
 //
 // Typical use:
 //     TextNumberReader reader(path, max_bytes);   // throws TextReadError if it cannot open
