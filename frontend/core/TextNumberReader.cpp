@@ -136,11 +136,19 @@ double TextNumberReader::ReadNumber() {
     for (;;) {
         const char* p = data_ + pos_;
         const char* const end = data_ + len_;
-        // The blanks that pad the model's fixed-width fields, eight at a time.
+        // The blanks that pad the model's fixed-width fields, eight at a time: the lowest
+        // byte of a word that is no blank ends the run (the bytes of a word read in memory
+        // order from its low end).
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            if (word != kEightBlanks) break;
+            const std::uint64_t others = word ^ kEightBlanks;
+            if (others != 0) {
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                p += __builtin_ctzll(others) / 8;
+#endif
+                break;
+            }
             p += 8;
         }
         while (p != end && is_separator(*p)) {
