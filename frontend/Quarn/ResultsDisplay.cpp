@@ -6,6 +6,8 @@
 #include <QTabWidget>
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include <QTableView>
 
@@ -14,6 +16,8 @@
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/charts/LineChart.h"
+#include "frontend/core/MemoryRelease.h"
+#include "frontend/core/ResultFileReader.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ResultPasses.h"
 #include "frontend/core/ResultTableModel.h"
@@ -52,6 +56,7 @@ void set_text_colour(QTableView* table, const QColor& colour) {
 
 void RunAndResults::SpeedButton7Click() {
     quarn::run_guarded(this, QStringLiteral("DISPLAY"), [this] { display(); });
+    quarn::release_free_memory();
 }
 
 void RunAndResults::display() {
@@ -74,12 +79,21 @@ void RunAndResults::display() {
     PageControl1->setCurrentIndex(0);
     PageControl2->setCurrentIndex(0);
     SpeedButton6Click();
-    if (!temperatureDepthPass()) return;  // a file that cannot be opened ends DISPLAY
+    // The fluxes are read with the other two files when they are to be shown.
+    quarn::ResultFileRead flux;
+    flux.path = quarn::flux_file_name();
+    flux.numbers_per_row = 6;
+    const bool flux_read = parameters_.showFluxTicked();
+    // A file that cannot be opened ends DISPLAY.
+    if (!temperatureDepthPass(flux_read ? &flux : nullptr)) return;
     for (QTableView* table : {StringGrid3, StringGrid1, StringGrid2})
         set_text_colour(table, palette().color(QPalette::WindowText));
 
     const bool show_flux = parameters_.showFluxTicked();
-    if (show_flux && !fluxPass()) {
+    if (show_flux && !flux_read)
+        flux.ok = quarn::read_result_file(flux.path, flux.numbers_per_row, flux.rows, flux.error);
+    if (!show_flux) flux = quarn::ResultFileRead();
+    if (show_flux && !fluxPass(flux)) {
         for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) chart->replot();
         return;
     }
@@ -102,18 +116,28 @@ void RunAndResults::SpeedButton8Click() {
     quarn::run_guarded(this, QStringLiteral("TD"), [this] { temperatureDepthPass(); });
 }
 
-bool RunAndResults::temperatureDepthPass() {
+bool RunAndResults::temperatureDepthPass(quarn::ResultFileRead* flux) {
     Chart2->setLeftAxisAutomatic();
     Chart3->setLeftAxisAutomatic();
     // The numbers are read whole first; the tables and charts keep their own copies.
-    quarn::ResultRows t;
-    quarn::ResultRows d;
-    QString error;
-    if (!quarn::read_result_file(quarn::temperature_file_name(), 7, t, error) ||
-        !quarn::read_result_file(quarn::depth_file_name(), 5, d, error)) {
-        quarn::dialogs().warning(this, error);
-        return false;
+    // The files are read at once; a failure of the temperature file is the one told first,
+    // one of the flux file only in the flux pass.
+    std::vector<quarn::ResultFileRead> files(flux ? 3 : 2);
+    files[0].path = quarn::temperature_file_name();
+    files[0].numbers_per_row = 7;
+    files[1].path = quarn::depth_file_name();
+    files[1].numbers_per_row = 5;
+    if (flux) files[2] = std::move(*flux);
+    quarn::read_result_files(files);
+    if (flux) *flux = std::move(files[2]);
+    for (int k = 0; k < 2; ++k) {
+        if (!files[k].ok) {
+            quarn::dialogs().warning(this, files[k].error);
+            return false;
+        }
     }
+    const quarn::ResultRows& t = files[0].rows;
+    const quarn::ResultRows& d = files[1].rows;
 
     // The tables are sized by the number of steps last written to or read from "par.inf".
     const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::Steps);
@@ -177,13 +201,12 @@ bool RunAndResults::temperatureDepthPass() {
     return true;
 }
 
-bool RunAndResults::fluxPass() {
-    quarn::ResultRows f;
-    QString error;
-    if (!quarn::read_result_file(quarn::flux_file_name(), 6, f, error)) {
-        quarn::dialogs().warning(this, error);
+bool RunAndResults::fluxPass(quarn::ResultFileRead& flux) {
+    if (!flux.ok) {
+        quarn::dialogs().warning(this, flux.error);
         return false;
     }
+    const quarn::ResultRows& f = flux.rows;
     flux_table_->set_grid_size(6, flux_table_->grid_rows());
     flux_table_->set_headers(flux_headers);
     const bool with_sw = sw->isChecked();

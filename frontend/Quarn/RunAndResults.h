@@ -24,6 +24,7 @@ class ForcingTab;
 class ParameterPanel;
 namespace quarn {
 struct ResultRows;
+struct ResultFileRead;
 class EscapeKeyWatch;
 class Gauge;
 class LineChart;
@@ -117,9 +118,10 @@ private:
     // Puts a new console beside the main window, clear of its main buttons.
     void placeConsole(QWidget* console);
     void updateRunButton();
-    // The passes of DISPLAY; false when DISPLAY must end there.
-    bool temperatureDepthPass();
-    bool fluxPass();
+    // The passes of DISPLAY; false when DISPLAY must end there. The temperature/depth pass
+    // reads "Flux.txt" into `flux` as well, at the same time as its own files, when given.
+    bool temperatureDepthPass(quarn::ResultFileRead* flux = nullptr);
+    bool fluxPass(quarn::ResultFileRead& flux);
     // Reads the observation files, matches them with the rows DISPLAY read and shows them.
     void showObservations(const quarn::ResultRows& temperature, const quarn::ResultRows& depth);
     void clearObservations();

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "frontend/charts/LineChart.h"
+#include "frontend/core/MemoryRelease.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ResultPasses.h"
 #include "frontend/widgets/AllocationGuard.h"
@@ -166,6 +167,7 @@ bool DetailChartWindow::ticked(int series) const {
 
 void DetailChartWindow::Panel4Click() {
     run_guarded(this, QStringLiteral("DRAW"), [this] { draw(); });
+    release_free_memory();
 }
 
 void DetailChartWindow::draw() {
@@ -227,6 +229,12 @@ void DetailChartWindow::draw() {
     const IntervalPoints points =
         collect_interval(rows, static_cast<double>(lower), static_cast<double>(upper), columns,
                          too_large ? rows.out_of_range.row : -1);
+    // Only where reading stopped is needed from here on: the numbers go before the chart
+    // takes its points.
+    const ResultReadFailure out_of_range = rows.out_of_range;
+    const ResultReadFailure failure = rows.failure;
+    const bool has_failure = rows.has_failure();
+    rows = ResultRows();
     if (!points.steps.isEmpty())
         Chart2->expectPoints(points.steps.front(), points.steps.back(), points.steps.size());
     for (int k = 0; k < drawn.size(); ++k)
@@ -252,17 +260,17 @@ void DetailChartWindow::draw() {
         Chart2->replot();
         dialogs().warning(this, QStringLiteral("%1:%2: number too large, found \"%3\"")
                                     .arg(kind_.file_name)
-                                    .arg(rows.out_of_range.line)
-                                    .arg(rows.out_of_range.token));
+                                    .arg(out_of_range.line)
+                                    .arg(out_of_range.token));
         return;
     }
-    if (rows.has_failure()) {
+    if (has_failure) {
         // The rows before the bad one stay plotted; the drawing ends there.
         Chart2->replot();
         dialogs().warning(this, QStringLiteral("%1:%2: expected a number, found \"%3\"")
                                     .arg(kind_.file_name)
-                                    .arg(rows.failure.line)
-                                    .arg(rows.failure.token));
+                                    .arg(failure.line)
+                                    .arg(failure.token));
         return;
     }
     for (int s = 0; s < n; ++s)

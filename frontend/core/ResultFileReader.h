@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <climits>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace quarn {
@@ -19,10 +22,20 @@ struct ResultReadFailure {
 
 // The data rows of one result file, row-major. Only rows that read completely are kept;
 // reading stops at the first row with a bad token, which failure describes.
+//
+// The numbers are held compactly as codes: column 0 (the step) as a whole number, the other
+// columns in thousandths, which holds every number the model writes (at most three decimals)
+// exactly. A number that does not fit (more decimals, an infinity, a huge value) is kept
+// whole in `others` under its cell index; a negative zero has a code of its own.
 struct ResultRows {
+    static constexpr std::int32_t kOtherCode = INT32_MIN;  // the number lies in `others`
+    static constexpr std::int32_t kNegativeZeroCode = INT32_MIN + 1;
+    static constexpr double kValueScale = 1000.0;  // codes of columns 1, 2, ...: thousandths
+
     int numbers_per_row = 0;
-    int row_count = 0;           // rows read completely
-    std::vector<double> values;  // row_count * numbers_per_row numbers
+    int row_count = 0;                // rows read completely
+    std::vector<std::int32_t> codes;  // row_count * numbers_per_row codes
+    std::unordered_map<std::size_t, double> others;
     ResultReadFailure failure;
     // The first number too large for a double (read as an infinity); the rows read on.
     ResultReadFailure out_of_range;
@@ -33,9 +46,21 @@ struct ResultRows {
     // Number of column (0-based) of a row; 0 for a row beyond the rows read, as the reader
     // gives 0 for every number missing at the end of the file.
     double value(int row, int column) const {
-        return row < row_count ? values[static_cast<size_t>(row) * numbers_per_row + column] : 0.0;
+        if (row >= row_count) return 0.0;
+        const std::size_t cell = static_cast<std::size_t>(row) * numbers_per_row + column;
+        const std::int32_t k = codes[cell];
+        if (k <= kNegativeZeroCode) return k == kNegativeZeroCode ? -0.0 : others.at(cell);
+        // k / 1000 rounds to the double nearest the decimal k * 10^-3: the number as read.
+        return column == 0 ? k : k / kValueScale;
+    }
+    // The code of a cell (0-based row and column) of a row read.
+    std::int32_t code(int row, int column) const {
+        return codes[static_cast<std::size_t>(row) * numbers_per_row + column];
     }
 };
+
+// The code of a number for a column (see ResultRows), kOtherCode when it has none.
+std::int32_t result_code(double value, int column);
 
 // Reads the rows of a result file held in memory. A byte of code 26 ends the text.
 ResultRows parse_result_text(const QByteArray& text, int numbers_per_row);
@@ -44,5 +69,18 @@ ResultRows parse_result_text(const QByteArray& text, int numbers_per_row);
 // file cannot be opened or read, is no regular file (a device, a FIFO), or holds more than
 // kMaxResultFileBytes bytes (InputFileGuard.h).
 bool read_result_file(const QString& path, int numbers_per_row, ResultRows& rows, QString& error);
+
+// One result file to read together with others, and what reading it gave (as
+// read_result_file gives it).
+struct ResultFileRead {
+    QString path;
+    int numbers_per_row = 0;
+    bool ok = false;
+    ResultRows rows;
+    QString error;
+};
+// Reads every file of `files`, each in a thread of its own (the first in the calling one),
+// and returns when all are read. An allocation failure in any of them is raised here.
+void read_result_files(std::vector<ResultFileRead>& files);
 
 }  // namespace quarn

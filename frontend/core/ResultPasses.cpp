@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace quarn {
 
@@ -34,24 +38,62 @@ PassStopAt find_flux_stop(const ResultRows& flux, bool with_sw_net, int from, in
     return {to, PassStop::None};
 }
 
+namespace {
+
+// Column `column` of the rows [0, end) whose step lies in [lower, upper], into `out`.
+void fill_interval_column(const ResultRows& rows, int column, double lower, double upper, int end,
+                          double* out) {
+    for (int i = 0; i < end; ++i) {
+        const double step = rows.value(i, 0);
+        if (step >= lower && step <= upper) *out++ = rows.value(i, column);
+    }
+}
+
+// Rows from which the columns are filled each in a thread of its own.
+constexpr int kRowsForThreads = 1 << 16;
+
+}  // namespace
+
 IntervalPoints collect_interval(const ResultRows& rows, double lower, double upper,
                                 const QList<int>& columns, int row_limit) {
     IntervalPoints points;
     points.values.resize(columns.size());
     const int end = row_limit < 0 ? rows.row_count : std::min(row_limit, rows.row_count);
+    // The lists are sized first and then filled in place, so that a million points are
+    // neither copied as the lists grow nor appended one check at a time.
+    qsizetype count = 0;
     for (int i = 0; i < end; ++i) {
         const double step = rows.value(i, 0);
-        if (step < lower || step > upper) continue;
-        points.steps.append(step);
-        for (int k = 0; k < columns.size(); ++k) points.values[k].append(rows.value(i, columns[k]));
+        if (step >= lower && step <= upper) ++count;
     }
+    std::vector<std::pair<int, double*>> fills;
+    points.steps.resize(count);
+    fills.emplace_back(0, points.steps.data());
+    for (qsizetype k = 0; k < columns.size(); ++k) {
+        points.values[k].resize(count);
+        fills.emplace_back(columns[k], points.values[k].data());
+    }
+    if (count == 0) return points;
+    if (end < kRowsForThreads) {
+        for (const auto& [column, out] : fills)
+            fill_interval_column(rows, column, lower, upper, end, out);
+        return points;
+    }
+    // Each list is written by one thread only.
+    std::vector<std::thread> threads;
+    threads.reserve(fills.size() - 1);
+    for (std::size_t f = 1; f < fills.size(); ++f)
+        threads.emplace_back(fill_interval_column, std::cref(rows), fills[f].first, lower, upper,
+                             end, fills[f].second);
+    fill_interval_column(rows, fills[0].first, lower, upper, end, fills[0].second);
+    for (std::thread& thread : threads) thread.join();
     return points;
 }
 
 QList<double> column_values(const ResultRows& rows, int column, int from, int to) {
-    QList<double> out;
-    out.reserve(to > from ? to - from : 0);
-    for (int i = from; i < to; ++i) out.append(rows.value(i, column));
+    QList<double> out(to > from ? to - from : 0);
+    double* at = out.data();
+    for (int i = from; i < to; ++i) *at++ = rows.value(i, column);
     return out;
 }
 

@@ -99,7 +99,17 @@ void ResultTableModel::write_rows(const ResultRows& rows, int from, int to) {
     }
     for (int i = from; i < to; ++i) {
         const size_t first = static_cast<size_t>(i) * capacity_;
-        for (int c = 0; c < n; ++c) store(first + c, rows.value(i, c));
+        for (int c = 0; c < n; ++c) {
+            // The rows' codes are the table's own (step whole, others in thousandths): a
+            // plain code is copied as it is.
+            const std::int32_t k = i < rows.row_count ? rows.code(i, c) : 0;
+            if (k > ResultRows::kNegativeZeroCode) {
+                scaled_[first + c] = k;
+                if (!others_.empty()) others_.erase(first + c);
+            } else {
+                store(first + c, rows.value(i, c));
+            }
+        }
         filled_[i] = 1;
     }
     const int last = std::min(to, rowCount()) - 1;

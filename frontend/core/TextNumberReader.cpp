@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -16,6 +17,7 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 20;
 constexpr int kCtrlZ = 26;
 constexpr std::size_t kMaxTokenLength = 64;
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
 
 QString display_name(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -134,18 +136,47 @@ double TextNumberReader::ReadNumber() {
     for (;;) {
         const char* p = data_ + pos_;
         const char* const end = data_ + len_;
+        // The blanks that pad the model's fixed-width fields, eight at a time: the lowest
+        // byte of a word that is no blank ends the run (the bytes of a word read in memory
+        // order from its low end).
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t others = word ^ kEightBlanks;
+            if (others != 0) {
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+                p += __builtin_ctzll(others) / 8;
+#endif
+                break;
+            }
+            p += 8;
+        }
         while (p != end && is_separator(*p)) {
             if (*p == '\n') ++line_;
             ++p;
         }
         pos_ = static_cast<std::size_t>(p - data_);
         if (p != end) break;
-        if (!fill()) return 0;
+        if (!fill()) {
+            last_plain_ = false;
+            return 0;
+        }
     }
     // The whole token (at most 64 bytes) must stand in the block.
     if (len_ - pos_ < kMaxTokenLength && !done_) fill();
     const char* const begin = data_ + pos_;
     const char* const stop = begin + std::min(kMaxTokenLength, len_ - pos_);
+    // Fast path: the fixed-width decimals the model writes, read in the same pass that finds
+    // the token's end.
+    if (scan_plain_decimal(begin, stop, plain_) &&
+        (plain_.stop == data_ + len_ || (plain_.stop != stop && is_separator(*plain_.stop)))) {
+        token_ = begin;
+        token_length_ = static_cast<std::size_t>(plain_.stop - begin);
+        pos_ += token_length_;
+        last_plain_ = true;
+        return plain_.value();
+    }
+    last_plain_ = false;
     const char* p = begin;
     while (p != stop && !is_separator(*p)) ++p;
     token_ = begin;

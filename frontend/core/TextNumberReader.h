@@ -5,8 +5,10 @@
 // Bytes 1 to 32 separate numbers; a NUL byte (0) separates nothing, so a token holding one is
 // not a number and its row fails to read: a binary file gives a reading error, and a run of
 // NULs is never skipped as blanks. Numbers are read by read_number_token (NumberText.h), the
-// one parser of the front end. The file is read in large blocks, so million-line files go
-// fast. The decimal separator is always "."; no locale is consulted.
+// one parser of the front end; a plain decimal of at most 15 digits (what the model writes)
+// takes the fast path scan_plain_decimal, which gives the same value bit for bit. The file is
+// read in large blocks, so million-line files go fast. The decimal separator is always ".";
+// no locale is consulted.
 //
 // Typical use:
 //     TextNumberReader reader(path, max_bytes);   // throws TextReadError if it cannot open
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "frontend/core/InputFileGuard.h"
+#include "frontend/core/NumberText.h"
 
 namespace quarn {
 
@@ -87,6 +90,9 @@ public:
     std::string_view last_token() const { return {token_, token_length_}; }
     // True while a bad token of the current row waits for SkipLine.
     bool failure_pending() const { return failure_pending_; }
+    // The last token as a plain decimal (NumberText.h) when it was one, else nullptr; valid
+    // until the next ReadNumber.
+    const PlainDecimal* last_decimal() const { return last_plain_ ? &plain_ : nullptr; }
 
 private:
     TextNumberReader() = default;
@@ -107,6 +113,8 @@ private:
     const char* token_ = nullptr;
     std::size_t token_length_ = 0;
     bool failure_pending_ = false;
+    bool last_plain_ = false;
+    PlainDecimal plain_;
     long long failure_line_ = 0;
     std::string failure_token_;
 };

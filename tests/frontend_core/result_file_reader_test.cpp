@@ -1,7 +1,10 @@
 // Reading result files by the text-number reader rules.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 
 #include "frontend/core/ResultFileReader.h"
 #include "frontend/core/TextNumberReader.h"
@@ -11,6 +14,14 @@ using namespace quarn;
 namespace {
 
 ResultRows parse(const char* text, int n) { return parse_result_text(QByteArray(text), n); }
+
+// Every number of the rows read, row by row.
+std::vector<double> all_values(const ResultRows& rows) {
+    std::vector<double> out;
+    for (int i = 0; i < rows.row_count; ++i)
+        for (int c = 0; c < rows.numbers_per_row; ++c) out.push_back(rows.value(i, c));
+    return out;
+}
 
 }  // namespace
 
@@ -70,7 +81,7 @@ TEST(ResultFileReader, RowLayoutRules) {
         const ResultRows rows = parse(c.text, 3);
         EXPECT_FALSE(rows.has_failure());
         ASSERT_EQ(rows.row_count, c.rows);
-        ASSERT_EQ(rows.values, c.values);
+        ASSERT_EQ(all_values(rows), c.values);
     }
 }
 
@@ -99,7 +110,7 @@ TEST(ResultFileReader, BadTokenStopsAtItsRowWithLineAndText) {
         EXPECT_EQ(rows.rows_started(), c.good_rows + 1);
         EXPECT_EQ(rows.failure.line, c.line);
         EXPECT_EQ(rows.failure.token, QString::fromLatin1(c.token));
-        EXPECT_EQ(rows.values.size(), static_cast<size_t>(c.good_rows) * 3);
+        EXPECT_EQ(rows.codes.size(), static_cast<size_t>(c.good_rows) * 3);
     }
 }
 
@@ -157,7 +168,7 @@ TEST(ResultFileReader, ReadsAsTheTextNumberReaderDoes) {
                 bad = e.found();
             }
         }
-        EXPECT_EQ(rows.values, values);
+        EXPECT_EQ(all_values(rows), values);
         EXPECT_EQ(rows.failure.token, bad);
     }
 }
@@ -187,4 +198,44 @@ TEST(ResultFileReader, ReadsAFixtureWrittenLikeTheModel) {
     EXPECT_DOUBLE_EQ(rows.value(0, 1), 4.5);
     EXPECT_DOUBLE_EQ(rows.value(0, 4), 4.98);
     EXPECT_DOUBLE_EQ(rows.value(2, 0), 3.0);
+}
+
+// A file of more than one read block gives the numbers the same text gives from memory, the
+// fields across the block ends included; files read together give what each gives alone.
+TEST(ResultFileReader, FilesReadInBlocksAndTogetherGiveTheSameRows) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray text = "           step    Surfmod   Meanmod\r\n";
+    char line[96];
+    constexpr int rows = 60000;
+    for (int i = 1; i <= rows; ++i) {
+        // Fields of varying width, so that the block ends fall inside fields of every kind.
+        std::snprintf(line, sizeof line, "%15d%*.*f%11.3f\r\n", i, 8 + i % 5, i % 4,
+                      -50 + 0.37 * (i % 300), 1e-3 * (i % 7919) - 2);
+        text += line;
+    }
+    text += "          60001        1,5       2.0\r\n";  // the bad row at the end
+    const QString good = dir.filePath(QStringLiteral("Temperature.txt"));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    ASSERT_GT(text.size(), 2 << 20);
+
+    const ResultRows from_memory = parse_result_text(text, 3);
+    std::vector<ResultFileRead> files(2);
+    files[0].path = dir.filePath(QStringLiteral("Depth.txt"));  // missing
+    files[0].numbers_per_row = 3;
+    files[1].path = good;
+    files[1].numbers_per_row = 3;
+    read_result_files(files);
+    EXPECT_FALSE(files[0].ok);
+    EXPECT_TRUE(files[0].error.contains(QStringLiteral("Depth.txt")));
+    ASSERT_TRUE(files[1].ok) << files[1].error.toStdString();
+    const ResultRows& from_file = files[1].rows;
+    ASSERT_EQ(from_file.row_count, rows);
+    EXPECT_EQ(all_values(from_file), all_values(from_memory));
+    EXPECT_EQ(from_file.failure.row, rows);
+    EXPECT_EQ(from_file.failure.line, rows + 2);
+    EXPECT_EQ(from_file.failure.token, QStringLiteral("1,5"));
 }

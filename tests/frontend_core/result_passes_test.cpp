@@ -98,3 +98,34 @@ TEST(ResultPasses, ColumnValuesPadWithZerosBeyondTheFile) {
     const ResultRows rows = parse("h\r\n1 10\r\n2 20\r\n", 2);
     EXPECT_EQ(column_values(rows, 1, 0, 4), QList<double>({10, 20, 0, 0}));
 }
+
+// A long run, whose columns are filled side by side: every chosen column holds the numbers
+// of the rows in the interval, in file order, up to the row limit.
+TEST(ResultPasses, IntervalOfALongRunHoldsEveryRowInOrder) {
+    QByteArray text = "h\r\n";
+    constexpr int rows_written = 100000;
+    for (int i = 1; i <= rows_written; ++i) {
+        // Steps out of order here and there, and a third column with odd values.
+        const int step = i % 1000 == 0 ? 5 : i;
+        text += QByteArray::number(step) + ' ' + QByteArray::number(i * 0.5) + ' ' +
+                QByteArray::number(-i % 97) + "\r\n";
+    }
+    const ResultRows rows = parse_result_text(text, 3);
+    ASSERT_EQ(rows.row_count, rows_written);
+    const IntervalPoints points = collect_interval(rows, 10, 90000, {2, 1}, 95000);
+    std::vector<double> steps;
+    std::vector<double> second;
+    std::vector<double> third;
+    for (int i = 0; i < 95000; ++i) {
+        const double step = rows.value(i, 0);
+        if (step < 10 || step > 90000) continue;
+        steps.push_back(step);
+        second.push_back(rows.value(i, 1));
+        third.push_back(rows.value(i, 2));
+    }
+    ASSERT_EQ(points.values.size(), 2);
+    EXPECT_EQ(std::vector<double>(points.steps.begin(), points.steps.end()), steps);
+    EXPECT_EQ(std::vector<double>(points.values[0].begin(), points.values[0].end()), third);
+    EXPECT_EQ(std::vector<double>(points.values[1].begin(), points.values[1].end()), second);
+    EXPECT_EQ(points.steps.size(), 90000 - 10 + 1 - 90);  // steps 1000, ..., 90000 read as 5
+}
