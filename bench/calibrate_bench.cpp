@@ -31,16 +31,18 @@ double ice_off_days(const quarn::Evaluation& e) {
 
 void report(const char* label, const quarn::CalibrationResult& r) {
     using quarn::ScoreGroup;
-    std::printf("%-22s %6ld evaluations in %6.2f s = %6.0f per second on %2d threads, peak %ld MiB\n",
-                label, r.evaluations, r.seconds, r.evaluations / r.seconds, r.threads,
-                status_kib("VmHWM:") / 1024);
-    std::printf("  surface RMSE calibration %.2f -> %.2f C, validation %.2f -> %.2f C; "
-                "ice off %+.1f -> %+.1f days\n",
-                r.uncalibrated.calibration[ScoreGroup::surface].rmse,
-                r.best.calibration[ScoreGroup::surface].rmse,
-                r.uncalibrated.validation[ScoreGroup::surface].rmse,
-                r.best.validation[ScoreGroup::surface].rmse, ice_off_days(r.uncalibrated),
-                ice_off_days(r.best));
+    std::printf(
+        "%-22s %6ld evaluations in %6.2f s = %6.0f per second on %2d threads, peak %ld MiB\n",
+        label, r.evaluations, r.seconds, r.evaluations / r.seconds, r.threads,
+        status_kib("VmHWM:") / 1024);
+    std::printf(
+        "  surface RMSE calibration %.2f -> %.2f C, validation %.2f -> %.2f C; "
+        "ice off %+.1f -> %+.1f days\n",
+        r.uncalibrated.calibration[ScoreGroup::surface].rmse,
+        r.best.calibration[ScoreGroup::surface].rmse,
+        r.uncalibrated.validation[ScoreGroup::surface].rmse,
+        r.best.validation[ScoreGroup::surface].rmse, ice_off_days(r.uncalibrated),
+        ice_off_days(r.best));
 }
 
 }  // namespace

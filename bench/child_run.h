@@ -22,7 +22,7 @@ struct ChildMeasurement {
 // What a child gets besides the null device on standard input and output.
 struct ChildSetup {
     std::string folder;         // the working folder; empty: this process's
-    bool quiet_errors = false;   // standard error on the null device too
+    bool quiet_errors = false;  // standard error on the null device too
 };
 
 // Runs `program` with `args`; its wall time and peak resident memory.

@@ -11,13 +11,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "bench/process_memory.h"
 #include "frontend/Quarn/ModelConsole.h"

@@ -66,8 +66,8 @@ double turbulent_share(const LakeParameters& p, const ForcingTable& t) {
     long turbulent = 0;
     for (std::size_t i = 0; i < sink.states.size(); ++i) {
         const LakeState& s = sink.states[i];
-        const double qs = specific_humidity(sat_vapour_pressure(s.surface_temp, s.ice_thickness),
-                                            r.air_pressure);
+        const double qs =
+            specific_humidity(sat_vapour_pressure(s.surface_temp, s.ice_thickness), r.air_pressure);
         const double u = std::max(r.wind_speed, 0.01);
         const double ri = ((r.air_temp - s.surface_temp) / s.surface_temp +
                            (r.air_humidity - qs) * 0.6077686814143877) *
@@ -152,16 +152,17 @@ int main(int argc, char** argv) {
         summary = sink.summary();
     }
     std::printf("library_run_bench: Type %s, %ld hourly records, %.0f%% of steps turbulent\n",
-                type == forcing_type_a ? "A" : "B", records,
-                100 * turbulent_share(params, table));
-    std::printf("  memory -> summary sink: best of %d %.2f ms, %.2f million steps/s, %.0f ns/step"
-                " (max ice %.2f m, max surface %.1f C)\n",
-                repeat, 1e3 * best, records / best / 1e6, 1e9 * best / records,
-                summary.max_ice_thickness_m, summary.max_surface_temp_c);
+                type == forcing_type_a ? "A" : "B", records, 100 * turbulent_share(params, table));
+    std::printf(
+        "  memory -> summary sink: best of %d %.2f ms, %.2f million steps/s, %.0f ns/step"
+        " (max ice %.2f m, max surface %.1f C)\n",
+        repeat, 1e3 * best, records / best / 1e6, 1e9 * best / records, summary.max_ice_thickness_m,
+        summary.max_surface_temp_c);
 
     const double physics = physics_alone_seconds(params, table, repeat);
-    std::printf("  the physics alone:      best of %d %.2f ms, %.2f million steps/s, %.0f ns/step\n",
-                repeat, 1e3 * physics, records / physics / 1e6, 1e9 * physics / records);
+    std::printf(
+        "  the physics alone:      best of %d %.2f ms, %.2f million steps/s, %.0f ns/step\n",
+        repeat, 1e3 * physics, records / physics / 1e6, 1e9 * physics / records);
 
     // 1qn end to end (start, par.inf, reading the forcing, console, the three files).
     const std::string program = std::string(QUARN_RUN_DIR) + "/1qn";
@@ -185,9 +186,10 @@ int main(int argc, char** argv) {
         }
         best_program = std::min(best_program, seconds_since(start));
     }
-    std::printf("  1qn end to end:         best of %d %.2f ms, %.2f million steps/s, %.0f ns/step\n",
-                std::max(3, repeat / 2), 1e3 * best_program, records / best_program / 1e6,
-                1e9 * best_program / records);
+    std::printf(
+        "  1qn end to end:         best of %d %.2f ms, %.2f million steps/s, %.0f ns/step\n",
+        std::max(3, repeat / 2), 1e3 * best_program, records / best_program / 1e6,
+        1e9 * best_program / records);
     // Lakes side by side: runs per second on 1 thread and on `threads` threads.
     auto throughput = [&](int threads) {
         const int runs_per_thread = 8;
@@ -217,9 +219,10 @@ int main(int argc, char** argv) {
         if (std::fscanf(f, "%lf", &load) != 1) load = 0;
         std::fclose(f);
     }
-    std::printf("  threads: 1 thread %.0f runs/s, %d threads %.0f runs/s: %.1f times"
-                " (load average %.1f before; other work on the machine lowers the figure)\n",
-                one, threads, many, many / one, load);
+    std::printf(
+        "  threads: 1 thread %.0f runs/s, %d threads %.0f runs/s: %.1f times"
+        " (load average %.1f before; other work on the machine lowers the figure)\n",
+        one, threads, many, many / one, load);
 
     const std::string cleanup = "rm -rf '" + folder + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;

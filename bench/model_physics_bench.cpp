@@ -39,11 +39,10 @@ std::vector<Forcing> make_forcing(int steps, const LakeParameters& lake) {
         ForcingRecord r;
         record_from_columns(table.row(i), forcing_type_b, r);
         complete_record_radiation(clock, lake, 0, false, 1, r);
-        f[static_cast<std::size_t>(i)] = {r.wind_speed,       r.air_temp,
-                                          r.air_humidity,     r.air_pressure,
-                                          r.global_radiation,
-                                          r.record_net_longwave +
-                                              surface_emission(r.measured_surface_temp)};
+        f[static_cast<std::size_t>(i)] = {
+            r.wind_speed,       r.air_temp,
+            r.air_humidity,     r.air_pressure,
+            r.global_radiation, r.record_net_longwave + surface_emission(r.measured_surface_temp)};
     }
     return f;
 }
@@ -94,8 +93,8 @@ int main(int argc, char** argv) {
             const SurfaceFluxes x =
                 surface_exchange(lake, f.wind, f.air_temp, f.humidity, s.surface_temp, f.pressure,
                                  s.ice_thickness, ws.roughness_memory);
-            const double q = f.longwave - surface_emission(s.surface_temp) -
-                             x.sensible_heat_flux - x.latent_heat_flux;
+            const double q = f.longwave - surface_emission(s.surface_temp) - x.sensible_heat_flux -
+                             x.latent_heat_flux;
             s = lake_step(ws, lake, 0, f.solar, q, std::sqrt(-x.momentum_flux / 1000), s, console)
                     .next;
         }

@@ -32,8 +32,8 @@ Measurement run_child(const fs::path& folder, const fs::path& program) {
 }
 
 bool make_forcing(char type, int years, const fs::path& out) {
-    const std::string command = quarn::sample_run::make_forcing_command(
-        QUARN_MAKE_SAMPLE_FORCING, type, years, out.string());
+    const std::string command = quarn::sample_run::make_forcing_command(QUARN_MAKE_SAMPLE_FORCING,
+                                                                        type, years, out.string());
     return std::system(command.c_str()) == 0;
 }
 
@@ -74,9 +74,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
             const long steps = long(years) * 365 * steps_per_day;
-            std::ofstream(folder / "par.inf", std::ios::binary)
-                << quarn::sample_run::par_inf_text(steps, forcing, type == 'A' ? 2 : 1,
-                                                QUARN_DEFAULT_PAR_FILE);
+            std::ofstream(folder / "par.inf", std::ios::binary) << quarn::sample_run::par_inf_text(
+                steps, forcing, type == 'A' ? 2 : 1, QUARN_DEFAULT_PAR_FILE);
             Measurement best;
             best.seconds = 1e300;
             for (int r = 0; r < repeat; ++r) {

@@ -50,10 +50,10 @@ inline ForcingTable realistic_forcing(int forcing_type, long records, std::uint6
         const double hour = std::fmod(i, 24.0);
         const double air = 8.5 - 15 * std::cos(2 * pi * (day - 20) / 365) +
                            4 * std::sin(2 * pi * (hour - 9) / 24) + 4 * weather.next();
-        const double dew = air - std::max(0.3, 3 + 2.5 * humidity.next() +
-                                                   2 * std::sin(2 * pi * (hour - 9) / 24));
-        const double w = std::max(0.2, std::exp(std::log(4.2) + 0.45 * wind.next()) +
-                                            0.6 * gust.next());
+        const double dew =
+            air - std::max(0.3, 3 + 2.5 * humidity.next() + 2 * std::sin(2 * pi * (hour - 9) / 24));
+        const double w =
+            std::max(0.2, std::exp(std::log(4.2) + 0.45 * wind.next()) + 0.6 * gust.next());
         const double c = std::clamp(5 + 4 * cloud.next(), 0.0, 10.0);
         if (forcing_type == forcing_type_a) {
             const double row[] = {double(i + 1), std::round(c * 10) / 10, air, dew, w};
@@ -63,15 +63,16 @@ inline ForcingTable realistic_forcing(int forcing_type, long records, std::uint6
         // Type B: sun from the day and hour at 43 N, the water surface lagging the air.
         const double decl = 0.409 * std::sin(2 * pi * (day - 80) / 365);
         const double lat = 43.1 * pi / 180;
-        const double elevation = std::sin(lat) * std::sin(decl) +
-                                 std::cos(lat) * std::cos(decl) * std::cos(2 * pi * (hour - 12) / 24);
+        const double elevation =
+            std::sin(lat) * std::sin(decl) +
+            std::cos(lat) * std::cos(decl) * std::cos(2 * pi * (hour - 12) / 24);
         const double global = std::max(0.0, 1000 * elevation) * (1 - 0.65 * std::pow(c / 10, 3));
         const double surface = std::max(-0.5, 11 - 13.5 * std::cos(2 * pi * (day - 45) / 365) +
                                                   0.4 * std::sin(2 * pi * (hour - 14) / 24));
         const double longwave = -95 + 6.5 * c + 1.5 * (air - surface);
         const double wet_bulb = air - 0.4 * (air - dew);
-        const double row[] = {double(i + 1), global, global * (1 - 0.07) + longwave, air,
-                              wet_bulb,      surface, w};
+        const double row[] = {double(i + 1), global, global * (1 - 0.07) + longwave, air, wet_bulb,
+                              surface,       w};
         t.values.insert(t.values.end(), row, row + 7);
     }
     return t;

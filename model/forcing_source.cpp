@@ -13,8 +13,7 @@ std::string place_text(const RecordPlace& p) {
 }
 
 FileForcingSource::FileForcingSource(const LakeParameters& params, Console& console,
-                                     const std::string& open_path,
-                                     ForcingAdjustments adjustments)
+                                     const std::string& open_path, ForcingAdjustments adjustments)
     : params_(params),
       file_(open_forcing_file(params, console, open_path)),
       adjustments_(adjustments) {}
@@ -67,8 +66,8 @@ MemoryForcingSource::MemoryForcingSource(const ForcingTable& table, const LakePa
     check_forcing_table(table);
     if (table.forcing_type != params.forcing_type) {
         throw InputError({table.file_name.empty() ? "forcing table" : table.file_name, 0},
-                         "forcing type", "the type of the parameters (" +
-                                             std::to_string(params.forcing_type) + ")",
+                         "forcing type",
+                         "the type of the parameters (" + std::to_string(params.forcing_type) + ")",
                          std::to_string(table.forcing_type));
     }
 }
@@ -107,8 +106,8 @@ void MemoryForcingSource::next(double surface_temp, ForcingRecord& record) {
     record_from_columns(next_row(), params_.forcing_type, record);
     const double factor =
         params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
-    complete_record_radiation(clock_, params_, surface_temp,
-                              surface_temp < physics::freezing_temp, factor, record);
+    complete_record_radiation(clock_, params_, surface_temp, surface_temp < physics::freezing_temp,
+                              factor, record);
 }
 
 RecordPlace MemoryForcingSource::last_place() const {

@@ -22,9 +22,12 @@ int forcing_type_from_name(std::string_view name) {
 }
 
 const char* forcing_column_key(int forcing_type, int column) {
-    static const char* const type_b[] = {"step",         "global_radiation",
-                                         "net_radiation", "air_temperature",
-                                         "wet_bulb_temperature", "surface_temperature",
+    static const char* const type_b[] = {"step",
+                                         "global_radiation",
+                                         "net_radiation",
+                                         "air_temperature",
+                                         "wet_bulb_temperature",
+                                         "surface_temperature",
                                          "wind_speed"};
     static const char* const type_a[] = {"step", "cloud_cover", "air_temperature", "dew_point",
                                          "wind_speed"};
@@ -104,10 +107,9 @@ void check_forcing_table(const ForcingTable& t) {
             if (std::isfinite(v) && !bad_step) continue;
             char text[40];
             std::snprintf(text, sizeof text, "%g", v);
-            throw InputError({name, line, line > 0 ? 0 : r + 1},
-                             forcing_column_name(t.forcing_type, c),
-                             c == 0 ? "a whole number within 32 bits" : "a finite number",
-                             quoted_text(text));
+            throw InputError(
+                {name, line, line > 0 ? 0 : r + 1}, forcing_column_name(t.forcing_type, c),
+                c == 0 ? "a whole number within 32 bits" : "a finite number", quoted_text(text));
         }
     }
 }

@@ -33,8 +33,8 @@ LineSource::LineSource(std::string file_name, const std::string& open_path)
     if (::fstat(::fileno(file_), &status) == 0 && S_ISDIR(status.st_mode)) {
         std::fclose(file_);
         file_ = nullptr;
-        throw InputError({file_name_, 0}, std::string("cannot open the file (") +
-                                              std::strerror(EISDIR) + ")");
+        throw InputError({file_name_, 0},
+                         std::string("cannot open the file (") + std::strerror(EISDIR) + ")");
     }
     buffer_.resize(initial_buffer_size);
 }

@@ -46,9 +46,8 @@ MemoryRun run_source(const LakeParameters& params, ForcingSource& source, long l
 MemoryRun run_in_memory(const ParameterSet& set, const ForcingTable& table,
                         const ForcingAdjustments& adjustments, bool keep_columns,
                         const std::string& parameters_name) {
-    const LakeParameters params = parameters_name.empty()
-                                      ? checked_parameters(set)
-                                      : lake_parameters(set, parameters_name);
+    const LakeParameters params =
+        parameters_name.empty() ? checked_parameters(set) : lake_parameters(set, parameters_name);
     MemoryForcingSource source(table, params, adjustments);
     return run_source(params, source, table.records(), keep_columns);
 }

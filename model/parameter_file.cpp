@@ -68,9 +68,8 @@ LakeParameters lake_parameters(const ParameterSet& set, const std::string& path)
     // A whole number within 32 bits when read from a file (set_parameter keeps it whole);
     // anything else counts as the invalid type 0.
     const double type = set.forcing_type;
-    p.forcing_type = type >= INT_MIN && type <= INT_MAX && type == std::trunc(type)
-                         ? static_cast<int>(type)
-                         : 0;
+    p.forcing_type =
+        type >= INT_MIN && type <= INT_MAX && type == std::trunc(type) ? static_cast<int>(type) : 0;
     const long forcing_type_line = set.line_of(23);
     p.first_julian_day = static_cast<float>(set.first_julian_day);
     const double ml_temp_celsius = set.initial_ml_temp_c;

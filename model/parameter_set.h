@@ -13,34 +13,34 @@ namespace quarn {
 // Values as the file holds them (line 12 in minutes, line 15 in kelvin, lines 26 and 28 in
 // degrees C). The defaults are those of the front end's parameter panel.
 struct ParameterSet {
-    double step_count = 9999;             // line 1: N, the run makes N + 1 steps
-    double line_2 = 2;                    // line 2, not used
-    double latitude = 59.42;              // line 3, degrees north
-    double wind_height = 10;              // line 4, m
-    double temperature_height = 2;        // line 5, m
-    double lake_depth = 21;               // line 6, m
-    double sediment_depth = 5;            // line 7, m
-    double fetch = 5000;                  // line 8, m
-    double water_albedo = 0.07;           // line 9
-    double ice_albedo = 0.6;              // line 10
-    double snow_albedo = 0.6;             // line 11
-    double time_step_minutes = 30;        // line 12
-    double transparency = 0;              // line 13: 0, 1 or 2
-    double initial_profile = 0;           // line 14: 0 = lake mixed
+    double step_count = 9999;               // line 1: N, the run makes N + 1 steps
+    double line_2 = 2;                      // line 2, not used
+    double latitude = 59.42;                // line 3, degrees north
+    double wind_height = 10;                // line 4, m
+    double temperature_height = 2;          // line 5, m
+    double lake_depth = 21;                 // line 6, m
+    double sediment_depth = 5;              // line 7, m
+    double fetch = 5000;                    // line 8, m
+    double water_albedo = 0.07;             // line 9
+    double ice_albedo = 0.6;                // line 10
+    double snow_albedo = 0.6;               // line 11
+    double time_step_minutes = 30;          // line 12
+    double transparency = 0;                // line 13: 0, 1 or 2
+    double initial_profile = 0;             // line 14: 0 = lake mixed
     double initial_bottom_temp_k = 277.15;  // line 15, K
-    double initial_ml_depth = 18;         // line 16, m
-    double line_17 = 5;                   // line 17, not used
-    double initial_shape_factor = 0.5;    // line 18
-    double sediments = 1;                 // line 19: 0 = off
-    std::string forcing_file;             // line 20
-    std::string pause_switch = "2";       // line 21: "1" pauses
-    std::string show_fluxes = "1";        // line 22: one character
-    double forcing_type = forcing_type_b; // line 23: 1 = Type B, 2 = Type A
-    double first_julian_day = 1;          // line 24 (read as a 32-bit float)
-    std::string logo = "0";               // line 25
-    double initial_ml_temp_c = 0.5;       // line 26, degrees C
-    double initial_ice_thickness = 0;     // line 27, m
-    double initial_ice_temp_c = 0.5;      // line 28, degrees C
+    double initial_ml_depth = 18;           // line 16, m
+    double line_17 = 5;                     // line 17, not used
+    double initial_shape_factor = 0.5;      // line 18
+    double sediments = 1;                   // line 19: 0 = off
+    std::string forcing_file;               // line 20
+    std::string pause_switch = "2";         // line 21: "1" pauses
+    std::string show_fluxes = "1";          // line 22: one character
+    double forcing_type = forcing_type_b;   // line 23: 1 = Type B, 2 = Type A
+    double first_julian_day = 1;            // line 24 (read as a 32-bit float)
+    std::string logo = "0";                 // line 25
+    double initial_ml_temp_c = 0.5;         // line 26, degrees C
+    double initial_ice_thickness = 0;       // line 27, m
+    double initial_ice_temp_c = 0.5;        // line 28, degrees C
 
     // Lines 26 to 28 as read: the front end writes these lines as they were typed, so a text
     // that still reads as its value is written again as it stands ("0.0" stays "0.0").

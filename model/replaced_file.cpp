@@ -17,8 +17,8 @@ void replace_file(const std::string& path, std::string_view text) {
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        throw InputError({path, 0}, std::string("cannot write the file (") +
-                                        std::strerror(errno) + ")");
+        throw InputError({path, 0},
+                         std::string("cannot write the file (") + std::strerror(errno) + ")");
     }
     bool ok = true;
     std::size_t done = 0;
@@ -35,8 +35,8 @@ void replace_file(const std::string& path, std::string_view text) {
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false, error = errno;
     if (!ok) {
         std::remove(temp.c_str());
-        throw InputError({path, 0}, std::string("cannot write the file (") +
-                                        std::strerror(error) + ")");
+        throw InputError({path, 0},
+                         std::string("cannot write the file (") + std::strerror(error) + ")");
     }
 }
 

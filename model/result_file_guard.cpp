@@ -57,8 +57,8 @@ void refuse_unsafe_result_files(const std::string& folder, const std::string& pa
                              "device); remove it or move it away");
         }
         if (same_file(status, par_path)) {
-            throw InputError({path, 0}, "the result file is the same file as " + par_path +
-                                            " (" + how_same(par_path) +
+            throw InputError({path, 0}, "the result file is the same file as " + par_path + " (" +
+                                            how_same(par_path) +
                                             "), which the run would overwrite; remove the "
                                             "result file");
         }

@@ -36,9 +36,9 @@ void ColumnSink::step(long long, const LakeState& start, const StepFluxes& f) {
 
 const std::vector<std::string>& result_column_names() {
     static const std::vector<std::string> names = {
-        "step",   "Surfmod",  "Meanmod", "Botmod",          "Temperature.Botsedmax",
-        "MixedLayer", "Ice Tempr", "Mixlayer", "Ice", "Snow", "Depth.Botsedmax",
-        "LW Net", "Sensible", "Latent",  "Total",           "SW Net"};
+        "step",      "Surfmod",  "Meanmod", "Botmod", "Temperature.Botsedmax", "MixedLayer",
+        "Ice Tempr", "Mixlayer", "Ice",     "Snow",   "Depth.Botsedmax",       "LW Net",
+        "Sensible",  "Latent",   "Total",   "SW Net"};
     return names;
 }
 
@@ -57,22 +57,54 @@ std::vector<double> result_column(const ColumnSink& sink, std::string_view name)
         const StepFluxes& f = sink.fluxes[i];
         double v = 0;
         switch (column) {
-            case 0: v = static_cast<double>(i + 1); break;
-            case 1: v = s.surface_temp - k; break;
-            case 2: v = s.mean_water_temp - k; break;
-            case 3: v = s.bottom_temp - k; break;
-            case 4: v = s.sediment_layer_temp - k; break;
-            case 5: v = s.mixed_layer_temp - k; break;
-            case 6: v = s.ice_surface_temp - k; break;
-            case 7: v = s.mixed_layer_depth; break;
-            case 8: v = s.ice_thickness; break;
-            case 9: v = s.snow_thickness; break;
-            case 10: v = s.sediment_layer_depth; break;
-            case 11: v = f.net_longwave; break;
-            case 12: v = -f.sensible_heat_flux; break;
-            case 13: v = -f.latent_heat_flux; break;
-            case 14: v = f.surface_heat_flux; break;
-            default: v = f.solar_in; break;
+            case 0:
+                v = static_cast<double>(i + 1);
+                break;
+            case 1:
+                v = s.surface_temp - k;
+                break;
+            case 2:
+                v = s.mean_water_temp - k;
+                break;
+            case 3:
+                v = s.bottom_temp - k;
+                break;
+            case 4:
+                v = s.sediment_layer_temp - k;
+                break;
+            case 5:
+                v = s.mixed_layer_temp - k;
+                break;
+            case 6:
+                v = s.ice_surface_temp - k;
+                break;
+            case 7:
+                v = s.mixed_layer_depth;
+                break;
+            case 8:
+                v = s.ice_thickness;
+                break;
+            case 9:
+                v = s.snow_thickness;
+                break;
+            case 10:
+                v = s.sediment_layer_depth;
+                break;
+            case 11:
+                v = f.net_longwave;
+                break;
+            case 12:
+                v = -f.sensible_heat_flux;
+                break;
+            case 13:
+                v = -f.latent_heat_flux;
+                break;
+            case 14:
+                v = f.surface_heat_flux;
+                break;
+            default:
+                v = f.solar_in;
+                break;
         }
         out[i] = v;
     }

@@ -83,7 +83,7 @@ struct IceSeason {
 struct RunSummary {
     long long steps = 0;
     std::vector<IceSeason> seasons;
-    double max_surface_temp_c = 0;        // over the lines shown
+    double max_surface_temp_c = 0;  // over the lines shown
     double mean_surface_temp_c = 0;
     double mean_mixed_layer_depth_m = 0;
     double max_ice_thickness_m = 0;

@@ -55,7 +55,8 @@ private:
 
 // Sine of the solar elevation at the given day of the year and local solar hour.
 double sun_height(double day_of_year, double hour) {
-    const double declination = 23.44 * pi / 180.0 * std::sin(2.0 * pi * (day_of_year - 81.0) / 365.0);
+    const double declination =
+        23.44 * pi / 180.0 * std::sin(2.0 * pi * (day_of_year - 81.0) / 365.0);
     const double lat = latitude_deg * pi / 180.0;
     const double hour_angle = 2.0 * pi * (hour - 12.0) / 24.0;
     return std::sin(lat) * std::sin(declination) +
@@ -80,8 +81,9 @@ double wet_bulb(double t_air, double t_dew) {
 }
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: make_sample_forcing --type A|B [--years N] [--step-minutes M] --out FILE\n");
+    std::fprintf(
+        stderr,
+        "usage: make_sample_forcing --type A|B [--years N] [--step-minutes M] --out FILE\n");
 }
 
 }  // namespace
@@ -120,14 +122,14 @@ int main(int argc, char** argv) {
 
     Noise noise(type == 'A' ? 20240101u : 20240102u);
     const double steps_per_day = 1440.0 / step_minutes;
-    RedNoise weather(noise, 3.0 * steps_per_day);    // synoptic temperature anomalies
-    RedNoise dryness(noise, 1.0 * steps_per_day);    // dew-point depression
+    RedNoise weather(noise, 3.0 * steps_per_day);  // synoptic temperature anomalies
+    RedNoise dryness(noise, 1.0 * steps_per_day);  // dew-point depression
     RedNoise clouds(noise, 0.7 * steps_per_day);
     RedNoise gusts(noise, 0.5 * steps_per_day);
 
     const long records = long(years) * 365 * long(steps_per_day);
     for (long n = 0; n < records; ++n) {
-        const double days = n / steps_per_day;              // since midnight of 1 January
+        const double days = n / steps_per_day;  // since midnight of 1 January
         const double day_of_year = std::fmod(days, 365.0) + 1.0;
         const double hour = std::fmod(days, 1.0) * 24.0;
         const double season = std::cos(2.0 * pi * (day_of_year - 20.0) / 365.0);  // +1 late January
@@ -143,9 +145,10 @@ int main(int argc, char** argv) {
         cover = std::fmin(10.0, std::fmax(0.0, std::round(cover)));
 
         // Dew point below the air temperature; drier air under clear sky.
-        const double depression = std::fmax(0.3, 1.5 + 2.5 * (1.0 - cover / 10.0) +
-                                                      0.8 * daily_range / 4.5 * std::sin(2.0 * pi * (hour - 9.0) / 24.0) +
-                                                      1.0 * dryness.next());
+        const double depression =
+            std::fmax(0.3, 1.5 + 2.5 * (1.0 - cover / 10.0) +
+                               0.8 * daily_range / 4.5 * std::sin(2.0 * pi * (hour - 9.0) / 24.0) +
+                               1.0 * dryness.next());
         const double t_dew = t_air - depression;
 
         const double wind = std::fmax(0.3, 4.0 + 0.8 * season + 2.0 * gusts.next());
@@ -162,8 +165,10 @@ int main(int argc, char** argv) {
         const double global = clear_sky * (1.0 - 0.7 * std::pow(cover / 10.0, 2.0));
         // Surface: ice-covered (at most 0 C) from mid-December to late April, else open water.
         const bool ice_season = day_of_year >= 345.0 || day_of_year < 115.0;
-        const double t_surface = ice_season ? std::fmin(0.0, 0.5 * t_air)
-                                            : std::fmax(0.5, 9.0 - 10.0 * std::cos(2.0 * pi * (day_of_year - 35.0) / 365.0));
+        const double t_surface =
+            ice_season
+                ? std::fmin(0.0, 0.5 * t_air)
+                : std::fmax(0.5, 9.0 - 10.0 * std::cos(2.0 * pi * (day_of_year - 35.0) / 365.0));
         const double albedo = ice_season ? 0.6 : 0.07;
         const double sigma = 5.67e-8;
         const double ta_k = t_air + 273.15;

@@ -31,10 +31,10 @@ inline std::string par_inf_text(long steps, const std::string& forcing, int type
         int line;  // 1-based
         std::string text;
     } own_lines[] = {{1, std::to_string(steps - 1)},
-                     {6, "15"},     // depth, m
+                     {6, "15"},  // depth, m
                      {12, std::to_string(step_minutes)},
-                     {14, "1"},     // initial profile "Other"
-                     {16, "12"},    // initial mixed-layer depth, m
+                     {14, "1"},   // initial profile "Other"
+                     {16, "12"},  // initial mixed-layer depth, m
                      {20, forcing},
                      {23, std::to_string(type_code)},
                      {26, "1.0"},   // initial mixed-layer temperature, C

@@ -53,7 +53,8 @@ double number_of(const QLineEdit* e) {
     try {
         return quarn::StrToFloat(e->text());
     } catch (const quarn::NumberTextError& x) {
-        throw quarn::NumberTextError(QStringLiteral("%1: %2").arg(e->accessibleName(), x.message()));
+        throw quarn::NumberTextError(
+            QStringLiteral("%1: %2").arg(e->accessibleName(), x.message()));
     }
 }
 
@@ -61,14 +62,14 @@ long long whole_of(const QLineEdit* e) {
     try {
         return quarn::StrToInt(e->text());
     } catch (const quarn::NumberTextError& x) {
-        throw quarn::NumberTextError(QStringLiteral("%1: %2").arg(e->accessibleName(), x.message()));
+        throw quarn::NumberTextError(
+            QStringLiteral("%1: %2").arg(e->accessibleName(), x.message()));
     }
 }
 
 }  // namespace
 
-CalibrationWindow::CalibrationWindow(const QString& folder, CalibrationHooks hooks,
-                                     QWidget* parent)
+CalibrationWindow::CalibrationWindow(const QString& folder, CalibrationHooks hooks, QWidget* parent)
     : QWidget(parent, Qt::Window), folder_(folder), hooks_(std::move(hooks)) {
     setObjectName(QStringLiteral("CalibrationWindow"));
     setWindowTitle(QStringLiteral("Calibration"));
@@ -215,8 +216,7 @@ void CalibrationWindow::buildSettings(QWidget* area) {
     connect(use_, &QPushButton::clicked, this, &CalibrationWindow::useValues);
 }
 
-void CalibrationWindow::setObservationFiles(const QString& temperature_obs,
-                                            const QString& ice_obs,
+void CalibrationWindow::setObservationFiles(const QString& temperature_obs, const QString& ice_obs,
                                             const QString& ice_thickness_obs) {
     temperature_obs_->setText(temperature_obs);
     ice_obs_->setText(ice_obs);
@@ -226,7 +226,8 @@ void CalibrationWindow::setObservationFiles(const QString& temperature_obs,
 void CalibrationWindow::prepare(const QString& temperature_obs, const QString& ice_obs,
                                 const QString& ice_thickness_obs, long long steps) {
     setObservationFiles(temperature_obs, ice_obs, ice_thickness_obs);
-    const long long split = std::max<long long>(1, static_cast<long long>(steps * calibration_share));
+    const long long split =
+        std::max<long long>(1, static_cast<long long>(steps * calibration_share));
     cal_from_->setText(QStringLiteral("1"));
     cal_to_->setText(QString::number(std::max<long long>(split, 1)));
     const bool validation = steps > split;

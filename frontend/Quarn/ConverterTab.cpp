@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
-#include <QStackedWidget>
 
 #include "frontend/Quarn/FormBuilders.h"
 #include "frontend/core/ConverterGridModel.h"
@@ -72,18 +72,18 @@ void ConverterTab::buildInputs() {
     QWidget* page = this;
     form::label(page, QStringLiteral("Input file name"), 8, 6);
     Edit14 = form::edit(page, "Edit14", QStringLiteral("Input file name"), QString(),
-                      QRect(8, 22, 326, 21));
+                        QRect(8, 22, 326, 21));
     auto* plus = form::button(page, "Button4", QStringLiteral("+"), QRect(336, 22, 21, 21));
     connect(plus, &QPushButton::clicked, this, [this] { Button4Click(); });
 
     form::label(page, QStringLiteral("Output file name"), 8, 48);
     Edit15 = form::edit(page, "Edit15", QStringLiteral("Output file name"), QString(),
-                      QRect(8, 64, 349, 21));
+                        QRect(8, 64, 349, 21));
 
     const QString step_caption = QStringLiteral("INITIAL TIME STEP [sec]      ");
     form::label(page, step_caption, 8, 92, 150);
     LabeledEdit2 = form::edit(page, "LabeledEdit2", step_caption, QStringLiteral("1800"),
-                            QRect(8, 108, 110, 21));
+                              QRect(8, 108, 110, 21));
     connect(LabeledEdit2, &QLineEdit::textChanged, this, [this] { LabeledEdit2Change(); });
 
     form::label(page, QStringLiteral("ratio"), 160, 92);
@@ -144,9 +144,9 @@ void ConverterTab::buildCounts() {
     result_step->setAccessibleName(step_group);
     result_step->setGeometry(8, 138, 172, 74);
     Edit17 = form::edit(result_step, "Edit17", QStringLiteral("[sec] "), QStringLiteral("---"),
-                      QRect(48, 20, 116, 21), 8);
+                        QRect(48, 20, 116, 21), 8);
     Edit18 = form::edit(result_step, "Edit18", QStringLiteral("[min] "), QStringLiteral("---"),
-                      QRect(48, 46, 116, 21), 8);
+                        QRect(48, 46, 116, 21), 8);
 
     const QString count_group = QStringLiteral("  NUMBER OF STEPS  ");
     auto* counts = new QGroupBox(count_group, page);
@@ -181,12 +181,12 @@ void ConverterTab::buildCounts() {
         g->setGeometry(box);
         return g;
     };
-    Gauge4 = gauge(quarn::Gauge::Kind::HorizontalBar, "Gauge4",
-                              QStringLiteral("loading progress"), QRect(124, 224, 150, 19));
-    Gauge5 = gauge(quarn::Gauge::Kind::HorizontalBar, "Gauge5",
-                              QStringLiteral("column progress"), QRect(124, 256, 150, 19));
+    Gauge4 = gauge(quarn::Gauge::Kind::HorizontalBar, "Gauge4", QStringLiteral("loading progress"),
+                   QRect(124, 224, 150, 19));
+    Gauge5 = gauge(quarn::Gauge::Kind::HorizontalBar, "Gauge5", QStringLiteral("column progress"),
+                   QRect(124, 256, 150, 19));
     Gauge6 = gauge(quarn::Gauge::Kind::Needle, "Gauge6", QStringLiteral("row progress"),
-                              QRect(282, 218, 75, 62));
+                   QRect(282, 218, 75, 62));
 }
 
 void ConverterTab::buildTables() {

@@ -1,6 +1,4 @@
 // "Data  Converter" tab: result step, choosing the input, LOAD DATA, CONVERT and the output.
-#include "frontend/Quarn/ConverterTab.h"
-
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "frontend/Quarn/ConverterTab.h"
 #include "frontend/core/ConverterConversion.h"
 #include "frontend/core/ConverterGridModel.h"
 #include "frontend/core/ConverterResultStep.h"

@@ -1,6 +1,4 @@
 // Forcing tab operations: the open-file dialog, Check Data and LOAD DATA.
-#include "frontend/Quarn/ForcingTab.h"
-
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +8,7 @@
 #include <climits>
 #include <optional>
 
+#include "frontend/Quarn/ForcingTab.h"
 #include "frontend/Quarn/OwnFolder.h"
 #include "frontend/core/ForcingLoader.h"
 #include "frontend/core/ForcingPreviewModel.h"

@@ -86,16 +86,16 @@ private:
     // The preview's text colour (its background colour hides the values).
     void setGridTextColor(const QColor& color);
     std::function<bool()> writepar_;
-    QRadioButton* RadioButton3 = nullptr;  // "Type B"
-    QRadioButton* RadioButton5 = nullptr;  // "Type A"
-    QPushButton* SpeedButton10 = nullptr;  // "LOAD DATA"
-    QPushButton* SpeedButton12 = nullptr;  // "Check Data "
-    QLabel* StaticText1 = nullptr;         // number of records
-    QLineEdit* Edit7 = nullptr;            // forcing file name
-    QLineEdit* Edit4 = nullptr;            // "Vane height [m]", line 4
-    QLineEdit* Edit5 = nullptr;            // "Temp. meas. height [m]", line 5
-    TextSpinBox* SpinEdit6 = nullptr;      // Julian day of the first step
-    QTableView* StringGrid6 = nullptr;     // preview grid
+    QRadioButton* RadioButton3 = nullptr;                  // "Type B"
+    QRadioButton* RadioButton5 = nullptr;                  // "Type A"
+    QPushButton* SpeedButton10 = nullptr;                  // "LOAD DATA"
+    QPushButton* SpeedButton12 = nullptr;                  // "Check Data "
+    QLabel* StaticText1 = nullptr;                         // number of records
+    QLineEdit* Edit7 = nullptr;                            // forcing file name
+    QLineEdit* Edit4 = nullptr;                            // "Vane height [m]", line 4
+    QLineEdit* Edit5 = nullptr;                            // "Temp. meas. height [m]", line 5
+    TextSpinBox* SpinEdit6 = nullptr;                      // Julian day of the first step
+    QTableView* StringGrid6 = nullptr;                     // preview grid
     quarn::ForcingPreviewModel* ForcingPreview = nullptr;  // owns ForcingBuffer
     quarn::Gauge* Gauge3 = nullptr;                        // load progress
 };

@@ -33,15 +33,17 @@ int progress_step_of_line(const QString& line) {
 
 ModelConsole::ModelConsole(const QString& program, int expected_steps, const QString& finish_line,
                            QWidget* parent)
-    : ModelConsole(program, [&] {
-          ConsoleOptions o;
-          o.expected_steps = expected_steps;
-          o.finish_line = finish_line;
-          return o;
-      }(), parent) {}
+    : ModelConsole(
+          program,
+          [&] {
+              ConsoleOptions o;
+              o.expected_steps = expected_steps;
+              o.finish_line = finish_line;
+              return o;
+          }(),
+          parent) {}
 
-ModelConsole::ModelConsole(const QString& program, const ConsoleOptions& options,
-                           QWidget* parent)
+ModelConsole::ModelConsole(const QString& program, const ConsoleOptions& options, QWidget* parent)
     : QWidget(parent, Qt::Window),
       program_(program),
       finish_line_(options.finish_line),

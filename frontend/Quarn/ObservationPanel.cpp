@@ -35,7 +35,8 @@ ObservationPanel::ObservationPanel(QWidget* parent) : QWidget(parent) {
     first_record_->setAccessibleName(QStringLiteral("First record"));
     first_record_->setPlaceholderText(QStringLiteral("yyyy-MM-dd HH:mm"));
     first_record_->setToolTip(
-        QStringLiteral("Date and time of the first forcing record, in the forcing's own clock; empty: step numbers"));
+        QStringLiteral("Date and time of the first forcing record, in the forcing's own clock; "
+                       "empty: step numbers"));
     first_record_->setGeometry(label_width - 4, 94, 112, row_height);
     date_label->setBuddy(first_record_);
     show_ = new QCheckBox(QStringLiteral("Show observations"), group);
@@ -44,8 +45,7 @@ ObservationPanel::ObservationPanel(QWidget* parent) : QWidget(parent) {
     show_->setChecked(true);
     show_->setGeometry(216, 94, 140, row_height);
 
-    connect(first_record_, &QLineEdit::editingFinished, this,
-            &ObservationPanel::firstRecordEdited);
+    connect(first_record_, &QLineEdit::editingFinished, this, &ObservationPanel::firstRecordEdited);
     connect(show_, &QCheckBox::toggled, this, [this](bool on) {
         if (updating_) return;
         emit showChanged(on);

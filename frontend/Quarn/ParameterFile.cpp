@@ -149,8 +149,8 @@ bool ParameterPanel::SpeedButton2Click() {
     SpinEdit4->setText(text_of(ParLine::SedimentDepth));
     SpinEdit3->setText(text_of(ParLine::Fetch));
     const std::pair<ParLine, QLineEdit*> later_boxes[] = {
-        {ParLine::AlbedoWater, Edit8}, {ParLine::AlbedoIce, Edit10},  {ParLine::AlbedoSnow, Edit9},
-        {ParLine::StepMinutes, Edit16}, {ParLine::BottomTemp, Edit6}, {ParLine::MlDepth, Edit11},
+        {ParLine::AlbedoWater, Edit8},  {ParLine::AlbedoIce, Edit10},  {ParLine::AlbedoSnow, Edit9},
+        {ParLine::StepMinutes, Edit16}, {ParLine::BottomTemp, Edit6},  {ParLine::MlDepth, Edit11},
         {ParLine::Edit12, Edit12},      {ParLine::ShapeFactor, Edit13}};
     for (const auto& [line, box] : later_boxes) put_text(box, text_of(line));
 
@@ -237,22 +237,43 @@ void ParameterPanel::applyParLine(quarn::ParLine line, const QString& text) {
     // text that is no number changes nothing.
     const std::optional<double> number = quarn::text_to_float(text);
     switch (line) {
-        case ParLine::Latitude: Edit1->setText(text); break;
-        case ParLine::VaneHeight: forcing_.showHeights(text, now.temp_height); break;
-        case ParLine::TempHeight: forcing_.showHeights(now.vane_height, text); break;
-        case ParLine::Depth: SpinEdit2->setText(text); break;
-        case ParLine::SedimentDepth: SpinEdit4->setText(text); break;
-        case ParLine::Fetch: SpinEdit3->setText(text); break;
-        case ParLine::AlbedoWater: Edit8->setText(text); break;
-        case ParLine::AlbedoIce: Edit10->setText(text); break;
-        case ParLine::AlbedoSnow: Edit9->setText(text); break;
+        case ParLine::Latitude:
+            Edit1->setText(text);
+            break;
+        case ParLine::VaneHeight:
+            forcing_.showHeights(text, now.temp_height);
+            break;
+        case ParLine::TempHeight:
+            forcing_.showHeights(now.vane_height, text);
+            break;
+        case ParLine::Depth:
+            SpinEdit2->setText(text);
+            break;
+        case ParLine::SedimentDepth:
+            SpinEdit4->setText(text);
+            break;
+        case ParLine::Fetch:
+            SpinEdit3->setText(text);
+            break;
+        case ParLine::AlbedoWater:
+            Edit8->setText(text);
+            break;
+        case ParLine::AlbedoIce:
+            Edit10->setText(text);
+            break;
+        case ParLine::AlbedoSnow:
+            Edit9->setText(text);
+            break;
         case ParLine::Transparency:
             if (number) select_item(ComboBox1, *number);
             break;
         case ParLine::BottomSediments:
             if (number) CheckBox2->setChecked(*number != 0.0);
             break;
-        case ParLine::ForcingFile: forcing_.showForcingFile(text); break;
-        default: break;
+        case ParLine::ForcingFile:
+            forcing_.showForcingFile(text);
+            break;
+        default:
+            break;
     }
 }

@@ -5,19 +5,18 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "frontend/Quarn/ObservationPanel.h"
-#include "frontend/core/WindowPlacement.h"
 #include "frontend/Unit2/TT.h"
 #include "frontend/Unit3/TD.h"
 #include "frontend/Unit4/TF.h"
 #include "frontend/charts/DetailChartWindow.h"
+#include "frontend/core/WindowPlacement.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -72,34 +71,32 @@ ResultViewer::ResultViewer(QWidget* parent) : QWidget(parent) {
     QWidget* page = this;
     QPushButton* button = nullptr;
     // Listed in series order; the boxes stand top to bottom as the tab shows them.
-    temperature_boxes_ =
-        series_group(page, QStringLiteral("Temperature"), QRect(10, 10, 360, 168),
-                     {{"CheckBox5", "Surface"},
-                      {"CheckBox7", "Bottom sediment maximum"},
-                      {"CheckBox6", "Mean"},
-                      {"CheckBox9", "Bottom"},
-                      {"CheckBox4", "Mixed layer"},
-                      {"CheckBox8", "Ice "}},
-                     "BitBtn1", button);
+    temperature_boxes_ = series_group(page, QStringLiteral("Temperature"), QRect(10, 10, 360, 168),
+                                      {{"CheckBox5", "Surface"},
+                                       {"CheckBox7", "Bottom sediment maximum"},
+                                       {"CheckBox6", "Mean"},
+                                       {"CheckBox9", "Bottom"},
+                                       {"CheckBox4", "Mixed layer"},
+                                       {"CheckBox8", "Ice "}},
+                                      "BitBtn1", button);
     // Series order: Surface, Mean, Bottom, Bot. sed. max., MixedLayer, Ice Tempr.
-    temperature_boxes_ = {temperature_boxes_[0], temperature_boxes_[2],
-                            temperature_boxes_[3], temperature_boxes_[1],
-                            temperature_boxes_[4], temperature_boxes_[5]};
+    temperature_boxes_ = {temperature_boxes_[0], temperature_boxes_[2], temperature_boxes_[3],
+                          temperature_boxes_[1], temperature_boxes_[4], temperature_boxes_[5]};
     connect(button, &QPushButton::clicked, this, &ResultViewer::BitBtn1Click);
     depth_boxes_ = series_group(page, QStringLiteral("Depth"), QRect(10, 188, 360, 124),
-                                  {{"CheckBox19", "Mixed layer"},
-                                   {"CheckBox20", "Ice"},
-                                   {"CheckBox18", "Snow"},
-                                   {"CheckBox21", "Bottom sediment maximum"}},
-                                  "BitBtn2", button);
+                                {{"CheckBox19", "Mixed layer"},
+                                 {"CheckBox20", "Ice"},
+                                 {"CheckBox18", "Snow"},
+                                 {"CheckBox21", "Bottom sediment maximum"}},
+                                "BitBtn2", button);
     connect(button, &QPushButton::clicked, this, &ResultViewer::BitBtn2Click);
     flux_boxes_ = series_group(page, QStringLiteral("Fluxes"), QRect(10, 322, 360, 146),
-                                 {{"CheckBox24", "LWnet"},
-                                  {"CheckBox25", "Sensible"},
-                                  {"CheckBox26", "Latent"},
-                                  {"CheckBox27", "Total"},
-                                  {"CheckBox10", "SWnet"}},
-                                 "BitBtn3", button);
+                               {{"CheckBox24", "LWnet"},
+                                {"CheckBox25", "Sensible"},
+                                {"CheckBox26", "Latent"},
+                                {"CheckBox27", "Total"},
+                                {"CheckBox10", "SWnet"}},
+                               "BitBtn3", button);
     connect(button, &QPushButton::clicked, this, &ResultViewer::BitBtn3Click);
 
     observations_ = new ObservationPanel(page);
@@ -150,8 +147,9 @@ void ResultViewer::showDetailWindow(QWidget* widget) {
     window->setObservations(matched_);
     // Each new window steps down and right from the last, instead of covering it.
     int open = 0;
-    for (const quarn::DetailChartWindow* w : this->window()->findChildren<quarn::DetailChartWindow*>(
-             QString(), Qt::FindDirectChildrenOnly))
+    for (const quarn::DetailChartWindow* w :
+         this->window()->findChildren<quarn::DetailChartWindow*>(QString(),
+                                                                 Qt::FindDirectChildrenOnly))
         if (w != window && w->isVisible()) ++open;
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);

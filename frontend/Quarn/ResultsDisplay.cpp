@@ -4,12 +4,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 #include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
-
-#include <QTableView>
 
 #include "frontend/Quarn/EscapeKey.h"
 #include "frontend/Quarn/ForcingTab.h"
@@ -17,8 +16,8 @@
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/MemoryRelease.h"
-#include "frontend/core/ResultFileReader.h"
 #include "frontend/core/NumberText.h"
+#include "frontend/core/ResultFileReader.h"
 #include "frontend/core/ResultPasses.h"
 #include "frontend/core/ResultTableModel.h"
 #include "frontend/core/RunFolderFiles.h"
@@ -98,8 +97,7 @@ void RunAndResults::display() {
         return;
     }
     if (show_flux) {
-        Gauge2->setProgress(
-            static_cast<int>(std::min(2LL * DisplayRowMark, (long long)INT_MAX)));
+        Gauge2->setProgress(static_cast<int>(std::min(2LL * DisplayRowMark, (long long)INT_MAX)));
     } else {
         Gauge2->setProgress(DisplayRowMark);
         // Without fluxes the Fluxes table shrinks to an empty grid of one row.
@@ -214,7 +212,8 @@ bool RunAndResults::fluxPass(quarn::ResultFileRead& flux) {
     Chart1->setSeriesActive(sw_series, true);
 
     const int total = f.rows_started();
-    if (f.row_count > 0) Chart1->expectPoints(f.value(0, 0), f.value(f.row_count - 1, 0), f.row_count);
+    if (f.row_count > 0)
+        Chart1->expectPoints(f.value(0, 0), f.value(f.row_count - 1, 0), f.row_count);
     long long gauge = Gauge2->progress();
     int row = 0;
     while (row < total) {

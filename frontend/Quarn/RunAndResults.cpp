@@ -4,8 +4,8 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QLabel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>

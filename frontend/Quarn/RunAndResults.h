@@ -148,7 +148,7 @@ private:
     quarn::EscapeKeyWatch* escape_ = nullptr;
     QList<QPointer<quarn::ModelConsole>> consoles_;
     QList<QPointer<quarn::ModelConsole>> model_consoles_;  // model runs still going
-    bool run_allowed_ = false;  // by LOAD DATA
+    bool run_allowed_ = false;                             // by LOAD DATA
     bool busy_ = false;  // DISPLAY running: further clicks wait for its end
     std::function<quarn::ObservationSettings()> observation_source_;
     std::shared_ptr<const quarn::MatchedObservations> matched_;

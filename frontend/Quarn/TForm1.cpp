@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QFontDatabase>
-#include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -20,8 +20,8 @@
 
 #include "frontend/Calibration/CalibrationWindow.h"
 #include "frontend/Quarn/ConverterTab.h"
-#include "frontend/Quarn/ModelConsole.h"
 #include "frontend/Quarn/ForcingTab.h"
+#include "frontend/Quarn/ModelConsole.h"
 #include "frontend/Quarn/ObservationPanel.h"
 #include "frontend/Quarn/OwnFolder.h"
 #include "frontend/Quarn/ParameterPanel.h"
@@ -121,8 +121,7 @@ void TForm1::wirePanels() {
             &ParameterPanel::setStepsFromRecords);
     connect(forcing_, &ForcingTab::forcingTypeShown, parameters_, &ParameterPanel::showForcingType);
     connect(forcing_, &ForcingTab::forcingFileShown, parameters_, &ParameterPanel::showForcingFile);
-    connect(forcing_, &ForcingTab::programStartRequested, results_,
-            &RunAndResults::startInConsole);
+    connect(forcing_, &ForcingTab::programStartRequested, results_, &RunAndResults::startInConsole);
     viewer_->setStepsSource([this] { return parameters_->stepsText(); });
     connect(results_, &RunAndResults::detailsRequested, viewer_, &ResultViewer::openAndDraw);
     connect(converter_, &ConverterTab::columnCountChanged, Timer1, &QTimer::stop);

@@ -28,10 +28,10 @@ public:
 
     // The panels, children of the window, alive as long as it is.
     ParameterPanel* parameterPanel() const { return parameters_; }  // tab "Quarn  Model "
-    ForcingTab* forcingTab() const { return forcing_; }              // tab "Input  Data  Type"
-    RunAndResults* runPanel() const { return results_; }  // RUN, DISPLAY, charts, tables
-    ResultViewer* resultViewer() const { return viewer_; }           // tab "Result  viewer"
-    ConverterTab* converterTab() const { return converter_; }        // tab "Data  Converter"
+    ForcingTab* forcingTab() const { return forcing_; }             // tab "Input  Data  Type"
+    RunAndResults* runPanel() const { return results_; }            // RUN, DISPLAY, charts, tables
+    ResultViewer* resultViewer() const { return viewer_; }          // tab "Result  viewer"
+    ConverterTab* converterTab() const { return converter_; }       // tab "Data  Converter"
 
     // The page of the left page control for a tab index 0..3.
     QWidget* leftPage(int index) const;

@@ -14,8 +14,7 @@ quarn::DetailWindowKind TT::windowKind() {
     kind.save_panel_name = QStringLiteral("Panel6");
     kind.close_panel_name = QStringLiteral("Panel1");
     kind.series = {
-        {QStringLiteral("Surface"), 2, QColor(0x80, 0x80, 0xFF), QColor(0x24, 0x92, 0xFF),
-         true},
+        {QStringLiteral("Surface"), 2, QColor(0x80, 0x80, 0xFF), QColor(0x24, 0x92, 0xFF), true},
         {QStringLiteral("Mean"), 3, QColor(0x80, 0x80, 0x80), QColor(0x80, 0x80, 0x80)},
         {QStringLiteral("Bottom"), 4, QColor(0xFF, 0x80, 0x00), QColor(0xFB, 0x7D, 0x00)},
         {QStringLiteral("Bot. sed. max."), 5, QColor(0x00, 0x80, 0x00), QColor(0x00, 0x9F, 0x00)},

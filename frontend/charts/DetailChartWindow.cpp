@@ -245,11 +245,10 @@ void DetailChartWindow::draw() {
     if (matched_) {
         show_observation_markers(Chart2, markers_, *matched_, static_cast<double>(lower),
                                  static_cast<double>(upper));
-        const SkillTopic topic = kind_.observations == ObservationView::Depth
-                                     ? SkillTopic::Ice
-                                     : kind_.observations == ObservationView::Temperature
-                                           ? SkillTopic::Temperature
-                                           : SkillTopic::All;
+        const SkillTopic topic = kind_.observations == ObservationView::Depth ? SkillTopic::Ice
+                                 : kind_.observations == ObservationView::Temperature
+                                     ? SkillTopic::Temperature
+                                     : SkillTopic::All;
         skill_->setText(skill_text(
             skill_over(*matched_, static_cast<double>(lower), static_cast<double>(upper)), topic));
         skill_->setAccessibleName(skill_->text());

@@ -27,7 +27,7 @@ struct DetailSeries {
     QString title;  // exact, trailing blanks included
     int column;     // column of the file row, 1-based (column 1 is the step)
     QColor line;
-    QColor legend;  // invalid: the line colour
+    QColor legend;        // invalid: the line colour
     bool on_top = false;  // drawn above the others with a dash (it often lies under another)
 };
 

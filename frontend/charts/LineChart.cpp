@@ -472,10 +472,10 @@ QString LineChart::readOutAt(const QPoint& position) const {
             if (distance < best_distance) {
                 best_distance = distance;
                 const QString step = GeneralText(it->key, 12, 0);
-                const QString where =
-                    calendar_.has_dates()
-                        ? QStringLiteral("%1, step %2").arg(step_date_text(calendar_, it->key), step)
-                        : QStringLiteral("step %1").arg(step);
+                const QString where = calendar_.has_dates()
+                                          ? QStringLiteral("%1, step %2")
+                                                .arg(step_date_text(calendar_, it->key), step)
+                                          : QStringLiteral("step %1").arg(step);
                 text = QStringLiteral("%1: %2, value %3")
                            .arg(s.title.trimmed(), where, GeneralText(it->value, 7, 2));
             }
@@ -507,9 +507,8 @@ void LineChart::onMousePress(QMouseEvent* event) {
     // Shift and drag pans the plot; a plain drag draws the zoom box. A press on the legend is
     // a click on its entry, which no zoom box may swallow.
     const bool on_legend = legend_cell_->outerRect().contains(event->pos());
-    plot_->setSelectionRectMode(event->modifiers() & Qt::ShiftModifier || on_legend
-                                    ? QCP::srmNone
-                                    : QCP::srmCustom);
+    plot_->setSelectionRectMode(
+        event->modifiers() & Qt::ShiftModifier || on_legend ? QCP::srmNone : QCP::srmCustom);
 }
 
 void LineChart::onMouseRelease(QMouseEvent*) { plot_->setSelectionRectMode(QCP::srmCustom); }

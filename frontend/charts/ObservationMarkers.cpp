@@ -24,8 +24,8 @@ void put_points(LineChart* chart, int series, const QList<MatchedValue>& values,
 ObservationMarkerSeries add_observation_markers(LineChart* chart, ObservationView view) {
     ObservationMarkerSeries s;
     if (view == ObservationView::Temperature) {
-        s.mixed_layer = chart->addMarkerSeries(QStringLiteral("Obs. mixed layer"),
-                                               QColor(0xD0, 0x00, 0x00));
+        s.mixed_layer =
+            chart->addMarkerSeries(QStringLiteral("Obs. mixed layer"), QColor(0xD0, 0x00, 0x00));
         s.bottom = chart->addMarkerSeries(QStringLiteral("Obs. bottom"), QColor(0x80, 0x40, 0x00));
     } else if (view == ObservationView::Depth) {
         s.ice_on = chart->addEventSeries(QStringLiteral("Obs. ice on"), QColor(0x00, 0x60, 0xFF));

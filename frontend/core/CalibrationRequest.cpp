@@ -115,8 +115,8 @@ QList<CalibrationParameter> default_calibration_parameters() {
         range("water_albedo", "Albedo water", true, 0.04, 0.12),
         range("ice_albedo", "Albedo ice", true, 0.3, 0.8),
         range("fetch", "Fetch [m]", false, 200, 10000),
-        choice("transparency", "Transparency", {QStringLiteral("0"), QStringLiteral("1"),
-                                                QStringLiteral("2")}),
+        choice("transparency", "Transparency",
+               {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}),
         choice("sediments", "Bottom sediments", {QStringLiteral("on"), QStringLiteral("off")}),
     };
 }
@@ -277,7 +277,8 @@ bool calibrated_changes(const QString& current_par, const QString& calibrated_pa
     }
     QString forcing = line_text(calibrated, ParLine::ForcingFile);
     if (!forcing.isEmpty()) {
-        forcing = QDir::cleanPath(QFileInfo(calibrated_par).absoluteDir().absoluteFilePath(forcing));
+        forcing =
+            QDir::cleanPath(QFileInfo(calibrated_par).absoluteDir().absoluteFilePath(forcing));
         const QString before = line_text(now, ParLine::ForcingFile);
         if (forcing != before)
             changes.append({line_number(ParLine::ForcingFile), QStringLiteral("Forcing file"),

@@ -11,13 +11,13 @@
 namespace quarn {
 
 struct CalibrationParameter {
-    QString name;          // the program's name ("wind_factor", "fetch", ...)
-    QString label;         // what the window shows
-    bool chosen = false;   // ticked for calibration
+    QString name;         // the program's name ("wind_factor", "fetch", ...)
+    QString label;        // what the window shows
+    bool chosen = false;  // ticked for calibration
     bool is_choice = false;
-    double low = 0;        // bounds of a range
+    double low = 0;  // bounds of a range
     double high = 0;
-    QStringList choices;   // items of a choice ("0", "1", "2" / "on", "off")
+    QStringList choices;  // items of a choice ("0", "1", "2" / "on", "off")
 };
 
 // The parameters that can be calibrated, with sensible default bounds; the four continuous
@@ -25,15 +25,15 @@ struct CalibrationParameter {
 QList<CalibrationParameter> default_calibration_parameters();
 
 struct CalibrationObjective {
-    QString name;   // "surface_rmse", "ice_days_rmse", ...
+    QString name;  // "surface_rmse", "ice_days_rmse", ...
     QString label;
     double weight;  // 0: left out of the configuration
 };
 QList<CalibrationObjective> default_calibration_objectives();
 
 struct CalibrationRequest {
-    QString run_folder;          // folder with par.inf and the forcing file it names
-    QString temperature_obs;     // observation files (empty: none)
+    QString run_folder;       // folder with par.inf and the forcing file it names
+    QString temperature_obs;  // observation files (empty: none)
     QString ice_obs;
     QString ice_thickness_obs;
     long long calibration_from = 1, calibration_to = 1;
@@ -68,10 +68,10 @@ bool read_score_table(const QString& csv_path, QList<ScoreRow>& rows, QString& e
 
 // A line of "par.inf" that the calibrated file changes.
 struct ParameterChange {
-    int line;       // 1-based line of "par.inf"
-    QString label;  // what the line holds ("Fetch [m]", "Forcing file", ...)
-    QString before; // text of the line now
-    QString after;  // text of the line in the calibrated file
+    int line;        // 1-based line of "par.inf"
+    QString label;   // what the line holds ("Fetch [m]", "Forcing file", ...)
+    QString before;  // text of the line now
+    QString after;   // text of the line in the calibrated file
 };
 // The lake parameter lines (latitude to sediments) and the forcing file line that differ
 // between the current "par.inf" and the calibrated one. The calibrated file's forcing file

@@ -47,8 +47,9 @@ QString checker_end_status(const QString& verdict, const QStringList& error_line
         !error_lines.isEmpty() &&
         std::all_of(error_lines.begin(), error_lines.end(), is_step_count_error);
     if (only_step_count)
-        status += QStringLiteral(" - the only error is the number of time steps, which "
-                                 "LOAD DATA sets from the file");
+        status += QStringLiteral(
+            " - the only error is the number of time steps, which "
+            "LOAD DATA sets from the file");
     return status;
 }
 

@@ -21,8 +21,8 @@ long long read_records(ForcingRecordReader& reader, int columns, ForcingBuffer& 
         }
         if (!got) break;
         if (records == kMaxForcingRecords) {
-            throw TextReadError(TextReadError::Kind::TooLarge, reader.name(),
-                                reader.record_line(), QString(),
+            throw TextReadError(TextReadError::Kind::TooLarge, reader.name(), reader.record_line(),
+                                QString(),
                                 QStringLiteral("%1:%2: more than %3 records; LOAD DATA holds at "
                                                "most %3")
                                     .arg(reader.name())

@@ -75,8 +75,8 @@ std::size_t ForcingRecordReader::find_line_end(std::size_t from) {
     // every line.
     if (!next_lf_known_ || next_lf_ < from) {
         const void* lf = std::memchr(data_ + from, '\n', len_ - from);
-        next_lf_ = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_)
-                                 : len_;
+        next_lf_ =
+            lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_) : len_;
         next_lf_known_ = true;
     }
     const void* cr = std::memchr(data_ + from, '\r', next_lf_ - from);

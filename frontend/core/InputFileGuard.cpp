@@ -41,16 +41,20 @@ std::optional<InputRefusal> refuse_input_file(const QString& path, qint64 max_by
     const FileKind kind = file_kind(path);
     if (!kind.exists) return std::nullopt;
     if (!kind.regular) {
-        return InputRefusal{InputRefusal::Why::NotRegular, QStringLiteral("%1: not a regular file (a device, FIFO or folder); a text file "
-                              "is expected")
-            .arg(path)};
+        return InputRefusal{
+            InputRefusal::Why::NotRegular,
+            QStringLiteral("%1: not a regular file (a device, FIFO or folder); a text file "
+                           "is expected")
+                .arg(path)};
     }
     if (kind.size > max_bytes) {
-        return InputRefusal{InputRefusal::Why::TooLarge, QStringLiteral("%1: the file holds %2 bytes, more than the %3 bytes this reader "
-                              "can hold")
-            .arg(path)
-            .arg(kind.size)
-            .arg(max_bytes)};
+        return InputRefusal{
+            InputRefusal::Why::TooLarge,
+            QStringLiteral("%1: the file holds %2 bytes, more than the %3 bytes this reader "
+                           "can hold")
+                .arg(path)
+                .arg(kind.size)
+                .arg(max_bytes)};
     }
     return std::nullopt;
 }

@@ -256,8 +256,10 @@ NumberToken read_number_token(std::string_view token) {
         if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
         if (p == end || *p < '0' || *p > '9') return out;
         for (; p != end && *p >= '0' && *p <= '9'; ++p) {
-            if (exponent < 10000) exponent = exponent * 10 + (*p - '0');
-            else exponent_small = false;
+            if (exponent < 10000)
+                exponent = exponent * 10 + (*p - '0');
+            else
+                exponent_small = false;
         }
         if (exponent_negative) exponent = -exponent;
     }
@@ -269,8 +271,8 @@ NumberToken read_number_token(std::string_view token) {
         scale <= kLargestExactPower) {
         // Exact digits times or over an exact power of ten: one correctly rounded operation.
         const double whole = static_cast<double>(digits_value);
-        magnitude = scale >= 0 ? whole * kExactPowersOfTen[scale]
-                               : whole / kExactPowersOfTen[-scale];
+        magnitude =
+            scale >= 0 ? whole * kExactPowersOfTen[scale] : whole / kExactPowersOfTen[-scale];
     } else {
         const auto result = std::from_chars(mantissa, end, magnitude, std::chars_format::general);
         if (result.ec == std::errc::result_out_of_range) {

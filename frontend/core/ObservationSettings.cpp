@@ -22,8 +22,7 @@ ObservationSettings read_observation_settings(const QString& ini_path) {
     s.ice_thickness_file = ini.value(QStringLiteral("ice_thickness")).toString();
     s.show_observations = ini.value(QStringLiteral("show"), true).toBool();
     ini.endGroup();
-    s.first_record =
-        parse_user_date(ini.value(QStringLiteral("dates/first_record")).toString());
+    s.first_record = parse_user_date(ini.value(QStringLiteral("dates/first_record")).toString());
     return s;
 }
 

@@ -15,8 +15,7 @@ struct ObservationSettings {
     bool show_observations = true;
 
     bool has_any_file() const {
-        return !temperature_file.isEmpty() || !ice_file.isEmpty() ||
-               !ice_thickness_file.isEmpty();
+        return !temperature_file.isEmpty() || !ice_file.isEmpty() || !ice_thickness_file.isEmpty();
     }
 };
 

@@ -21,8 +21,8 @@ constexpr int depth_ice_column = 2;
 
 // The library's groups behind each of ours.
 constexpr ScoreGroup library_group[skill_group_count] = {
-    ScoreGroup::surface, ScoreGroup::mixed_layer, ScoreGroup::bottom,
-    ScoreGroup::thermocline_mean, ScoreGroup::ice_thickness};
+    ScoreGroup::surface, ScoreGroup::mixed_layer, ScoreGroup::bottom, ScoreGroup::thermocline_mean,
+    ScoreGroup::ice_thickness};
 
 ModelColumns model_columns(const RunForMatching& run) {
     const ResultRows& t = *run.temperature;
@@ -89,12 +89,11 @@ MatchedObservations match_run_observations(const ObservationSet& observations,
     const Matches m = match_observations(observations, model_columns(run));
     for (int g = 0; g < skill_group_count; ++g)
         for (const MatchedPair& p : m[library_group[g]])
-            matched.groups[g].append(
-                {static_cast<double>(p.step), p.observed, p.modelled});
+            matched.groups[g].append({static_cast<double>(p.step), p.observed, p.modelled});
     // Ice dates come as days from line 1; the markers want steps.
     const double steps_per_day = run.step_seconds > 0 ? seconds_per_day / run.step_seconds : 0;
-    for (const auto& [group, on] : {std::pair{ScoreGroup::ice_on_days, true},
-                                    std::pair{ScoreGroup::ice_off_days, false}})
+    for (const auto& [group, on] :
+         {std::pair{ScoreGroup::ice_on_days, true}, std::pair{ScoreGroup::ice_off_days, false}})
         for (const MatchedPair& p : m[group])
             matched.ice_dates.append({static_cast<double>(p.step), on,
                                       1.0 + p.modelled * steps_per_day, p.modelled - p.observed});
@@ -132,8 +131,7 @@ QString skill_text(const SkillSummary& skill, SkillTopic topic) {
     for (int g = 0; g < skill_group_count; ++g) {
         const GroupScore& s = skill.groups[g];
         if (s.n == 0) continue;
-        if (!(g == static_cast<int>(SkillGroup::IceThickness) ? ice_topic : temperatures))
-            continue;
+        if (!(g == static_cast<int>(SkillGroup::IceThickness) ? ice_topic : temperatures)) continue;
         // Ice thickness is matched in metres and read in centimetres.
         const bool ice = g == static_cast<int>(SkillGroup::IceThickness);
         const double scale = ice ? 100.0 : 1.0;
@@ -152,7 +150,8 @@ QString skill_text(const SkillSummary& skill, SkillTopic topic) {
                            .arg(skill.ice_dates_observed)
                            .arg(errors.join(QStringLiteral(", ")));
         if (!errors.isEmpty())
-            line += QStringLiteral(", RMSE %1 days").arg(FixedText(skill.ice_dates_rmse_days, 7, 1));
+            line +=
+                QStringLiteral(", RMSE %1 days").arg(FixedText(skill.ice_dates_rmse_days, 7, 1));
         lines.append(line);
     }
     if (lines.isEmpty()) return QStringLiteral("No observations in the interval drawn.");

@@ -26,9 +26,9 @@ struct MatchedValue {
 struct IceDateMatch {
     double observed_step;
     bool ice_on;
-    double model_step;   // the model's date of that kind in the nearest winter (or the run's
-                         // edge when it has none)
-    double error_days;   // model - observed, in days
+    double model_step;  // the model's date of that kind in the nearest winter (or the run's
+                        // edge when it has none)
+    double error_days;  // model - observed, in days
 };
 
 struct MatchedObservations {
@@ -36,9 +36,7 @@ struct MatchedObservations {
     QList<IceDateMatch> ice_dates;
     double step_seconds = 0;
 
-    const QList<MatchedValue>& group(SkillGroup g) const {
-        return groups[static_cast<int>(g)];
-    }
+    const QList<MatchedValue>& group(SkillGroup g) const { return groups[static_cast<int>(g)]; }
     bool empty() const;
 };
 

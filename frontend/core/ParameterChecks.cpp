@@ -54,15 +54,16 @@ std::optional<ImpossibleValue> first_impossible_value(const ParameterBoxes& b) {
         rules.push_back({ParLine::IceDepth, "Initial ice depth [m]", &b.ice_depth, ice_thickness,
                          QStringLiteral("a thickness from 0 m to below the lake depth of %1 m")
                              .arg(b.depth.trimmed())});
-        rules.push_back({ParLine::IceTemp, "Init ice temp.  [C]", &b.ice_temp,
-                         above_absolute_zero, temperature});
+        rules.push_back({ParLine::IceTemp, "Init ice temp.  [C]", &b.ice_temp, above_absolute_zero,
+                         temperature});
     }
     const double depth = StrToFloat(b.depth);
     for (const Rule& rule : rules) {
         // Lines 26 to 28 are written as typed; the others convert or have stopped the run.
         const bool as_typed = rule.line >= ParLine::MlTemp;
-        const std::optional<double> value = as_typed ? number_or_nothing(*rule.text)
-                                                     : std::optional<double>(StrToFloat(*rule.text));
+        const std::optional<double> value = as_typed
+                                                ? number_or_nothing(*rule.text)
+                                                : std::optional<double>(StrToFloat(*rule.text));
         // A value that is not a number (NaN) fails every rule too.
         if (value && !rule.possible(*value, depth))
             return ImpossibleValue{rule.line, QString::fromLatin1(rule.box), *rule.text,

@@ -13,34 +13,34 @@ namespace quarn {
 
 // The 28 lines of the file by what they hold; the value is the 1-based line number.
 enum class ParLine : int {
-    Steps = 1,            // number of time steps minus one (Edit2)
-    Edit3 = 2,            // hidden box
-    Latitude = 3,         // degrees north
-    VaneHeight = 4,       // wind measurement height, m
-    TempHeight = 5,       // temperature measurement height, m
-    Depth = 6,            // lake depth, m
-    SedimentDepth = 7,    // depth of the active sediment layer, m
-    Fetch = 8,            // m
+    Steps = 1,          // number of time steps minus one (Edit2)
+    Edit3 = 2,          // hidden box
+    Latitude = 3,       // degrees north
+    VaneHeight = 4,     // wind measurement height, m
+    TempHeight = 5,     // temperature measurement height, m
+    Depth = 6,          // lake depth, m
+    SedimentDepth = 7,  // depth of the active sediment layer, m
+    Fetch = 8,          // m
     AlbedoWater = 9,
     AlbedoIce = 10,
     AlbedoSnow = 11,
-    StepMinutes = 12,     // time step, min
-    Transparency = 13,    // item index of ComboBox1
-    Profile = 14,         // item index of ComboBox2 (0 "Lake mixed", 1 "Other")
-    BottomTemp = 15,      // initial bottom temperature, K
-    MlDepth = 16,         // initial mixed-layer depth, m
-    Edit12 = 17,          // hidden box
-    ShapeFactor = 18,     // initial shape factor
-    BottomSediments = 19, // 1 with the bottom sediments, 0 without
-    ForcingFile = 20,     // the forcing file's name as typed
-    Line21 = 21,          // always "2"
+    StepMinutes = 12,      // time step, min
+    Transparency = 13,     // item index of ComboBox1
+    Profile = 14,          // item index of ComboBox2 (0 "Lake mixed", 1 "Other")
+    BottomTemp = 15,       // initial bottom temperature, K
+    MlDepth = 16,          // initial mixed-layer depth, m
+    Edit12 = 17,           // hidden box
+    ShapeFactor = 18,      // initial shape factor
+    BottomSediments = 19,  // 1 with the bottom sediments, 0 without
+    ForcingFile = 20,      // the forcing file's name as typed
+    Line21 = 21,           // always "2"
     ShowFlux = 22,
-    ForcingType = 23,     // "1" Type B, "2" Type A
-    JulianDay = 24,       // Julian day of the first step
-    Logo = 25,            // "1": the splash at start-up
-    MlTemp = 26,          // initial mixed-layer temperature, C, as typed
-    IceDepth = 27,        // initial ice thickness, m, as typed
-    IceTemp = 28,         // initial ice temperature, C, as typed
+    ForcingType = 23,  // "1" Type B, "2" Type A
+    JulianDay = 24,    // Julian day of the first step
+    Logo = 25,         // "1": the splash at start-up
+    MlTemp = 26,       // initial mixed-layer temperature, C, as typed
+    IceDepth = 27,     // initial ice thickness, m, as typed
+    IceTemp = 28,      // initial ice temperature, C, as typed
 };
 
 // 1-based line number of a line.

@@ -56,7 +56,7 @@ private:
     // number that does not fit is kept whole in `others_` under its cell index.
     double value(size_t cell) const;
     void store(size_t cell, double value);
-    std::vector<std::int32_t> scaled_;   // data rows * capacity_, row-major
+    std::vector<std::int32_t> scaled_;  // data rows * capacity_, row-major
     std::unordered_map<size_t, double> others_;
     std::vector<unsigned char> filled_;  // per data row: 1 when it holds numbers
 };

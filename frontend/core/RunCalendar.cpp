@@ -1,7 +1,6 @@
 // Dates of result steps and the reading of dates typed by the user.
 #include "frontend/core/RunCalendar.h"
 
-
 #include <cmath>
 
 #include "frontend/core/NumberText.h"
@@ -32,8 +31,7 @@ QString step_date_text(const RunCalendar& calendar, double step) {
 QDateTime parse_user_date(const QString& text) {
     QString t = text.trimmed();
     t.replace(QLatin1Char('T'), QLatin1Char(' '));
-    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                                          "yyyy-MM-dd"};
+    static const char* const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"};
     for (const char* format : formats) {
         QDateTime date = QDateTime::fromString(t, QLatin1String(format));
         if (date.isValid()) {
@@ -64,8 +62,9 @@ IntervalBound read_interval_bound(const QString& box_name, const QString& text,
     }
     const QDateTime date = parse_user_date(text);
     if (!date.isValid()) {
-        bound.message = QStringLiteral("%1: '%2' is neither a step number nor a date "
-                                       "(yyyy-MM-dd HH:mm)")
+        bound.message = QStringLiteral(
+                            "%1: '%2' is neither a step number nor a date "
+                            "(yyyy-MM-dd HH:mm)")
                             .arg(box_name, text);
         return bound;
     }

@@ -9,8 +9,8 @@
 namespace quarn {
 
 struct RunCalendar {
-    QDateTime first_record;    // date and time of result line 1 (UTC); invalid: no dates
-    double step_seconds = 0;   // length of one time step [s]
+    QDateTime first_record;   // date and time of result line 1 (UTC); invalid: no dates
+    double step_seconds = 0;  // length of one time step [s]
 
     bool has_dates() const { return first_record.isValid() && step_seconds > 0; }
 };

@@ -6,12 +6,12 @@
 namespace quarn {
 
 // Bare names inside the run folder.
-QString par_file_name();          // "par.inf"
-QString temperature_file_name();  // "Temperature.txt"
-QString depth_file_name();        // "Depth.txt"
-QString flux_file_name();         // "Flux.txt"
+QString par_file_name();             // "par.inf"
+QString temperature_file_name();     // "Temperature.txt"
+QString depth_file_name();           // "Depth.txt"
+QString flux_file_name();            // "Flux.txt"
 QString checker_status_file_name();  // "st.inf"
-QString help_file_name();         // "read.me.txt"
+QString help_file_name();            // "read.me.txt"
 
 // Executables under the platform's name: "1qn" and "check" here, "1qn.exe" and
 // "check.exe" on Windows.

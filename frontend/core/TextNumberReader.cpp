@@ -118,7 +118,8 @@ bool TextNumberReader::fill() {
     if (kept > 0 && pos_ > 0) std::memmove(storage_.data(), storage_.data() + pos_, kept);
     pos_ = 0;
     len_ = kept;
-    const qint64 got = file_->read(storage_.data() + kept, static_cast<qint64>(storage_.size() - kept));
+    const qint64 got =
+        file_->read(storage_.data() + kept, static_cast<qint64>(storage_.size() - kept));
     if (got < 0) throw_io(TextReadError::Kind::CannotRead, name_, file_->errorString());
     data_ = storage_.data();
     if (got == 0) {
@@ -206,9 +207,9 @@ void TextNumberReader::SkipLine() {
     if (failure_pending_) {
         failure_pending_ = false;
         const QString found = printable_token(failure_token_);
-        throw TextReadError(TextReadError::Kind::NotANumber, name_, failure_line_, found,
-                            not_a_number_message(display_name(name_), failure_line_,
-                                                 failure_token_));
+        throw TextReadError(
+            TextReadError::Kind::NotANumber, name_, failure_line_, found,
+            not_a_number_message(display_name(name_), failure_line_, failure_token_));
     }
 }
 

@@ -18,8 +18,7 @@ bool clear_of(const QRect& r, const QList<QRect>& keep_clear) {
 
 }  // namespace
 
-QPoint cascade_position(const QRect& available, const QPoint& first, const QSize& size,
-                        int index) {
+QPoint cascade_position(const QRect& available, const QPoint& first, const QSize& size, int index) {
     const int room_x = std::max(available.right() + 1 - size.width() - first.x(), 0);
     const int room_y = std::max(available.bottom() + 1 - size.height() - first.y(), 0);
     // A window larger than the screen still steps off the one before (a few steps at least).
@@ -43,8 +42,7 @@ QPoint console_position(const QRect& available, const QRect& main_frame,
     // No room beside the main window: the first place on the screen, from its right edge
     // leftwards and from the top down, that leaves the controls free; cascading from there.
     const QList<QRect> kept = keep_clear;
-    for (int y = available.top(); y + size.height() <= available.bottom() + 1;
-         y += cascade_step) {
+    for (int y = available.top(); y + size.height() <= available.bottom() + 1; y += cascade_step) {
         for (int x = available.right() + 1 - size.width(); x >= available.left();
              x -= cascade_step) {
             const QRect c(QPoint(x, y), size);

@@ -21,7 +21,6 @@ QPoint console_position(const QRect& available, const QRect& main_frame,
 
 // Top-left corner for the index-th window cascading from `first` (wrapping back to the start
 // before it would leave the available area, after four steps at the least).
-QPoint cascade_position(const QRect& available, const QPoint& first, const QSize& size,
-                        int index);
+QPoint cascade_position(const QRect& available, const QPoint& first, const QSize& size, int index);
 
 }  // namespace quarn

@@ -62,41 +62,41 @@ void Gauge::paintEvent(QPaintEvent*) {
     p.setPen(QPen(Qt::black, 1));
 
     switch (kind_) {
-    case Kind::HorizontalBar: {
-        p.fillRect(r, back_);
-        p.fillRect(QRectF(r.left(), r.top(), r.width() * share, r.height()), fore_);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
-        break;
-    }
-    case Kind::VerticalBar: {
-        p.fillRect(r, back_);
-        const double h = r.height() * share;
-        p.fillRect(QRectF(r.left(), r.bottom() - h, r.width(), h), fore_);
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(r);
-        break;
-    }
-    case Kind::Pie: {
-        const double side = qMin(r.width(), r.height());
-        const QRectF circle(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
-        p.setBrush(back_);
-        p.drawEllipse(circle);
-        p.setBrush(fore_);
-        p.drawPie(circle, 90 * 16, -int(share * 360 * 16));
-        break;
-    }
-    case Kind::Needle: {
-        const QRectF half(r.left(), r.top(), r.width(), r.height() * 2);
-        p.setBrush(back_);
-        p.drawPie(half, 0, 180 * 16);
-        const double angle = M_PI * (1.0 - share);
-        const QPointF centre(half.center());
-        const double len = qMin(r.width() / 2, r.height()) * 0.9;
-        p.setPen(QPen(fore_, 2));
-        p.drawLine(centre, centre + QPointF(len * qCos(angle), -len * qSin(angle)));
-        break;
-    }
+        case Kind::HorizontalBar: {
+            p.fillRect(r, back_);
+            p.fillRect(QRectF(r.left(), r.top(), r.width() * share, r.height()), fore_);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+            break;
+        }
+        case Kind::VerticalBar: {
+            p.fillRect(r, back_);
+            const double h = r.height() * share;
+            p.fillRect(QRectF(r.left(), r.bottom() - h, r.width(), h), fore_);
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+            break;
+        }
+        case Kind::Pie: {
+            const double side = qMin(r.width(), r.height());
+            const QRectF circle(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+            p.setBrush(back_);
+            p.drawEllipse(circle);
+            p.setBrush(fore_);
+            p.drawPie(circle, 90 * 16, -int(share * 360 * 16));
+            break;
+        }
+        case Kind::Needle: {
+            const QRectF half(r.left(), r.top(), r.width(), r.height() * 2);
+            p.setBrush(back_);
+            p.drawPie(half, 0, 180 * 16);
+            const double angle = M_PI * (1.0 - share);
+            const QPointF centre(half.center());
+            const double len = qMin(r.width() / 2, r.height()) * 0.9;
+            p.setPen(QPen(fore_, 2));
+            p.drawLine(centre, centre + QPointF(len * qCos(angle), -len * qSin(angle)));
+            break;
+        }
     }
 
     if (show_text_) {

@@ -28,8 +28,8 @@ public:
         return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
     }
     bool confirm(QWidget* parent, const QString& title, const QString& text) override {
-        QMessageBox box(QMessageBox::Question, title, text,
-                        QMessageBox::Yes | QMessageBox::Cancel, parent);
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::Cancel,
+                        parent);
         box.setDefaultButton(QMessageBox::Cancel);
         return box.exec() == QMessageBox::Yes;
     }
@@ -39,17 +39,13 @@ public:
 RealDialogs real_dialogs;
 UserDialogs* current = &real_dialogs;
 
-QString take_front(QStringList& queue) {
-    return queue.isEmpty() ? QString() : queue.takeFirst();
-}
+QString take_front(QStringList& queue) { return queue.isEmpty() ? QString() : queue.takeFirst(); }
 
 }  // namespace
 
 UserDialogs& dialogs() { return *current; }
 
-void set_dialogs(UserDialogs* replacement) {
-    current = replacement ? replacement : &real_dialogs;
-}
+void set_dialogs(UserDialogs* replacement) { current = replacement ? replacement : &real_dialogs; }
 
 void RecordingDialogs::message(QWidget*, const QString& text) {
     shown.append({Shown::Message, text});

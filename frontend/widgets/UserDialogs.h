@@ -53,14 +53,14 @@ public:
     bool confirm(QWidget* parent, const QString& title, const QString& text) override;
     bool open_url(const QUrl& url) override;
 
-    QList<Shown> shown;             // every box, in order
-    QStringList open_answers;       // answers for open_file, taken from the front
-    QStringList save_answers;       // answers for save_file, taken from the front
-    QStringList save_proposals;     // the proposed names the save dialogs were given
-    QList<bool> confirm_answers;    // answers for confirm, from the front (empty: Cancel)
-    QStringList questions;          // the texts of the questions asked
-    QList<QUrl> opened_urls;        // every address handed to the desktop
-    bool open_url_result = false;   // what the desktop answers (false: nothing opened it)
+    QList<Shown> shown;            // every box, in order
+    QStringList open_answers;      // answers for open_file, taken from the front
+    QStringList save_answers;      // answers for save_file, taken from the front
+    QStringList save_proposals;    // the proposed names the save dialogs were given
+    QList<bool> confirm_answers;   // answers for confirm, from the front (empty: Cancel)
+    QStringList questions;         // the texts of the questions asked
+    QList<QUrl> opened_urls;       // every address handed to the desktop
+    bool open_url_result = false;  // what the desktop answers (false: nothing opened it)
 
     // Texts of all boxes shown, in order.
     QStringList texts() const;

@@ -16,11 +16,11 @@
 #include <optional>
 #include <string>
 
-#include "model/program_arguments.h"
-#include "model/standard_streams.h"
 #include "model/batch/batch_runner.h"
 #include "model/batch/summary_file.h"
 #include "model/input_error.h"
+#include "model/program_arguments.h"
+#include "model/standard_streams.h"
 
 namespace {
 

@@ -155,8 +155,8 @@ void check_row_values(const RunRow& row, const std::vector<std::string>& texts,
             if (e.where.line == base->line_of(info.line) && !e.expected.empty())
                 throw InputError(where, row.overrides[k].name, e.expected, quoted_text(texts[k]));
         }
-        throw InputError(where, "the values of the row do not fit its par.inf: " +
-                                    std::string(e.what()));
+        throw InputError(where,
+                         "the values of the row do not fit its par.inf: " + std::string(e.what()));
     }
 }
 

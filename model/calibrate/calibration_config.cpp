@@ -80,7 +80,8 @@ public:
     }
 
     std::string text(const YAML::Node& node, const std::string& field) const {
-        if (!node.IsScalar() || node.Scalar().empty()) fail(node, field, "a path", found_text(node));
+        if (!node.IsScalar() || node.Scalar().empty())
+            fail(node, field, "a path", found_text(node));
         return node.Scalar();
     }
 
@@ -131,7 +132,8 @@ double choice_value(const ConfigReader& r, const YAML::Node& node, const std::st
     return v;
 }
 
-ParameterSpace read_parameter(const ConfigReader& r, const YAML::Node& key, const YAML::Node& value) {
+ParameterSpace read_parameter(const ConfigReader& r, const YAML::Node& key,
+                              const YAML::Node& value) {
     const std::string name = key.Scalar();
     const CalibratableParameter* info = find_calibratable(name);
     if (info == nullptr) {
@@ -194,7 +196,8 @@ void read_observations(const ConfigReader& r, const YAML::Node& node, Calibratio
         } else if (key == "ice_thickness") {
             c.ice_thickness_path = r.existing_file(it->second, field);
         } else {
-            r.fail(it->first, "observations", "temperature, ice or ice_thickness", quoted_text(key));
+            r.fail(it->first, "observations", "temperature, ice or ice_thickness",
+                   quoted_text(key));
         }
     }
 }
@@ -231,7 +234,8 @@ void read_objective(const ConfigReader& r, const YAML::Node& node, CalibrationCo
                    quoted_text(key));
         }
         const double w = r.number(it->second, "objective: " + key);
-        if (w < 0) r.fail(it->second, "objective: " + key, "a weight >= 0", r.found_text(it->second));
+        if (w < 0)
+            r.fail(it->second, "objective: " + key, "a weight >= 0", r.found_text(it->second));
         c.objective.push_back({*score, w, r.line_of(it->first)});
     }
 }
@@ -284,7 +288,8 @@ CalibrationConfig read_calibration_config(const std::string& path) {
                 ParameterSpace space = read_parameter(r, p->first, p->second);
                 for (const ParameterSpace& other : c.parameters) {
                     if (other.info == space.info) {
-                        r.fail(p->first, "parameters", "each name once", quoted_text(space.info->name));
+                        r.fail(p->first, "parameters", "each name once",
+                               quoted_text(space.info->name));
                     }
                 }
                 c.parameters.push_back(std::move(space));
@@ -297,7 +302,8 @@ CalibrationConfig read_calibration_config(const std::string& path) {
         } else if (k == "threads") {
             const long threads = r.whole(value, "threads", 0);
             if (threads > max_threads) {
-                r.fail(value, "threads", "at most " + std::to_string(max_threads), r.found_text(value));
+                r.fail(value, "threads", "at most " + std::to_string(max_threads),
+                       r.found_text(value));
             }
             c.threads = static_cast<int>(threads);
         } else if (k == "local_starts") {

@@ -27,23 +27,23 @@ struct ObjectiveWeight {
 };
 
 struct CalibrationConfig {
-    std::string config_path;          // as given, for messages
-    std::string run_folder;           // resolved against the configuration's folder
+    std::string config_path;  // as given, for messages
+    std::string run_folder;   // resolved against the configuration's folder
     long run_line = 0;
-    std::string temperature_path;     // empty when not given
+    std::string temperature_path;  // empty when not given
     std::string ice_path;
     std::string ice_thickness_path;
-    StepRange calibration;            // the whole run unless given
+    StepRange calibration;  // the whole run unless given
     StepRange validation;
     bool has_validation = false;
     std::vector<ObjectiveWeight> objective;
     std::vector<ParameterSpace> parameters;  // in the order of the file
     long evaluations = 1000;
     unsigned long seed = 1;
-    int threads = 0;                  // 0: all cores
-    int local_starts = 4;             // local refinements from the best points of the design
-    double local_share = 0.5;         // share of the evaluations the refinements take
-    std::string output_folder;        // resolved
+    int threads = 0;            // 0: all cores
+    int local_starts = 4;       // local refinements from the best points of the design
+    double local_share = 0.5;   // share of the evaluations the refinements take
+    std::string output_folder;  // resolved
 };
 
 // Reads and checks the configuration. Paths are taken relative to the configuration's

@@ -77,10 +77,10 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     }
     const long lines = static_cast<long>(base.parameters.step_count) + 1;
     if (config.has_validation && config.validation.first > lines) {
-        input_notes.push_back("The validation period (steps " + std::to_string(config.validation.first) +
-                               " to " + std::to_string(config.validation.last) +
-                               ") starts after the run's last result line (" + std::to_string(lines) +
-                               "): it has no score.");
+        input_notes.push_back(
+            "The validation period (steps " + std::to_string(config.validation.first) + " to " +
+            std::to_string(config.validation.last) + ") starts after the run's last result line (" +
+            std::to_string(lines) + "): it has no score.");
     }
     std::error_code ec;
     fs::create_directories(config.output_folder, ec);
@@ -93,8 +93,9 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     LakeEvaluator evaluator(base, config);
     result.uncalibrated = evaluator.evaluate_uncalibrated();
     if (!result.uncalibrated.failure.empty()) {
-        throw InputError({config.config_path, config.run_line},
-                         "run: the run folder's own set does not run: " + result.uncalibrated.failure);
+        throw InputError(
+            {config.config_path, config.run_line},
+            "run: the run folder's own set does not run: " + result.uncalibrated.failure);
     }
     // A weighted score without observations would make every objective undefined.
     for (const ObjectiveWeight& w : config.objective) {
@@ -113,9 +114,9 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     std::ofstream log_out(log_path, std::ios::binary);
     if (!log_out) throw InputError({log_path, 0}, "cannot write the file");
     log_out << log.header() << log.line(result.uncalibrated, "uncalibrated", -1);
-    const SearchOutcome search =
-        run_search(base, config, log, log_out,
-                   (fs::path(config.output_folder) / ".evaluations-local-").string(), progress, stop);
+    const SearchOutcome search = run_search(
+        base, config, log, log_out,
+        (fs::path(config.output_folder) / ".evaluations-local-").string(), progress, stop);
     log_out.close();
     if (!log_out) throw InputError({log_path, 0}, "cannot write the file");
 
@@ -128,12 +129,14 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
         // The best set again, for its columns (the same bits as during the search).
         evaluator.evaluate(result.best.index, result.best.values);
         report.best_columns = evaluator.columns();
-        result.notes = write_candidate_folder(base, config, result.best.values, config.output_folder);
+        result.notes =
+            write_candidate_folder(base, config, result.best.values, config.output_folder);
     } else {
         result.notes.push_back("No evaluation ran to its end: the output folder holds no par.inf.");
     }
     result.notes.insert(result.notes.begin(), input_notes.begin(), input_notes.end());
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     report.config = &config;
     report.observations = &base.observations;

@@ -1,16 +1,15 @@
 // Latin hypercube, local refinement and the threads that run them.
 #include "model/calibrate/calibration_search.h"
 
-#include <nlopt.hpp>
-
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
+#include <nlopt.hpp>
 #include <thread>
 
 #include "model/calibrate/latin_hypercube.h"
@@ -268,8 +267,8 @@ SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& c
     run_parallel(base, config, threads, design_count, state, [&](long item, LakeEvaluator& ev) {
         const long combination = item / plan.design_points;
         const long point = item % plan.design_points;
-        const Evaluation e =
-            ev.evaluate(1 + item, space.values(design[static_cast<std::size_t>(point)], combination));
+        const Evaluation e = ev.evaluate(
+            1 + item, space.values(design[static_cast<std::size_t>(point)], combination));
         writer.put(e.index, log.line(e, "design", -1));
         starts.offer(e);
         state.record(e);
@@ -282,47 +281,62 @@ SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& c
         for (std::size_t k = 0; k < start_points.size(); ++k) {
             parts.push_back(part_prefix + std::to_string(k));
         }
-        run_parallel(base, config, threads, static_cast<long>(start_points.size()), state,
-                     [&](long k, LakeEvaluator& ev) {
-            std::ofstream part(parts[static_cast<std::size_t>(k)], std::ios::binary);
-            if (!part) throw InputError({parts[static_cast<std::size_t>(k)], 0}, "cannot write the file");
-            const Evaluation& from = start_points[static_cast<std::size_t>(k)];
-            Refinement r{&space, &ev, &state, &log, &part, space.combination_of(from.values),
-                         plan.first_index_of(static_cast<int>(k)), plan.budget_of(static_cast<int>(k)),
-                         static_cast<int>(k),
-                         0, {}, std::numeric_limits<double>::infinity()};
-            const unsigned d = static_cast<unsigned>(space.numeric_count());
-            r.best_x = space.unit_of(from.values);
-            r.best_objective = from.objective;
-            // Rounds of NLopt until the budget is spent: the first from the starting point, each
-            // later one from the best point so far moved by a keyed random step, so a round
-            // that converged early does not leave the budget unused.
-            for (int round = 0; r.made < r.budget && !state.stopping(); ++round) {
-                nlopt::opt opt(d >= 2 ? nlopt::LN_BOBYQA : nlopt::LN_NELDERMEAD, d);
-                opt.set_lower_bounds(std::vector<double>(d, 0.0));
-                opt.set_upper_bounds(std::vector<double>(d, 1.0));
-                opt.set_min_objective(refinement_objective, &r);
-                opt.set_xtol_abs(local_x_tolerance);
-                opt.set_maxeval(static_cast<int>(r.budget - r.made));
-                std::vector<double> x = r.best_x;
-                if (round > 0) {
-                    for (unsigned i = 0; i < d; ++i) {
-                        const double u = keyed_uniform(config.seed, static_cast<std::uint64_t>(r.first_index + r.made), i);
-                        x[i] = std::clamp(x[i] + restart_spread * (2 * u - 1), 0.0, 1.0);
+        run_parallel(
+            base, config, threads, static_cast<long>(start_points.size()), state,
+            [&](long k, LakeEvaluator& ev) {
+                std::ofstream part(parts[static_cast<std::size_t>(k)], std::ios::binary);
+                if (!part)
+                    throw InputError({parts[static_cast<std::size_t>(k)], 0},
+                                     "cannot write the file");
+                const Evaluation& from = start_points[static_cast<std::size_t>(k)];
+                Refinement r{&space,
+                             &ev,
+                             &state,
+                             &log,
+                             &part,
+                             space.combination_of(from.values),
+                             plan.first_index_of(static_cast<int>(k)),
+                             plan.budget_of(static_cast<int>(k)),
+                             static_cast<int>(k),
+                             0,
+                             {},
+                             std::numeric_limits<double>::infinity()};
+                const unsigned d = static_cast<unsigned>(space.numeric_count());
+                r.best_x = space.unit_of(from.values);
+                r.best_objective = from.objective;
+                // Rounds of NLopt until the budget is spent: the first from the starting point,
+                // each later one from the best point so far moved by a keyed random step, so a
+                // round that converged early does not leave the budget unused.
+                for (int round = 0; r.made < r.budget && !state.stopping(); ++round) {
+                    nlopt::opt opt(d >= 2 ? nlopt::LN_BOBYQA : nlopt::LN_NELDERMEAD, d);
+                    opt.set_lower_bounds(std::vector<double>(d, 0.0));
+                    opt.set_upper_bounds(std::vector<double>(d, 1.0));
+                    opt.set_min_objective(refinement_objective, &r);
+                    opt.set_xtol_abs(local_x_tolerance);
+                    opt.set_maxeval(static_cast<int>(r.budget - r.made));
+                    std::vector<double> x = r.best_x;
+                    if (round > 0) {
+                        for (unsigned i = 0; i < d; ++i) {
+                            const double u = keyed_uniform(
+                                config.seed, static_cast<std::uint64_t>(r.first_index + r.made), i);
+                            x[i] = std::clamp(x[i] + restart_spread * (2 * u - 1), 0.0, 1.0);
+                        }
                     }
+                    opt.set_initial_step(round == 0 ? local_initial_step : restart_spread / 2);
+                    const long made_before = r.made;
+                    double value = 0;
+                    try {
+                        opt.optimize(x, value);
+                    } catch (const std::runtime_error&) {
+                        // Stopped (the budget, Ctrl-C) or NLopt gave up: the evaluations made
+                        // stand.
+                    }
+                    if (r.made == made_before) break;
                 }
-                opt.set_initial_step(round == 0 ? local_initial_step : restart_spread / 2);
-                const long made_before = r.made;
-                double value = 0;
-                try {
-                    opt.optimize(x, value);
-                } catch (const std::runtime_error&) {
-                    // Stopped (the budget, Ctrl-C) or NLopt gave up: the evaluations made stand.
-                }
-                if (r.made == made_before) break;
-            }
-            if (!part) throw InputError({parts[static_cast<std::size_t>(k)], 0}, "cannot write the file");
-        });
+                if (!part)
+                    throw InputError({parts[static_cast<std::size_t>(k)], 0},
+                                     "cannot write the file");
+            });
         // A refinement that a stop kept from starting has no file; one may have no line.
         for (const std::string& p : parts) {
             std::ifstream in(p, std::ios::binary);

@@ -34,7 +34,8 @@ struct SearchPlan {
     long budget_of(int start) const { return local_budget + (start < local_extra ? 1 : 0); }
     // The first evaluation index of a refinement (the design takes 1 .. design count).
     long first_index_of(int start) const {
-        return 1 + design_points * combinations + start * local_budget + std::min<long>(start, local_extra);
+        return 1 + design_points * combinations + start * local_budget +
+               std::min<long>(start, local_extra);
     }
     long planned() const {
         return design_points * combinations + local_starts * local_budget + local_extra;
@@ -44,10 +45,10 @@ struct SearchPlan {
 SearchPlan search_plan(const CalibrationConfig& config);
 
 struct SearchOutcome {
-    Evaluation best;      // the lowest objective; of equal ones the lowest index
-    long evaluations = 0; // made
+    Evaluation best;       // the lowest objective; of equal ones the lowest index
+    long evaluations = 0;  // made
     long planned = 0;
-    bool stopped = false; // the stop flag ended the search early
+    bool stopped = false;  // the stop flag ended the search early
 };
 
 // Runs the search. Every evaluation's line goes to `log_out` (in index order; the design

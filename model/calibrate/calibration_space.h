@@ -8,15 +8,15 @@
 namespace quarn {
 
 enum class CalibratedTarget {
-    forcing,   // an adjustment applied to the forcing records in memory
-    lake,      // a numeric line of "par.inf"
-    choice,    // a line of "par.inf" that takes one of a few codes
+    forcing,  // an adjustment applied to the forcing records in memory
+    lake,     // a numeric line of "par.inf"
+    choice,   // a line of "par.inf" that takes one of a few codes
 };
 
 struct CalibratableParameter {
-    const char* name;     // the name in the configuration (and of the par.inf line)
+    const char* name;  // the name in the configuration (and of the par.inf line)
     CalibratedTarget target;
-    double lowest;        // the range a value must lie in (inclusive)
+    double lowest;  // the range a value must lie in (inclusive)
     double highest;
     const char* unit;
 };

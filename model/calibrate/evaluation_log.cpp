@@ -7,8 +7,8 @@
 namespace quarn {
 namespace {
 
-constexpr ScoreKind logged_kinds[] = {ScoreKind::n, ScoreKind::bias, ScoreKind::rmse, ScoreKind::mae,
-                                      ScoreKind::nse};
+constexpr ScoreKind logged_kinds[] = {ScoreKind::n, ScoreKind::bias, ScoreKind::rmse,
+                                      ScoreKind::mae, ScoreKind::nse};
 
 // A text field: quoted when it holds a comma, a quote or a line end.
 std::string csv_text(const std::string& text) {
@@ -56,7 +56,8 @@ std::string EvaluationLog::header() const {
     for (const ParameterSpace& p : config_.parameters) h += std::string(",") + p.info->name;
     auto period = [&](const char* prefix) {
         for (ScoreGroup g : groups_) {
-            for (ScoreKind k : logged_kinds) h += std::string(",") + prefix + score_name_text({g, k});
+            for (ScoreKind k : logged_kinds)
+                h += std::string(",") + prefix + score_name_text({g, k});
         }
     };
     period("cal_");

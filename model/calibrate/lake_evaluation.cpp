@@ -40,7 +40,8 @@ CalibrationBase load_calibration_base(const CalibrationConfig& config) {
     }
     if (!config.ice_path.empty()) base.observations.ice = read_ice_events(config.ice_path);
     if (!config.ice_thickness_path.empty()) {
-        base.observations.ice_thickness = read_ice_thickness_observations(config.ice_thickness_path);
+        base.observations.ice_thickness =
+            read_ice_thickness_observations(config.ice_thickness_path);
     }
     return base;
 }
@@ -139,8 +140,8 @@ Evaluation LakeEvaluator::run(long index, const std::vector<double>& values,
     const Matches cal = match_observations(base_.observations, sink_.columns, config_.calibration);
     e.calibration = score_matches(cal);
     if (config_.has_validation) {
-        e.validation = score_matches(match_observations(base_.observations, sink_.columns,
-                                                        config_.validation));
+        e.validation = score_matches(
+            match_observations(base_.observations, sink_.columns, config_.validation));
     }
     e.objective = e.failure.empty() ? objective_value(config_, e.calibration)
                                     : std::numeric_limits<double>::infinity();

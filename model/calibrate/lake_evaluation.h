@@ -18,9 +18,9 @@ namespace quarn {
 // What every evaluation shares, read once: the run folder's parameters and forcing records,
 // and the observations. Read-only while evaluations run.
 struct CalibrationBase {
-    std::string par_path;       // the run folder's par.inf
+    std::string par_path;  // the run folder's par.inf
     ParameterSet parameters;
-    std::string forcing_path;   // the forcing file par.inf names, resolved
+    std::string forcing_path;  // the forcing file par.inf names, resolved
     ForcingTable forcing;
     ObservationSet observations;
 };
@@ -45,7 +45,7 @@ struct Evaluation {
     double objective = 0;        // weighted sum over the calibration period; +inf on failure
     ScoreTable calibration;
     ScoreTable validation;
-    std::string failure;         // why the run stopped, empty when it ran to its end
+    std::string failure;  // why the run stopped, empty when it ran to its end
 };
 
 // The objective of a score table: the sum of weight x objective_term; +inf when a weighted

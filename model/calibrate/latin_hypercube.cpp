@@ -24,8 +24,9 @@ double keyed_uniform(std::uint64_t seed, std::uint64_t index, std::uint64_t dime
 }
 
 std::vector<std::vector<double>> latin_hypercube(std::uint64_t seed, int dimensions, long points) {
-    std::vector<std::vector<double>> design(static_cast<std::size_t>(points),
-                                            std::vector<double>(static_cast<std::size_t>(dimensions)));
+    std::vector<std::vector<double>> design(
+        static_cast<std::size_t>(points),
+        std::vector<double>(static_cast<std::size_t>(dimensions)));
     std::vector<long> order(static_cast<std::size_t>(points));
     for (int j = 0; j < dimensions; ++j) {
         std::iota(order.begin(), order.end(), 0L);
@@ -37,9 +38,11 @@ std::vector<std::vector<double>> latin_hypercube(std::uint64_t seed, int dimensi
             std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(k)]);
         }
         for (long p = 0; p < points; ++p) {
-            const double u = keyed_uniform(seed, static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(j));
+            const double u =
+                keyed_uniform(seed, static_cast<std::uint64_t>(p), static_cast<std::uint64_t>(j));
             design[static_cast<std::size_t>(p)][static_cast<std::size_t>(j)] =
-                (static_cast<double>(order[static_cast<std::size_t>(p)]) + u) / static_cast<double>(points);
+                (static_cast<double>(order[static_cast<std::size_t>(p)]) + u) /
+                static_cast<double>(points);
         }
     }
     return design;

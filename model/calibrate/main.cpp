@@ -9,12 +9,12 @@
 #include <exception>
 #include <string>
 
-#include "model/program_arguments.h"
-#include "model/standard_streams.h"
 #include "model/calibrate/calibration_config.h"
 #include "model/calibrate/calibration_run.h"
 #include "model/calibrate/progress_display.h"
 #include "model/input_error.h"
+#include "model/program_arguments.h"
+#include "model/standard_streams.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ void print_scores(const quarn::CalibrationResult& r, const quarn::CalibrationCon
     using quarn::ScoreKind;
     std::printf("%-18s %-12s %8s %8s %8s %8s\n", "group", "period", "before", "after", "bias", "n");
     for (quarn::ScoreGroup g : r.groups) {
-        auto row = [&](const char* period, const quarn::ScoreTable& before, const quarn::ScoreTable& after) {
+        auto row = [&](const char* period, const quarn::ScoreTable& before,
+                       const quarn::ScoreTable& after) {
             std::printf("%-18s %-12s %8.3f %8.3f %8.3f %8ld\n", quarn::score_group_name(g), period,
                         before[g].rmse, r.have_best ? after[g].rmse : NAN,
                         r.have_best ? after[g].bias : NAN, before[g].n);
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
         const quarn::CalibrationConfig config = quarn::read_calibration_config(argv[1]);
         std::signal(SIGINT, on_interrupt);
         quarn::ProgressDisplay progress(stdout, isatty(fileno(stdout)) != 0);
-        const quarn::CalibrationResult result = quarn::calibrate(config, &progress, &stop_requested);
+        const quarn::CalibrationResult result =
+            quarn::calibrate(config, &progress, &stop_requested);
         progress.finish(result.evaluations, result.planned,
                         result.have_best ? result.best.objective : INFINITY);
         print_scores(result, config);
@@ -88,7 +90,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (result.stopped) {
-            std::fprintf(stderr, "quarn-calibrate: stopped by the user; the results so far are written\n");
+            std::fprintf(stderr,
+                         "quarn-calibrate: stopped by the user; the results so far are written\n");
             return exit_stopped;
         }
         return 0;

@@ -12,7 +12,10 @@ constexpr double plain_interval_s = 0.5;     // a file or pipe gets at most two 
 }  // namespace
 
 ProgressDisplay::ProgressDisplay(std::FILE* out, bool terminal)
-    : out_(out), terminal_(terminal), started_(std::chrono::steady_clock::now()), last_shown_(started_) {}
+    : out_(out),
+      terminal_(terminal),
+      started_(std::chrono::steady_clock::now()),
+      last_shown_(started_) {}
 
 void ProgressDisplay::evaluated(long done, long planned, double best_objective) {
     const auto now = std::chrono::steady_clock::now();
@@ -31,7 +34,8 @@ void ProgressDisplay::show(long done, long planned, double best_objective, bool 
     shown_ = true;
     const double elapsed = std::chrono::duration<double>(now - started_).count();
     const double rate = elapsed > 0 ? static_cast<double>(done) / elapsed : 0;
-    const double left = rate > 0 ? static_cast<double>(planned > done ? planned - done : 0) / rate : 0;
+    const double left =
+        rate > 0 ? static_cast<double>(planned > done ? planned - done : 0) / rate : 0;
     char best[32];
     if (std::isfinite(best_objective)) {
         std::snprintf(best, sizeof best, "%.4f", best_objective);

@@ -47,18 +47,29 @@ std::string xml_escaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
 }
 
 SvgChart::SvgChart(std::string title, std::string y_label, double x_min, double x_max)
-    : title_(std::move(title)), y_label_(std::move(y_label)), x_min_(x_min),
+    : title_(std::move(title)),
+      y_label_(std::move(y_label)),
+      x_min_(x_min),
       x_max_(x_max > x_min ? x_max : x_min + 1) {}
 
 void SvgChart::add_line(const std::string& name, const std::string& colour,
@@ -123,8 +134,9 @@ std::string SvgChart::svg() const {
              num(plot_top + 12) + "\" font-size=\"10\" fill=\"#777\">" + xml_escaped(b.label) +
              "</text>\n";
     }
-    o += "<rect x=\"" + num(plot_left) + "\" y=\"" + num(plot_top) + "\" width=\"" + num(plot_width) +
-         "\" height=\"" + num(plot_height) + "\" fill=\"none\" stroke=\"#444\"/>\n";
+    o += "<rect x=\"" + num(plot_left) + "\" y=\"" + num(plot_top) + "\" width=\"" +
+         num(plot_width) + "\" height=\"" + num(plot_height) +
+         "\" fill=\"none\" stroke=\"#444\"/>\n";
     for (double t = y_min; t <= y_max + spacing * 1e-6; t += spacing) {
         o += "<line x1=\"" + num(plot_left - 4) + "\" y1=\"" + num(py(t)) + "\" x2=\"" +
              num(plot_left + plot_width) + "\" y2=\"" + num(py(t)) +
@@ -161,19 +173,19 @@ std::string SvgChart::svg() const {
             }
             o += "\"/>\n";
         } else {
-            o += "<g class=\"points\" data-name=\"" + xml_escaped(s.name) + "\" fill=\"" + s.colour +
-                 "\">\n";
+            o += "<g class=\"points\" data-name=\"" + xml_escaped(s.name) + "\" fill=\"" +
+                 s.colour + "\">\n";
             for (std::size_t i = 0; i < s.x.size(); ++i) {
-                o += "<circle cx=\"" + coordinate(px(s.x[i])) + "\" cy=\"" + coordinate(py(s.y[i])) +
-                     "\" r=\"2.5\"/>\n";
+                o += "<circle cx=\"" + coordinate(px(s.x[i])) + "\" cy=\"" +
+                     coordinate(py(s.y[i])) + "\" r=\"2.5\"/>\n";
             }
             o += "</g>\n";
         }
         const double ly = plot_top + 10 + 16 * legend++;
-        o += "<rect x=\"" + num(legend_left) + "\" y=\"" + num(ly - 6) + "\" width=\"12\" height=\"" +
-             (s.is_line ? std::string("3") : std::string("8")) + "\" fill=\"" + s.colour +
-             "\"/>\n<text x=\"" + num(legend_left + 16) + "\" y=\"" + num(ly) +
-             "\" font-size=\"11\">" + xml_escaped(s.name) + "</text>\n";
+        o += "<rect x=\"" + num(legend_left) + "\" y=\"" + num(ly - 6) +
+             "\" width=\"12\" height=\"" + (s.is_line ? std::string("3") : std::string("8")) +
+             "\" fill=\"" + s.colour + "\"/>\n<text x=\"" + num(legend_left + 16) + "\" y=\"" +
+             num(ly) + "\" font-size=\"11\">" + xml_escaped(s.name) + "</text>\n";
     }
     return o + "</svg>\n";
 }

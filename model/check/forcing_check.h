@@ -38,10 +38,10 @@ struct ForcingCheckReport {
 // (named with its "par.inf" line), a record the model would reject among the records it
 // reads, fewer records than the run reads, a temperature below absolute zero, a value that is
 // not finite, a record without air humidity, and the step at which a trial run of the model
-// (no file written) meets a value that is not finite. Warnings are values outside physical sense, step numbers that do not go up by
-// one, a bad record after the records the run reads, more records than the run reads, a
-// comma between digits (a decimal comma), a record over several lines among one-line
-// records, and a "par.inf" number followed by more of a number ("0,07" read as 0).
+// (no file written) meets a value that is not finite. Warnings are values outside physical sense,
+// step numbers that do not go up by one, a bad record after the records the run reads, more records
+// than the run reads, a comma between digits (a decimal comma), a record over several lines among
+// one-line records, and a "par.inf" number followed by more of a number ("0,07" read as 0).
 ForcingCheckReport check_forcing(const std::string& par_path);
 
 // The console lines of the report (each begins with a blank).

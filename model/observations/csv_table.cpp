@@ -90,8 +90,7 @@ std::size_t csv_column(const CsvTable& table, std::string_view name) {
     for (std::size_t i = 0; i < table.header.size(); ++i) {
         if (table.header[i] == name) return i;
     }
-    throw InputError({table.file_name, 1}, "header",
-                     "a column named " + quoted_text(name), "none");
+    throw InputError({table.file_name, 1}, "header", "a column named " + quoted_text(name), "none");
 }
 
 std::string_view csv_field(const CsvRow& row, std::size_t column) {
@@ -99,8 +98,7 @@ std::string_view csv_field(const CsvRow& row, std::size_t column) {
     return row.fields[column];
 }
 
-double csv_number(const CsvTable& table, const CsvRow& row, std::size_t column,
-                  const char* what) {
+double csv_number(const CsvTable& table, const CsvRow& row, std::size_t column, const char* what) {
     if (column >= row.fields.size()) {
         throw InputError({table.file_name, row.line}, what, "a number",
                          "only " + std::to_string(row.fields.size()) + " fields");

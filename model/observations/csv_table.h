@@ -33,8 +33,7 @@ std::string_view csv_field(const CsvRow& row, std::size_t column);
 
 // Strict conversions of one field: the whole field (blanks around it allowed) must be the
 // number. Throw InputError naming the file, the row's line and `what`.
-double csv_number(const CsvTable& table, const CsvRow& row, std::size_t column,
-                  const char* what);
+double csv_number(const CsvTable& table, const CsvRow& row, std::size_t column, const char* what);
 long csv_whole_number(const CsvTable& table, const CsvRow& row, std::size_t column,
                       const char* what);
 

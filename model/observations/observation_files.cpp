@@ -32,7 +32,7 @@ void require_not_negative(const CsvTable& table, const CsvRow& row, std::size_t 
 // step_col) is filled, and counts the rows without one in rows_without_step.
 template <typename Take>
 void for_each_stepped_row(const CsvTable& table, std::size_t step_col, long& rows_without_step,
-                            Take take) {
+                          Take take) {
     for (const CsvRow& row : table.rows) {
         const long step = row_step(table, row, step_col);
         if (step == 0) {

@@ -135,14 +135,22 @@ double thermocline_mean_from_column_mean(double column_mean, double ml_temp, dou
 
 const char* score_group_name(ScoreGroup group) {
     switch (group) {
-        case ScoreGroup::surface: return "surface";
-        case ScoreGroup::mixed_layer: return "mixed_layer";
-        case ScoreGroup::bottom: return "bottom";
-        case ScoreGroup::thermocline_mean: return "thermocline_mean";
-        case ScoreGroup::ice_days: return "ice_days";
-        case ScoreGroup::ice_on_days: return "ice_on_days";
-        case ScoreGroup::ice_off_days: return "ice_off_days";
-        case ScoreGroup::ice_thickness: return "ice_thickness";
+        case ScoreGroup::surface:
+            return "surface";
+        case ScoreGroup::mixed_layer:
+            return "mixed_layer";
+        case ScoreGroup::bottom:
+            return "bottom";
+        case ScoreGroup::thermocline_mean:
+            return "thermocline_mean";
+        case ScoreGroup::ice_days:
+            return "ice_days";
+        case ScoreGroup::ice_on_days:
+            return "ice_on_days";
+        case ScoreGroup::ice_off_days:
+            return "ice_off_days";
+        case ScoreGroup::ice_thickness:
+            return "ice_thickness";
     }
     return "";
 }
@@ -154,7 +162,8 @@ std::vector<IceWinter> model_ice_winters(const std::vector<double>& ice_thicknes
     const long lines = static_cast<long>(ice_thickness_m.size());
     bool previous = false;
     for (long s = 1; s <= lines; ++s) {
-        const bool ice = ice_thickness_m[static_cast<std::size_t>(s - 1)] >= ice_present_thickness_m;
+        const bool ice =
+            ice_thickness_m[static_cast<std::size_t>(s - 1)] >= ice_present_thickness_m;
         if (ice && !previous) episodes.push_back({s == 1 ? -1 : s, -1});
         if (!ice && previous) episodes.back().off_line = s;
         previous = ice;
@@ -166,10 +175,10 @@ std::vector<IceWinter> model_ice_winters(const std::vector<double>& ice_thicknes
                             ice_episode_min_days) {
             continue;
         }
-        const bool merge = !winters.empty() && winters.back().off_line > 0 &&
-                           line_day(e.on_line, time_step_s) -
-                                   line_day(winters.back().off_line, time_step_s) <
-                               ice_winter_gap_days;
+        const bool merge =
+            !winters.empty() && winters.back().off_line > 0 &&
+            line_day(e.on_line, time_step_s) - line_day(winters.back().off_line, time_step_s) <
+                ice_winter_gap_days;
         if (merge) {
             winters.back().off_line = e.off_line;
         } else {
@@ -185,7 +194,8 @@ Matches match_observations(const ObservationSet& observations, const ModelColumn
     const long lines = model.lines();
     match_temperatures(observations.temperature, model, period, out);
 
-    const std::vector<IceWinter> winters = model_ice_winters(model.ice_thickness_m, model.time_step_s);
+    const std::vector<IceWinter> winters =
+        model_ice_winters(model.ice_thickness_m, model.time_step_s);
     for (const IceEvent& e : observations.ice.events) {
         if (!period.contains(e.step) || e.step > lines) continue;
         const long line = model_event_line(winters, lines, e.kind, e.step);

@@ -13,8 +13,10 @@ struct KindName {
     ScoreKind kind;
     const char* text;
 };
-constexpr KindName kind_names[] = {{ScoreKind::n, "n"},       {ScoreKind::bias, "bias"},
-                                   {ScoreKind::rmse, "rmse"}, {ScoreKind::mae, "mae"},
+constexpr KindName kind_names[] = {{ScoreKind::n, "n"},
+                                   {ScoreKind::bias, "bias"},
+                                   {ScoreKind::rmse, "rmse"},
+                                   {ScoreKind::mae, "mae"},
                                    {ScoreKind::nse, "nse"}};
 
 }  // namespace
@@ -77,11 +79,16 @@ std::vector<ScoreName> all_score_names() {
 double score_value(const ScoreTable& table, ScoreName name) {
     const Scores& s = table[name.group];
     switch (name.kind) {
-        case ScoreKind::n: return static_cast<double>(s.n);
-        case ScoreKind::bias: return s.bias;
-        case ScoreKind::rmse: return s.rmse;
-        case ScoreKind::mae: return s.mae;
-        case ScoreKind::nse: return s.nse;
+        case ScoreKind::n:
+            return static_cast<double>(s.n);
+        case ScoreKind::bias:
+            return s.bias;
+        case ScoreKind::rmse:
+            return s.rmse;
+        case ScoreKind::mae:
+            return s.mae;
+        case ScoreKind::nse:
+            return s.nse;
     }
     return not_defined;
 }
@@ -89,9 +96,12 @@ double score_value(const ScoreTable& table, ScoreName name) {
 double objective_term(const ScoreTable& table, ScoreName name) {
     const double v = score_value(table, name);
     switch (name.kind) {
-        case ScoreKind::bias: return std::fabs(v);
-        case ScoreKind::nse: return 1 - v;
-        default: return v;
+        case ScoreKind::bias:
+            return std::fabs(v);
+        case ScoreKind::nse:
+            return 1 - v;
+        default:
+            return v;
     }
 }
 

@@ -19,7 +19,7 @@ struct Scores {
     double bias = 0;  // mean of modelled - observed
     double rmse = 0;
     double mae = 0;
-    double nse = 0;   // 1 - sum (m - o)^2 / sum (o - mean o)^2
+    double nse = 0;  // 1 - sum (m - o)^2 / sum (o - mean o)^2
 };
 
 Scores compute_scores(const std::vector<MatchedPair>& pairs);

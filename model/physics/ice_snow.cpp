@@ -81,8 +81,8 @@ void conduct_through_ice(StepWorkspace& ws, double dt) {
     const double c_temp = 1 - x;
 
     // Thin-ice limit: below it the ice adjusts within one step.
-    const double z = std::max(
-        1.0, (freezing_temp - ti) * (c_flux * 2 * ice_specific_heat) / latent_heat_fusion);
+    const double z =
+        std::max(1.0, (freezing_temp - ti) * (c_flux * 2 * ice_specific_heat) / latent_heat_fusion);
     double limit = std::sqrt(
         ((((c_temp / c_flux) * ice_conductivity) / ice_density) / ice_specific_heat) * z * dt);
     if (limit < 1e-9) limit = 1e-9;
@@ -116,11 +116,10 @@ void conduct_through_ice(StepWorkspace& ws, double dt) {
         f = (ws.ice_heat_flux + ws.radiation.solar_ice) - ws.radiation.solar_water;
     }
     n.ice_surface_temp =
-        ti +
-        dt *
-            ((((1 - (1 - c_flux) * k) * g - (1 - c_flux) * k * qw + f) / ice_density) /
-             ice_specific_heat) /
-            divisor;
+        ti + dt *
+                 ((((1 - (1 - c_flux) * k) * g - (1 - c_flux) * k * qw + f) / ice_density) /
+                  ice_specific_heat) /
+                 divisor;
 }
 
 // Snow surface temperature from the new ice and snow state (equals the ice surface

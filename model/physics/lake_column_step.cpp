@@ -29,8 +29,8 @@ void lake_column_step(StepWorkspace& ws, const LakeDescription& lake, PhysicsWar
     // Heat flux from the water into the ice: conduction across a thin layer below the ice.
     if (p.ice_thickness >= ice_presence_min) {
         if (p.mixed_layer_depth <= ml_depth_min) {
-            const double m = std::max(1.0, under_ice_gradient_slope * p.shape_factor -
-                                               under_ice_gradient_offset);
+            const double m = std::max(
+                1.0, under_ice_gradient_slope * p.shape_factor - under_ice_gradient_offset);
             ws.water_heat_flux =
                 -m * ((p.bottom_temp - p.mixed_layer_temp) * water_conductivity / depth);
         } else {

@@ -11,6 +11,7 @@ namespace quarn {
 // mixing and bottom heat fluxes, ice and snow, mean water temperature, water column,
 // sediments, convective check and surface temperature. Needs the step inputs, the routed
 // surface heat flux and the radiation fluxes already in the workspace.
-void lake_column_step(StepWorkspace& workspace, const LakeDescription& lake, PhysicsWarnings& warnings);
+void lake_column_step(StepWorkspace& workspace, const LakeDescription& lake,
+                      PhysicsWarnings& warnings);
 
 }  // namespace quarn

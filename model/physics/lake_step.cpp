@@ -37,5 +37,4 @@ LakeStepResult lake_step(StepWorkspace& ws, const LakeDescription& lake, double 
     return r;
 }
 
-
 }  // namespace quarn

@@ -40,8 +40,8 @@ WaterColumnResult ice_covered(StepWorkspace& ws, const LakeDescription& lake, bo
             r.mixed_layer_depth = 0;
             r.shape_factor = shape_factor_min;
         }
-        r.bottom_temp =
-            freezing_temp - ((freezing_temp - tmn) / r.shape_factor) / (1 - r.mixed_layer_depth / depth);
+        r.bottom_temp = freezing_temp - ((freezing_temp - tmn) / r.shape_factor) /
+                                            (1 - r.mixed_layer_depth / depth);
     } else {
         r.bottom_temp = max_density_temp;
         const double d = (freezing_temp - tmn) / freezing_below_max_density;
@@ -131,16 +131,15 @@ WaterColumnResult open_water(StepWorkspace& ws, const LakeDescription& lake) {
             if (h > ml_depth_min) {
                 const double cc = c / cq;
                 const double phi = (cc * 0.5 - 1) * (depth / h - 1) + 1;
-                const double num = ((ih - i0h) * ((depth / h - 1) * (cc - 2)) +
-                                    (((cc - 1) * ih + ibot) - cc * ihd)) /
-                                       water_density / water_specific_heat +
-                                   (-((phi * 1.17 - 1) * qmix + qb) / water_density /
-                                        water_specific_heat +
-                                    ((depth - h) * (tml - tb) * thermocline_profile_offset / cq) *
-                                        dc);
+                const double num =
+                    ((ih - i0h) * ((depth / h - 1) * (cc - 2)) +
+                     (((cc - 1) * ih + ibot) - cc * ihd)) /
+                        water_density / water_specific_heat +
+                    (-((phi * 1.17 - 1) * qmix + qb) / water_density / water_specific_heat +
+                     ((depth - h) * (tml - tb) * thermocline_profile_offset / cq) * dc);
                 const double den =
-                    c * (tml - tb) - ((phi * qmix) / water_density / water_specific_heat) /
-                                         std::max(w_star, 1e-10);
+                    c * (tml - tb) -
+                    ((phi * qmix) / water_density / water_specific_heat) / std::max(w_star, 1e-10);
                 rate = num / den;
             } else {
                 rate = 0.17 * std::max(w_star, 1e-10);
@@ -186,13 +185,11 @@ WaterColumnResult open_water(StepWorkspace& ws, const LakeDescription& lake) {
         const double x = h / depth;
         const double dd = (2 * x - 1) * cq + 0.5 * c * (1 - x);
         const double shape = 1 - (1 - x) * c;
-        const double p1 =
-            ((qw - qb + iw - ibot) / water_density / water_specific_heat -
-             c * (tml - tb) * ws.ml_depth_rate) *
-            ((cq + 0.5 - c2) / dd) / depth;
-        const double p2 =
-            ((ihd - (1 - c2) * ih - c2 * ibot) * (shape / dd) / (depth - h)) / water_density /
-            water_specific_heat;
+        const double p1 = ((qw - qb + iw - ibot) / water_density / water_specific_heat -
+                           c * (tml - tb) * ws.ml_depth_rate) *
+                          ((cq + 0.5 - c2) / dd) / depth;
+        const double p2 = ((ihd - (1 - c2) * ih - c2 * ibot) * (shape / dd) / (depth - h)) /
+                          water_density / water_specific_heat;
         const double p3 = ((1 - thermocline_profile_offset * shape / dd) / c) * (tml - tb) * dc;
         rate = p1 + p2 + p3;
     }

@@ -8,10 +8,10 @@
 namespace quarn {
 namespace {
 
-constexpr double vapour_mass_ratio = 0.6219800221013629;      // molar mass water / dry air
+constexpr double vapour_mass_ratio = 0.6219800221013629;     // molar mass water / dry air
 constexpr double vapour_mass_ratio_c = 0.37801997789863706;  // 1 - vapour_mass_ratio
-constexpr double humidity_virtual = 0.6077686814143877;       // 1/vapour_mass_ratio - 1
-constexpr double dry_air_gas_constant = 287.05;               // J/(kg K)
+constexpr double humidity_virtual = 0.6077686814143877;      // 1/vapour_mass_ratio - 1
+constexpr double dry_air_gas_constant = 287.05;              // J/(kg K)
 constexpr double surface_emission_factor = 5.6133e-8;  // W/(m2 K4), emissivity * Stefan-Boltzmann
 
 }  // namespace

@@ -24,8 +24,8 @@ constexpr double shape_factor_max = 0.8;
 constexpr double ice_forming_temp = 273.15000000009996;  // freezing_temp + 1e-10
 constexpr double melting_surface_temp = 273.1499999999;  // freezing_temp - 1e-10, as written
 constexpr double freezing_below_max_density = -3.980000000000018;  // freezing - max density
-constexpr double shape_factor_range = 0.30000000000000004;  // shape_factor_max - min
-constexpr double fresh_snow_density = 100;                  // kg/m3, snow as it falls
+constexpr double shape_factor_range = 0.30000000000000004;         // shape_factor_max - min
+constexpr double fresh_snow_density = 100;                         // kg/m3, snow as it falls
 
 constexpr double ice_presence_min = 1e-9;     // m: ice exists at or above this
 constexpr double snow_presence_min = 1e-5;    // m: snow exists at or above this

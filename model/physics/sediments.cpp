@@ -11,9 +11,9 @@ namespace {
 
 // Stored as written (folded in double precision):
 constexpr double sediment_diffusivity = 1.5599999999999999e-06;  // m2/s, 1.56e-6 less 1 ulp
-constexpr double gradient_factor = 1.4999999999999998;  // 0.5 / (1 - 2/3)
-constexpr double one_third = 0.33333333333333337;       // 1 - 2/3
-constexpr double two_thirds = 0.6666666666666666;       // 2/3
+constexpr double gradient_factor = 1.4999999999999998;           // 0.5 / (1 - 2/3)
+constexpr double one_third = 0.33333333333333337;                // 1 - 2/3
+constexpr double two_thirds = 0.6666666666666666;                // 2/3
 
 }  // namespace
 
@@ -24,8 +24,8 @@ const char* const sediment_zero_divisor_warning =
     "bottom sediments: the growth of the upper layer meets a zero divisor; the layer is set to "
     "its limit";
 
-SedimentResult sediment_step(StepWorkspace& ws, const LakeDescription& lake,
-                             double new_bottom_temp, PhysicsWarnings& warnings) {
+SedimentResult sediment_step(StepWorkspace& ws, const LakeDescription& lake, double new_bottom_temp,
+                             PhysicsWarnings& warnings) {
     using physics::sediment_layer_min;
     const double edge_depth = lake.sediment_edge_depth;
     const double edge_temp = lake.sediment_edge_temp;
@@ -57,7 +57,8 @@ SedimentResult sediment_step(StepWorkspace& ws, const LakeDescription& lake,
         r.layer_depth = std::sqrt(h * h + q);
         rate = (r.layer_depth - h) / dt;
     } else {
-        const double num = ((ws.bottom_heat_flux + ws.radiation.solar_bottom) / h) / physics::water_density / physics::water_specific_heat -
+        const double num = ((ws.bottom_heat_flux + ws.radiation.solar_bottom) / h) /
+                               physics::water_density / physics::water_specific_heat -
                            ((new_bottom_temp - tb) * one_third) / dt;
         const double den = ((tb - t1) * one_third) / h + gradient * two_thirds;
         if (den == 0) {

@@ -12,11 +12,11 @@ namespace quarn {
 namespace {
 
 constexpr double karman = 0.4;
-constexpr double gravity = 9.81;  // m/s2
+constexpr double gravity = 9.81;                         // m/s2
 constexpr double humidity_virtual = 0.6077686814143877;  // 1/0.6219800221013629 - 1
-constexpr double air_viscosity = 1.5e-5;                // m2/s, kinematic
-constexpr double air_heat_diffusivity = 2.2e-5;         // m2/s, molecular
-constexpr double air_vapour_diffusivity = 2.4e-5;       // m2/s, molecular
+constexpr double air_viscosity = 1.5e-5;                 // m2/s, kinematic
+constexpr double air_heat_diffusivity = 2.2e-5;          // m2/s, molecular
+constexpr double air_vapour_diffusivity = 2.4e-5;        // m2/s, molecular
 // Folded in double precision, stored as used:
 constexpr double sqrt_heat_diffusivity = 0.00469041575982343;     // sqrt(2.2e-5)
 constexpr double sqrt_vapour_diffusivity = 0.004898979485566357;  // sqrt(2.4e-5)
@@ -212,7 +212,8 @@ SurfaceFluxes exchange(const LakeDescription& lake, double wind_speed, double ai
     out.momentum_flux = rho * tau;
     out.sensible_heat_flux = rho * h * air_specific_heat;
     out.vapour_flux = rho * e;
-    out.latent_heat_flux = out.vapour_flux * (over_ice ? latent_heat_sublimation : latent_heat_vaporisation);
+    out.latent_heat_flux =
+        out.vapour_flux * (over_ice ? latent_heat_sublimation : latent_heat_vaporisation);
     return out;
 }
 

@@ -2,7 +2,8 @@
 #include "bindings.h"
 
 PYBIND11_MODULE(_quarn, m) {
-    m.doc() = "The Quarn lake model: parameters, forcing, runs in memory and run folders, calibration.";
+    m.doc() =
+        "The Quarn lake model: parameters, forcing, runs in memory and run folders, calibration.";
     quarn::python::register_errors(m);
     quarn::python::register_parameters(m);
     quarn::python::register_forcing(m);

@@ -32,12 +32,15 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-py::object score_value_object(double v) { return std::isnan(v) ? py::object(py::none()) : py::float_(v); }
+py::object score_value_object(double v) {
+    return std::isnan(v) ? py::object(py::none()) : py::float_(v);
+}
 
 py::dict score_dict(const ScoreTable& table, const std::vector<ScoreGroup>& groups) {
     py::dict d;
     for (ScoreGroup g : groups) {
-        for (ScoreKind k : {ScoreKind::n, ScoreKind::bias, ScoreKind::rmse, ScoreKind::mae, ScoreKind::nse}) {
+        for (ScoreKind k :
+             {ScoreKind::n, ScoreKind::bias, ScoreKind::rmse, ScoreKind::mae, ScoreKind::nse}) {
             const ScoreName name{g, k};
             if (k == ScoreKind::n) {
                 d[py::str(score_name_text(name))] = table[g].n;

@@ -37,7 +37,8 @@ ForcingTable forcing_table_of(const py::handle& forcing, int forcing_type) {
         records = py::module_::import("numpy.lib.recfunctions")
                       .attr("structured_to_unstructured")(records, py::dtype("<f8"));
     }
-    const auto values = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(records);
+    const auto values =
+        py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(records);
     if (!values || values.ndim() != 2) {
         throw std::invalid_argument("forcing: expected records in rows (a 2-dimensional array)");
     }

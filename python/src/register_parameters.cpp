@@ -74,15 +74,17 @@ Parameters(**values) starts from the front end's defaults.)");
             "to_dict",
             [](const ParameterSet& set) {
                 py::dict d;
-                for (const ParameterInfo& info : parameter_table()) d[info.name] = get_value(set, info);
+                for (const ParameterInfo& info : parameter_table())
+                    d[info.name] = get_value(set, info);
                 return d;
             },
             "Every value by name, in line order.")
         .def_readonly("path", &ParameterSet::path, "The file the values were read from.")
         .def("__copy__", [](const ParameterSet& set) { return set; })
-        .def("__eq__", [](const ParameterSet& a, const ParameterSet& b) {
-            return parameter_set_text(a) == parameter_set_text(b);
-        })
+        .def("__eq__",
+             [](const ParameterSet& a, const ParameterSet& b) {
+                 return parameter_set_text(a) == parameter_set_text(b);
+             })
         .def("__repr__", [](const ParameterSet& set) {
             std::string s = "quarn.Parameters(";
             bool first = true;
@@ -100,7 +102,9 @@ Parameters(**values) starts from the front end's defaults.)");
         if (info.unit[0] != '\0') doc += std::string(", ") + info.unit;
         parameters.def_property(
             info.name, [info](const ParameterSet& set) { return get_value(set, info); },
-            [info](ParameterSet& set, const py::object& value) { set_value(set, info.name, value); },
+            [info](ParameterSet& set, const py::object& value) {
+                set_value(set, info.name, value);
+            },
             doc.c_str());
     }
 
@@ -108,7 +112,7 @@ Parameters(**values) starts from the front end's defaults.)");
         "read_parameters",
         [](const std::filesystem::path& path) { return read_parameter_set(path.string()); },
         py::arg("path"),
-          "Reads a \"par.inf\" file into Parameters (InputError with file and line).");
+        "Reads a \"par.inf\" file into Parameters (InputError with file and line).");
     m.def(
         "parameter_names",
         [] {

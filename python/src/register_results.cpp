@@ -61,10 +61,11 @@ results["Surfmod"] is a column as a NumPy array, named as in the result files' h
             "The column names, in file order.")
         .def("keys", [](const MemoryRun&) { return result_column_names(); })
         .def("__getitem__", &column_array, py::arg("name"))
-        .def("__contains__", [](const MemoryRun&, const std::string& name) {
-            const auto& names = result_column_names();
-            return std::find(names.begin(), names.end(), name) != names.end();
-        })
+        .def("__contains__",
+             [](const MemoryRun&, const std::string& name) {
+                 const auto& names = result_column_names();
+                 return std::find(names.begin(), names.end(), name) != names.end();
+             })
         .def("__len__", [](const MemoryRun& run) { return run.steps_done; })
         .def_readonly("steps_done", &MemoryRun::steps_done, "Steps made.")
         .def_readonly("warnings", &MemoryRun::warnings, "Warnings of the physics, in order.")

@@ -29,10 +29,12 @@ std::shared_ptr<MemoryRun> run_lake_in_memory(const ParameterSet& parameters,
     adjustments.shortwave_factor = shortwave_factor;
     adjustments.air_temperature_offset = air_temperature_offset;
     auto run = std::make_shared<MemoryRun>();
-    if (forcing.is_none() || py::isinstance<py::str>(forcing) || py::hasattr(forcing, "__fspath__")) {
+    if (forcing.is_none() || py::isinstance<py::str>(forcing) ||
+        py::hasattr(forcing, "__fspath__")) {
         const std::string path =
-            forcing.is_none() ? forcing_file_path(parameters)
-                              : py::str(py::module_::import("os").attr("fspath")(forcing)).cast<std::string>();
+            forcing.is_none()
+                ? forcing_file_path(parameters)
+                : py::str(py::module_::import("os").attr("fspath")(forcing)).cast<std::string>();
         py::gil_scoped_release release;
         *run = run_in_memory(parameters, path, adjustments, keep_columns);
     } else {

@@ -29,11 +29,13 @@ namespace {
 QByteArray fake_calibration() {
     return "#!/bin/sh\n"
            "cp \"$1\" seen.yaml\n"
-           "for i in 1 2 3 4; do echo \"$i/4 evaluations, 10 per second, best 1.2, 0.1 s left\"; done\n"
+           "for i in 1 2 3 4; do echo \"$i/4 evaluations, 10 per second, best 1.2, 0.1 s left\"; "
+           "done\n"
            "mkdir -p calibrated\n"
            "sed -e '8s/.*/3200\\r/' -e '9s/.*/0.0625\\r/' -e '20s/.*/adjusted_forcing.txt\\r/' "
            "par.inf > calibrated/par.inf\n"
-           "cp \"" QUARN_TEST_DATA_DIR "/calibration/calibrated/evaluations.csv\" calibrated/\n"
+           "cp \"" QUARN_TEST_DATA_DIR
+           "/calibration/calibrated/evaluations.csv\" calibrated/\n"
            "echo '<html><body>report</body></html>' > calibrated/report.html\n"
            "cp forcing.txt calibrated/adjusted_forcing.txt\n"
            "echo 'output: calibrated'\n";
@@ -83,7 +85,8 @@ private slots:
         QCOMPARE(console->outcome(), quarn::ModelConsole::Outcome::Finished);
         QCOMPARE(console->progressMaximum(), 4);
         QCOMPARE(console->progressValue(), 4);
-        QVERIFY2(dialogs.recorder.texts().isEmpty(), qPrintable(dialogs.recorder.texts().join('|')));
+        QVERIFY2(dialogs.recorder.texts().isEmpty(),
+                 qPrintable(dialogs.recorder.texts().join('|')));
 
         // The configuration, read by the calibration's own reader.
         const quarn::CalibrationConfig config =
@@ -179,7 +182,8 @@ private slots:
         QVERIFY(QFile::exists(folder.path("calibrated/report.html")));
         dialogs.recorder.confirm_answers = {true};
         cw->findChild<QPushButton*>("UseValues")->click();
-        QVERIFY2(dialogs.recorder.questions.size() == 1, qPrintable(dialogs.recorder.texts().join('|')));
+        QVERIFY2(dialogs.recorder.questions.size() == 1,
+                 qPrintable(dialogs.recorder.texts().join('|')));
         QVERIFY(dialogs.recorder.questions[0].contains("Forcing file: "));
         QCOMPARE(window.findChild<QLineEdit*>("Edit7")->text(),
                  folder.path("calibrated/forcing.txt"));
@@ -193,9 +197,10 @@ private slots:
         QTest::newRow("bound") << "Low_wind_factor"
                                << "O.6"
                                << "Wind factor low: 'O.6' is not a valid floating point value";
-        QTest::newRow("bounds swapped") << "High_wind_factor"
-                                        << "0.5"
-                                        << "Wind factor: the low bound must be below the high bound";
+        QTest::newRow("bounds swapped")
+            << "High_wind_factor"
+            << "0.5"
+            << "Wind factor: the low bound must be below the high bound";
         QTest::newRow("no observations") << "CalTemperatureObs"
                                          << ""
                                          << "Name at least one observation file";

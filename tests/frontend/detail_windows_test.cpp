@@ -222,7 +222,8 @@ private slots:
             QTRY_VERIFY(menu->isVisible());
             menu->hide();
         }
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20), plot->mapToGlobal(QPoint(20, 20)));
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
+                                plot->mapToGlobal(QPoint(20, 20)));
         QApplication::sendEvent(plot, &click);
         QTRY_VERIFY(menu->isVisible());
         menu->actions().value(0)->trigger();

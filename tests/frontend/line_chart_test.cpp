@@ -1,7 +1,7 @@
 // The chart wrapper: legend colours, axis fit, zoom, pan, reset, read-out and saving.
-#include <QtTest>
-
 #include <qcustomplot.h>
+
+#include <QtTest>
 
 #include "frontend/charts/LineChart.h"
 
@@ -213,7 +213,8 @@ private slots:
         chart.setCalendar({quarn::parse_user_date(QStringLiteral("2021-06-30 12:00")), 1800});
         chart.replot();
         const QString labels = chart.bottomTickLabels().join('|');
-        QVERIFY2(labels.contains("2021-06-30") && labels.contains("2021-07-01"), qPrintable(labels));
+        QVERIFY2(labels.contains("2021-06-30") && labels.contains("2021-07-01"),
+                 qPrintable(labels));
         chart.setCalendar({});
         chart.replot();
         QVERIFY(!chart.bottomTickLabels().join(' ').contains("2021"));
@@ -227,14 +228,15 @@ private slots:
         constexpr int n = 200000;
         QList<double> x, y;
         for (int i = 1; i <= n; ++i) x.append(i), y.append(std::sin(i / 500.0));
-        y[123456] = 50;   // one spike up and one down, far from any column edge
+        y[123456] = 50;  // one spike up and one down, far from any column edge
         y[7777] = -40;
         chart.expectPoints(1, n, n);
         // In two parts, as DISPLAY adds its slices.
         chart.appendPoints(0, x.mid(0, 100000), y.mid(0, 100000));
         chart.appendPoints(0, x.mid(100000), y.mid(100000));
         chart.appendPoints(marks, x.mid(0, 10), y.mid(0, 10));  // markers are never reduced
-        QVERIFY2(chart.pointCount(0) <= 4 * 2048 + 8, qPrintable(QString::number(chart.pointCount(0))));
+        QVERIFY2(chart.pointCount(0) <= 4 * 2048 + 8,
+                 qPrintable(QString::number(chart.pointCount(0))));
         QCOMPARE(chart.pointCount(marks), 10);
         double top = -1e9, bottom = 1e9, previous = 0;
         for (int i = 0; i < chart.pointCount(0); ++i) {

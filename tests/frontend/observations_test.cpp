@@ -44,9 +44,9 @@ void prepare(RunFolder& folder, TForm1& window, const QString& first_record = QS
     window.findChild<TextSpinBox*>("SpinEdit2")->setText(QStringLiteral("10"));
     window.findChild<QLineEdit*>("Edit16")->setText(QStringLiteral("1440"));
     window.findChild<QLineEdit*>("Edit2")->setText(QStringLiteral("6"));
-    for (const auto& [box, file] : {std::pair{"ObsTemperature", "obs_profiles.csv"},
-                                    std::pair{"ObsIce", "obs_ice.csv"},
-                                    std::pair{"ObsIceThickness", "obs_ice_thickness.csv"}}) {
+    for (const auto& [box, file] :
+         {std::pair{"ObsTemperature", "obs_profiles.csv"}, std::pair{"ObsIce", "obs_ice.csv"},
+          std::pair{"ObsIceThickness", "obs_ice_thickness.csv"}}) {
         auto* edit = window.findChild<QLineEdit*>(QString::fromLatin1(box));
         QVERIFY(edit);
         edit->setText(QString::fromLatin1(file));
@@ -74,7 +74,8 @@ private slots:
         TForm1 window;
         prepare(folder, window);
         window.runPanel()->SpeedButton7Click();
-        QVERIFY2(dialogs.recorder.texts().isEmpty(), qPrintable(dialogs.recorder.texts().join('|')));
+        QVERIFY2(dialogs.recorder.texts().isEmpty(),
+                 qPrintable(dialogs.recorder.texts().join('|')));
 
         quarn::LineChart* t = chart(window, "Chart2");
         QCOMPARE(t->seriesTitle(summary_mixed_obs), QStringLiteral("Obs. mixed layer"));
@@ -171,7 +172,8 @@ private slots:
         name_file("ObsIceThickness", "obs_ice_thickness.csv");
         window.runPanel()->SpeedButton7Click();
         QCOMPARE(markers(t), QStringList({"Obs. mixed layer", "Obs. bottom"}));
-        QCOMPARE(d->legendEntries().mid(4), QStringList({"Obs. ice on", "Obs. ice off", "Obs. ice"}));
+        QCOMPARE(d->legendEntries().mid(4),
+                 QStringList({"Obs. ice on", "Obs. ice off", "Obs. ice"}));
         // The files named no more: the entries go with the markers.
         for (const char* box : {"ObsTemperature", "ObsIce", "ObsIceThickness"}) name_file(box, "");
         window.runPanel()->SpeedButton7Click();
@@ -228,7 +230,8 @@ private slots:
             // The text's width against the room the box gives it (its frame and margins off).
             QStyleOptionFrame option;
             option.initFrom(box);
-            const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box)
+            const QRect room = box->style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, box)
                                    .marginsRemoved(box->textMargins());
             QVERIFY2(box->fontMetrics().horizontalAdvance(box->text()) + 4 <= room.width(),
                      qPrintable(QStringLiteral("%1 px of text in %2 px")
@@ -290,7 +293,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         t->replot();
         const QStringList labels = t->bottomTickLabels();
-        QVERIFY2(!labels.isEmpty() && labels.join(' ').contains("2020-0"), qPrintable(labels.join('|')));
+        QVERIFY2(!labels.isEmpty() && labels.join(' ').contains("2020-0"),
+                 qPrintable(labels.join('|')));
         render(window, QStringLiteral("summary_temperature_with_dates.png"));
 
         window.resultViewer()->BitBtn1Click();
@@ -299,7 +303,8 @@ private slots:
         tt->lowerBound()->setText(QStringLiteral("2020-02-28"));
         tt->upperBound()->setText(QStringLiteral("2020-03-01 00:00"));
         tt->Panel4Click();
-        QVERIFY2(dialogs.recorder.texts().isEmpty(), qPrintable(dialogs.recorder.texts().join('|')));
+        QVERIFY2(dialogs.recorder.texts().isEmpty(),
+                 qPrintable(dialogs.recorder.texts().join('|')));
         QCOMPARE(xs(tt->chart(), 0), QList<double>({2, 3, 4}));
         // The read-out names the date of the step under the mouse.
         tt->show();
@@ -332,7 +337,8 @@ private slots:
         emit date->editingFinished();
         QCOMPARE(dialogs.recorder.texts().last(),
                  QStringLiteral("First record: '1.3.2020' is not a date (yyyy-MM-dd HH:mm)"));
-        QVERIFY(!quarn::read_observation_settings(folder.path("QuarnEnv.ini")).first_record.isValid());
+        QVERIFY(
+            !quarn::read_observation_settings(folder.path("QuarnEnv.ini")).first_record.isValid());
     }
 };
 

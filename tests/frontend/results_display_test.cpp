@@ -101,8 +101,8 @@ private slots:
         QList<QTableView*> views;
         for (const char* name : {"StringGrid3", "StringGrid1", "StringGrid2"})
             views << window.findChild<QTableView*>(QString::fromLatin1(name));
-        for (QTableView* v : window.findChild<QTabWidget*>("PageControl3")->widget(2)
-                                 ->findChildren<QTableView*>())
+        for (QTableView* v :
+             window.findChild<QTabWidget*>("PageControl3")->widget(2)->findChildren<QTableView*>())
             views << v;
         QVERIFY(views.size() >= 4);
         for (QTableView* view : views) {
@@ -112,7 +112,8 @@ private slots:
                 const QString text = view->model()->headerData(c, Qt::Horizontal).toString();
                 QVERIFY2(header->sectionSize(c) >= header->fontMetrics().horizontalAdvance(text),
                          qPrintable(view->objectName() + ": " + text));
-                right = std::max(right, header->sectionViewportPosition(c) + header->sectionSize(c));
+                right =
+                    std::max(right, header->sectionViewportPosition(c) + header->sectionSize(c));
             }
             // The last column ends inside the view: nothing is left behind a scroll bar.
             QVERIFY2(right <= view->viewport()->width(),
@@ -271,9 +272,9 @@ private slots:
         auto* view = window.findChild<QTableView*>("StringGrid3");
         const QColor black = view->palette().color(QPalette::Text);
         // The hidden buttons named for their operations; "Clear" runs the same operation.
-        for (const auto& [name, caption] : {std::pair{"SpeedButton4", "Quarn exe "},
-                                            std::pair{"SpeedButton6", "Clear"},
-                                            std::pair{"SpeedButton8", "TD"}}) {
+        for (const auto& [name, caption] :
+             {std::pair{"SpeedButton4", "Quarn exe "}, std::pair{"SpeedButton6", "Clear"},
+              std::pair{"SpeedButton8", "TD"}}) {
             auto* button = window.findChild<QPushButton*>(name);
             QVERIFY2(button && !button->isVisibleTo(&window), name);
             QCOMPARE(button->text(), QString::fromLatin1(caption));

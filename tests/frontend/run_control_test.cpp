@@ -1,5 +1,9 @@
 // RUN: its checks before anything is deleted, the start of the model program in a console
 // window, the console itself, and a whole run with the real model program.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -8,9 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "frontend/Quarn/ForcingTab.h"
 #include "frontend/Quarn/ModelConsole.h"
@@ -85,21 +86,22 @@ private slots:
         // Values no lake can have: the box is named by its label.
         QTest::newRow("wind measured at 0 m")
             << "Edit4"
-            << "0" << 0
-            << QStringList{"Vane height [m]: expected a height above 0 m, found \"0\""};
+            << "0" << 0 << QStringList{"Vane height [m]: expected a height above 0 m, found \"0\""};
         QTest::newRow("ice albedo above 1")
             << "Edit10"
             << "1.5" << 0 << QStringList{"Albedo ice: expected a value from 0 to 1, found \"1.5\""};
         QTest::newRow("ice as thick as the lake is deep, Other")
             << "Edit22"
             << "21" << 1
-            << QStringList{"Initial ice depth [m]: expected a thickness from 0 m to below the "
-                           "lake depth of 21 m, found \"21\""};
+            << QStringList{
+                   "Initial ice depth [m]: expected a thickness from 0 m to below the "
+                   "lake depth of 21 m, found \"21\""};
         QTest::newRow("ice colder than absolute zero, Other")
             << "Edit23"
             << "-274" << 1
-            << QStringList{"Init ice temp.  [C]: expected a temperature above -273.15 C, "
-                           "found \"-274\""};
+            << QStringList{
+                   "Init ice temp.  [C]: expected a temperature above -273.15 C, "
+                   "found \"-274\""};
     }
 
     void refusedRunKeepsResultsAndParInf() {
@@ -227,8 +229,7 @@ private slots:
                                      console->outcome() != quarn::ModelConsole::Outcome::Running,
                                  20000);
         console->close();
-        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Stopped,
-                                  20000);
+        QTRY_COMPARE_WITH_TIMEOUT(console->outcome(), quarn::ModelConsole::Outcome::Stopped, 20000);
         QVERIFY2(console->statusText().contains(why), qPrintable(console->statusText()));
     }
 
@@ -249,17 +250,19 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("status");
         QTest::newRow("only the step count")
-            << QByteArray("echo ' ERROR: f.txt: 3 records, but the run reads 10 (par.inf line 1 "
-                          "holds 9, the number of steps minus one)'\necho ' Verdict: ERRORS'\n"
-                          "exit 1\n")
+            << QByteArray(
+                   "echo ' ERROR: f.txt: 3 records, but the run reads 10 (par.inf line 1 "
+                   "holds 9, the number of steps minus one)'\necho ' Verdict: ERRORS'\n"
+                   "exit 1\n")
             << "check finished: verdict ERRORS - the only error is the number of time steps, "
                "which LOAD DATA sets from the file";
         QTest::newRow("another error")
-            << QByteArray("echo ' ERROR: f.txt:2: expected a number'\necho ' Verdict: ERRORS'\n"
-                          "exit 1\n")
+            << QByteArray(
+                   "echo ' ERROR: f.txt:2: expected a number'\necho ' Verdict: ERRORS'\n"
+                   "exit 1\n")
             << "check finished: verdict ERRORS";
-        QTest::newRow("good file") << QByteArray("echo ' Verdict: OK'\n")
-                                   << "check finished: verdict OK";
+        QTest::newRow("good file")
+            << QByteArray("echo ' Verdict: OK'\n") << "check finished: verdict OK";
     }
 
     void checkerConsoleEndsWithItsVerdict() {

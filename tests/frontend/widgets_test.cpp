@@ -41,8 +41,8 @@ private slots:
     }
 
     void everyKindPaints() {
-        for (auto kind : {Gauge::Kind::Pie, Gauge::Kind::HorizontalBar,
-                          Gauge::Kind::VerticalBar, Gauge::Kind::Needle}) {
+        for (auto kind : {Gauge::Kind::Pie, Gauge::Kind::HorizontalBar, Gauge::Kind::VerticalBar,
+                          Gauge::Kind::Needle}) {
             Gauge g(kind);
             g.resize(80, 40);
             g.setProgress(60);

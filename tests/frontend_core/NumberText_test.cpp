@@ -162,7 +162,8 @@ TEST(NumberText, TokensConvertAsTheStandardConversionDoes) {
         const int fraction = int(next() % 10);
         for (int d = 0; d < whole; ++d) token += char('0' + next() % 10);
         if (fraction > 0 || whole == 0) token += '.';
-        for (int d = 0; d < fraction || (whole == 0 && d == 0); ++d) token += char('0' + next() % 10);
+        for (int d = 0; d < fraction || (whole == 0 && d == 0); ++d)
+            token += char('0' + next() % 10);
         if (next() % 3 == 0) token += "e" + std::to_string(int(next() % 60) - 30);
         const std::string_view digits = token[0] == '-' ? std::string_view(token).substr(1) : token;
         double expected = 0;

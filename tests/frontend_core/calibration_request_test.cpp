@@ -124,8 +124,7 @@ TEST(CalibrationOutput, ChangesListTheLakeLinesAndTheAdjustedForcing) {
     EXPECT_EQ(changes[0].after, QStringLiteral("3200"));
     EXPECT_EQ(changes[1].label, QStringLiteral("Albedo water"));
     EXPECT_EQ(changes[2].line, 20);
-    EXPECT_EQ(changes[2].after,
-              QDir::cleanPath(fixture("calibrated/adjusted_forcing.txt")));
+    EXPECT_EQ(changes[2].after, QDir::cleanPath(fixture("calibrated/adjusted_forcing.txt")));
 }
 
 }  // namespace

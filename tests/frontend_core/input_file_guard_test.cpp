@@ -4,8 +4,6 @@
 // No test here can hang even when a refusal breaks: /dev/zero is only given to readers that
 // stop on their own (LOAD DATA at its longest line, "par.inf" at its size limit), and every
 // FIFO has a writer that sends a few bytes and closes.
-#include "frontend/core/InputFileGuard.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,6 +17,7 @@
 
 #include "frontend/core/ConverterTables.h"
 #include "frontend/core/ForcingLoader.h"
+#include "frontend/core/InputFileGuard.h"
 #include "frontend/core/ParameterFileText.h"
 #include "frontend/core/ResultFileReader.h"
 

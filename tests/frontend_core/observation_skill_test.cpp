@@ -46,10 +46,12 @@ TEST(ObservationLoading, BadFilesAreNamedWithTheirLineAndTheOthersStillRead) {
     };
     const Case cases[] = {
         {"bad_number.csv", false, "bad_number.csv:3: depth_m: expected a number, found \"x\""},
-        {"missing_column.csv", false, "missing_column.csv:1: header: expected a column named "
-                                      "\"depth_m\", found none"},
-        {"bad_event.csv", true, "bad_event.csv:2: event: expected ice_on or ice_off, found "
-                                "\"freeze\""},
+        {"missing_column.csv", false,
+         "missing_column.csv:1: header: expected a column named "
+         "\"depth_m\", found none"},
+        {"bad_event.csv", true,
+         "bad_event.csv:2: event: expected ice_on or ice_off, found "
+         "\"freeze\""},
     };
     for (const Case& c : cases) {
         ObservationSettings s;

@@ -1,7 +1,7 @@
 // The parameter values a run is refused for, before anything is deleted.
-#include "frontend/core/ParameterChecks.h"
-
 #include <gtest/gtest.h>
+
+#include "frontend/core/ParameterChecks.h"
 
 using namespace quarn;
 

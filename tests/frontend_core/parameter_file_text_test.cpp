@@ -115,7 +115,8 @@ TEST(ParameterFileText, FirstBadBoxStopsWithItsMessage) {
     };
     const Case named[] = {
         {&ParameterBoxes::latitude, "Latitude: '43.1O' is not a valid floating point value"},
-        {&ParameterBoxes::steps, "Number of time steps: '43.1O' is not a valid floating point value"},
+        {&ParameterBoxes::steps,
+         "Number of time steps: '43.1O' is not a valid floating point value"},
         {&ParameterBoxes::bottom_temp_c,
          "Initial bottom temp. [C]: '43.1O' is not a valid floating point value"},
         {&ParameterBoxes::shape_factor,

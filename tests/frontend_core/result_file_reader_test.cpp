@@ -145,10 +145,8 @@ TEST(ResultFileReader, ValuesBeyondDoubleRangeBecomeInfinityOrZero) {
 // text gives the same numbers and the same first bad token through both.
 TEST(ResultFileReader, ReadsAsTheTextNumberReaderDoes) {
     const QByteArray texts[] = {
-        "h\r\n1 2.5 -3e2\r\n4\t5\x01+6.\r\n",
-        "h\r\n1 1e400 -1e-400\r\n",
-        "h\r\n1 2 3\r\n4 5,5 6\r\n7 8 9\r\n",
-        QByteArray("h\r\n1 2 3\r\n\0 5 6\r\n", 20),
+        "h\r\n1 2.5 -3e2\r\n4\t5\x01+6.\r\n", "h\r\n1 1e400 -1e-400\r\n",
+        "h\r\n1 2 3\r\n4 5,5 6\r\n7 8 9\r\n", QByteArray("h\r\n1 2 3\r\n\0 5 6\r\n", 20),
         "h\r\n1 2\r3 4 5\n6 7 8\x1a 9\n",
     };
     for (const QByteArray& text : texts) {

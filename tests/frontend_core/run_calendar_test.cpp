@@ -1,17 +1,15 @@
 // Dates of result steps, dates typed by the user and interval bounds given as dates.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include "frontend/core/ObservationSettings.h"
 #include "frontend/core/RunCalendar.h"
-
-#include <QTemporaryDir>
 
 namespace quarn {
 namespace {
 
-RunCalendar half_hourly() {
-    return {parse_user_date(QStringLiteral("2020-03-01 06:00")), 1800.0};
-}
+RunCalendar half_hourly() { return {parse_user_date(QStringLiteral("2020-03-01 06:00")), 1800.0}; }
 
 TEST(RunCalendar, StepOneIsTheFirstRecord) {
     const RunCalendar c = half_hourly();
@@ -71,10 +69,11 @@ TEST(RunCalendar, IntervalBoundsAsStepsOrDates) {
         if (c.ok) {
             EXPECT_EQ(b.step, c.step) << c.text;
         } else {
-            EXPECT_EQ(b.message, c.dates ? QStringLiteral("Interval from: 'tomorrow' is neither a "
-                                                          "step number nor a date (yyyy-MM-dd HH:mm)")
-                                         : QStringLiteral("'2020-03-01 07:00' is not a valid "
-                                                          "integer value"));
+            EXPECT_EQ(b.message, c.dates
+                                     ? QStringLiteral("Interval from: 'tomorrow' is neither a "
+                                                      "step number nor a date (yyyy-MM-dd HH:mm)")
+                                     : QStringLiteral("'2020-03-01 07:00' is not a valid "
+                                                      "integer value"));
         }
     }
 }

@@ -1,12 +1,11 @@
 // RUN's question whether a model run holds the folder, against the model program's own lock.
-#include "frontend/core/RunFolderBusy.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "frontend/core/RunFolderBusy.h"
 #include "model/run_folder_lock.h"
 
 namespace quarn {

@@ -119,7 +119,7 @@ TEST(DerivedRadiation, RoundingNotTruncationPicksTheAlbedoColumn) {
     const Case cases[] = {
         {2.4f, 0.06, 0.96, 0.2},
         {std::nextafter(2.5f, 0.0f), 0.06, 0.96, 0.2},  // the float just below a half
-        {2.5f, 0.07, 0.96, 0.2},  // a half goes up
+        {2.5f, 0.07, 0.96, 0.2},                        // a half goes up
         {2.6f, 0.07, 0.96, 0.2},
         {3.0f, 0.07, 0.94, 0.3},
     };

@@ -25,8 +25,7 @@ ColumnSink run_file(const LakeParameters& p) {
     return sink;
 }
 
-ColumnSink run_table(const LakeParameters& p, const ForcingTable& t,
-                     ForcingAdjustments a = {}) {
+ColumnSink run_table(const LakeParameters& p, const ForcingTable& t, ForcingAdjustments a = {}) {
     MemoryForcingSource source(t, p, a);
     ColumnSink sink(p.step_count + 1);
     IgnoreWarnings warnings;
@@ -108,8 +107,7 @@ TEST(ForcingAdjustments, ShortwaveKeepsTheLongwavePartOfTheRecord) {
 }
 
 TEST(ForcingTable, BadTablesNameTheRecordAndColumn) {
-    const LakeParameters p =
-        lake_parameters(test::sample_parameter_set(forcing_type_a), "par.inf");
+    const LakeParameters p = lake_parameters(test::sample_parameter_set(forcing_type_a), "par.inf");
     ForcingTable t = empty_forcing_table(forcing_type_a);
     t.values = {1, 5, 2, 1, 3, 2, 5, 2, NAN, 3};
     try {

@@ -61,17 +61,15 @@ TEST(RunLake, FileSinkWritesWhatTheModelProgramWrites) {
     const RunOutcome outcome = run_lake(sample.params, source, both, warnings);
     EXPECT_EQ(outcome.steps_done, sample.params.step_count + 1);
     for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
-        EXPECT_EQ(test::read_file(program.file(name)), test::read_file(library.file(name)))
-            << name;
+        EXPECT_EQ(test::read_file(program.file(name)), test::read_file(library.file(name))) << name;
     }
 
     // The columns are the file's numbers before rounding.
     const auto temperature = numbers_of(test::read_file(library.file("Temperature.txt")));
     const auto depth = numbers_of(test::read_file(library.file("Depth.txt")));
     const auto flux = numbers_of(test::read_file(library.file("Flux.txt")));
-    const char* const temperature_names[] = {"step",      "Surfmod",   "Meanmod",
-                                             "Botmod",    "Temperature.Botsedmax",
-                                             "MixedLayer", "Ice Tempr"};
+    const char* const temperature_names[] = {
+        "step", "Surfmod", "Meanmod", "Botmod", "Temperature.Botsedmax", "MixedLayer", "Ice Tempr"};
     const char* const depth_names[] = {"step", "Mixlayer", "Ice", "Snow", "Depth.Botsedmax"};
     const char* const flux_names[] = {"step", "LW Net", "Sensible", "Latent", "Total", "SW Net"};
     auto compare = [&](const auto& rows, const char* const* names, int count, double half) {
@@ -122,8 +120,9 @@ TEST(RunLake, SummaryAgreesWithTheColumns) {
             const long long line = static_cast<long long>(i) + 1;
             if (now && !under) seasons.push_back({i == 0 ? -1 : line, -1, 0});
             if (!now && under) seasons.back().off_step = line;
-            if (now) seasons.back().max_ice_thickness_m =
-                std::max(seasons.back().max_ice_thickness_m, ice[i]);
+            if (now)
+                seasons.back().max_ice_thickness_m =
+                    std::max(seasons.back().max_ice_thickness_m, ice[i]);
             under = now;
             max_surface = std::max(max_surface, surface[i]);
             sum_surface += surface[i];
@@ -301,8 +300,8 @@ TEST(RunLake, LakesOnThreadsGiveTheResultsOfOneThread) {
     }
     for (std::thread& t : threads) t.join();
     for (int i = 0; i < 8; ++i) {
-        EXPECT_TRUE(test::same_bits(parallel[static_cast<std::size_t>(i)],
-                                    i % 2 ? serial_b : serial_a));
+        EXPECT_TRUE(
+            test::same_bits(parallel[static_cast<std::size_t>(i)], i % 2 ? serial_b : serial_a));
     }
 }
 

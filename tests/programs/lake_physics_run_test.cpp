@@ -65,9 +65,8 @@ RunResult run_model(const std::string& name, char type, int years) {
         QUARN_MAKE_SAMPLE_FORCING, type, years, (folder / forcing).string());
     EXPECT_EQ(std::system(make.c_str()), 0) << make;
     const long steps = long(years) * 365 * steps_per_day;
-    std::ofstream(folder / "par.inf", std::ios::binary)
-        << quarn::sample_run::par_inf_text(steps, forcing, type == 'A' ? 2 : 1,
-                                            QUARN_TEST_DATA_DIR "/par_front_end_defaults.inf");
+    std::ofstream(folder / "par.inf", std::ios::binary) << quarn::sample_run::par_inf_text(
+        steps, forcing, type == 'A' ? 2 : 1, QUARN_TEST_DATA_DIR "/par_front_end_defaults.inf");
     const std::string run =
         "cd \"" + folder.string() + "\" && ./1qn < /dev/null > console.txt 2>&1";
     EXPECT_EQ(std::system(run.c_str()), 0) << read_text(folder / "console.txt");

@@ -21,8 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::Child;
 using test::ChildStreams;
-using test::Stream;
 using test::read_text;
+using test::Stream;
 using test::write_text;
 
 const char* const result_names[] = {"Temperature.txt", "Depth.txt", "Flux.txt"};

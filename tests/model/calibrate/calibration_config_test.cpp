@@ -30,25 +30,25 @@ CalibrationConfig read_text_config(const std::string& text) {
 }
 
 const char* const good =
-    "run: lake/\n"                          // 1
-    "observations:\n"                       // 2
-    "  temperature: obs.csv\n"              // 3
-    "periods:\n"                            // 4
-    "  calibration: [1, 5]\n"               // 5
-    "  validation: [6, 10]\n"               // 6
-    "objective:\n"                          // 7
-    "  surface_rmse: 1.0\n"                 // 8
-    "  ice_days_rmse: 0.05\n"               // 9
-    "parameters:\n"                         // 10
-    "  wind_factor: [0.6, 1.5]\n"           // 11
-    "  fetch: [200, 10000]\n"               // 12
-    "  transparency: [0, 1, 2]\n"           // 13
-    "  sediments: [on, off]\n"              // 14
-    "  initial_ml_depth: [2, 5, 10]\n"      // 15
-    "evaluations: 2000\n"                   // 16
-    "seed: 1\n"                             // 17
-    "threads: 0\n"                          // 18
-    "output: calibrated/\n";                // 19
+    "run: lake/\n"                      // 1
+    "observations:\n"                   // 2
+    "  temperature: obs.csv\n"          // 3
+    "periods:\n"                        // 4
+    "  calibration: [1, 5]\n"           // 5
+    "  validation: [6, 10]\n"           // 6
+    "objective:\n"                      // 7
+    "  surface_rmse: 1.0\n"             // 8
+    "  ice_days_rmse: 0.05\n"           // 9
+    "parameters:\n"                     // 10
+    "  wind_factor: [0.6, 1.5]\n"       // 11
+    "  fetch: [200, 10000]\n"           // 12
+    "  transparency: [0, 1, 2]\n"       // 13
+    "  sediments: [on, off]\n"          // 14
+    "  initial_ml_depth: [2, 5, 10]\n"  // 15
+    "evaluations: 2000\n"               // 16
+    "seed: 1\n"                         // 17
+    "threads: 0\n"                      // 18
+    "output: calibrated/\n";            // 19
 
 TEST(CalibrationConfig, AGoodConfiguration) {
     const CalibrationConfig c = read_text_config(good);
@@ -88,7 +88,8 @@ TEST(CalibrationConfig, MistakesNameTheLine) {
         {"  wind_factor: [0.6, 1.5]\n", "  wind_speed: [0.6, 1.5]\n",
          "case.yaml:11: parameters: expected one of wind_factor, shortwave_factor"},
         {"  wind_factor: [0.6, 1.5]\n", "  wind_factor: [1.5, 0.6]\n",
-         "case.yaml:11: parameters: wind_factor: expected a high bound above the low bound, found \"0.6\""},
+         "case.yaml:11: parameters: wind_factor: expected a high bound above the low bound, found "
+         "\"0.6\""},
         {"  wind_factor: [0.6, 1.5]\n", "  wind_factor: [-1, 1.5]\n",
          "case.yaml:11: parameters: wind_factor: expected a low bound >= 0, found \"-1\""},
         {"  fetch: [200, 10000]\n", "  water_albedo: [0.5, 1.5]\n",
@@ -96,7 +97,8 @@ TEST(CalibrationConfig, MistakesNameTheLine) {
         {"  fetch: [200, 10000]\n", "  fetch: [0.5, 10000]\n",
          "case.yaml:12: parameters: fetch: expected a low bound >= 1 m, found \"0.5\""},
         // A key given twice: YAML readers keep one of the two silently, so it is refused.
-        {"seed: 1\n", "seed: 1\nseed: 2\n", "case.yaml:18: seed: expected each name once, found it again"},
+        {"seed: 1\n", "seed: 1\nseed: 2\n",
+         "case.yaml:18: seed: expected each name once, found it again"},
         {"  ice_days_rmse: 0.05\n", "  ice_days_rmse: 0.05\n  surface_rmse: 2\n",
          "case.yaml:10: objective: surface_rmse: expected each name once, found it again"},
         {"  temperature: obs.csv\n", "  temperature: obs.csv\n  temperature: obs.csv\n",
@@ -104,7 +106,8 @@ TEST(CalibrationConfig, MistakesNameTheLine) {
         {"  validation: [6, 10]\n", "  validation: [6, 10]\n  calibration: [1, 3]\n",
          "case.yaml:7: periods: calibration: expected each name once, found it again"},
         {"  wind_factor: [0.6, 1.5]\n", "  wind_factor: 1.2\n",
-         "case.yaml:11: parameters: wind_factor: expected [low, high] or a list of choices, found \"1.2\""},
+         "case.yaml:11: parameters: wind_factor: expected [low, high] or a list of choices, found "
+         "\"1.2\""},
         {"  fetch: [200, 10000]\n", "  fetch: [200, ten]\n",
          "case.yaml:12: parameters: fetch: expected a number, found \"ten\""},
         {"  transparency: [0, 1, 2]\n", "  transparency: [0, 3]\n",
@@ -118,7 +121,8 @@ TEST(CalibrationConfig, MistakesNameTheLine) {
         {"  temperature: obs.csv\n", "  temperature: missing.csv\n",
          "case.yaml:3: observations: temperature: expected an existing file"},
         {"  temperature: obs.csv\n", "  temperatures: obs.csv\n",
-         "case.yaml:3: observations: expected temperature, ice or ice_thickness, found \"temperatures\""},
+         "case.yaml:3: observations: expected temperature, ice or ice_thickness, found "
+         "\"temperatures\""},
         {"run: lake/\n", "run: nowhere/\n", "case.yaml:1: run: expected an existing folder"},
         {"run: lake/\n", "run: .\n", "case.yaml:1: run: expected a folder holding par.inf"},
         {"  validation: [6, 10]\n", "  validation: [10, 6]\n",
@@ -157,7 +161,8 @@ TEST(CalibrationConfig, MissingSectionsAndFiles) {
         const char* message;
     };
     const Case cases[] = {
-        {"observations:\n  temperature: obs.csv\nobjective:\n  surface_rmse: 1\nparameters:\n  fetch: [1, 2]\n",
+        {"observations:\n  temperature: obs.csv\nobjective:\n  surface_rmse: 1\nparameters:\n  "
+         "fetch: [1, 2]\n",
          "case.yaml:1: run: missing"},
         {"run: lake\nobservations:\n  temperature: obs.csv\nparameters:\n  fetch: [1, 2]\n",
          "case.yaml:1: objective: missing"},

@@ -1,8 +1,6 @@
 // Whole calibrations on the sample lake: known parameters recovered from observations the
 // model made itself, the best set reproduced by the model program, the same result on any
 // number of threads, and a stop that keeps what was found.
-#include "model/calibrate/calibration_run.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 
 #include "calibration_test_support.h"
 #include "model/calibrate/calibration_config.h"
+#include "model/calibrate/calibration_run.h"
 #include "model/input_error.h"
 
 namespace quarn {
@@ -25,9 +24,10 @@ std::string config_text(const std::string& parameters, long evaluations, int thr
                         const std::string& objective = "  surface_rmse: 1\n  bottom_rmse: 1\n",
                         long calibration_last = 12000) {
     return "run: lake\nobservations:\n  temperature: obs_profiles.csv\n  ice: obs_ice.csv\n"
-           "periods:\n  calibration: [1, " + std::to_string(calibration_last) + "]\n  validation: [" +
-           std::to_string(calibration_last + 1) + ", 17520]\nobjective:\n" +
-           objective + "parameters:\n" + parameters + "evaluations: " + std::to_string(evaluations) +
+           "periods:\n  calibration: [1, " +
+           std::to_string(calibration_last) + "]\n  validation: [" +
+           std::to_string(calibration_last + 1) + ", 17520]\nobjective:\n" + objective +
+           "parameters:\n" + parameters + "evaluations: " + std::to_string(evaluations) +
            "\nseed: 7\nthreads: " + std::to_string(threads) + "\noutput: out/\n";
 }
 
@@ -41,7 +41,8 @@ std::string recovery_folder(const std::string& name, long evaluations, int threa
     adjustments.wind_factor = 1.25;
     write_model_observations(folder, truth, adjustments, 48);
     write_text(folder + "/calibrate.yaml",
-               config_text("  wind_factor: [0.6, 1.6]\n  water_albedo: [0.03, 0.2]\n", evaluations, threads));
+               config_text("  wind_factor: [0.6, 1.6]\n  water_albedo: [0.03, 0.2]\n", evaluations,
+                           threads));
     return folder;
 }
 
@@ -69,7 +70,8 @@ void expect_model_program_reproduces(const std::string& output) {
     fs::create_directories(copy);
     for (const auto& entry : fs::directory_iterator(output)) {
         const std::string name = entry.path().filename().string();
-        if (name == "par.inf" || name.rfind("forcing_", 0) == 0) fs::copy_file(entry.path(), copy / name);
+        if (name == "par.inf" || name.rfind("forcing_", 0) == 0)
+            fs::copy_file(entry.path(), copy / name);
     }
     const std::string command = "cd '" + copy.string() + "' && '" + std::string(QUARN_RUN_DIR) +
                                 "/1qn' < /dev/null > console.txt";
@@ -91,11 +93,13 @@ TEST(Calibration, TheModelProgramReproducesTheBestSetInTheOutputFolder) {
     // many digits, choices.
     const Case cases[] = {
         {"reproduce_b", 1,
-         "  wind_factor: [0.6, 1.6]\n  shortwave_factor: [0.8, 1.2]\n  air_temperature_offset: [-2, 2]\n"
+         "  wind_factor: [0.6, 1.6]\n  shortwave_factor: [0.8, 1.2]\n  air_temperature_offset: "
+         "[-2, 2]\n"
          "  fetch: [200, 10000]\n  snow_albedo: [0.5, 0.9]\n  initial_ml_temp_c: [0.1, 2]\n"
          "  transparency: [0, 1, 2]\n  sediments: [on, off]\n"},
         {"reproduce_a", 2,
-         "  wind_factor: [0.6, 1.6]\n  air_temperature_offset: [-2, 2]\n  ice_albedo: [0.3, 0.8]\n"},
+         "  wind_factor: [0.6, 1.6]\n  air_temperature_offset: [-2, 2]\n  ice_albedo: [0.3, "
+         "0.8]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +124,8 @@ TEST(Calibration, ATypeAShortWaveFactorIsNotWrittenAndTheResultSaysSo) {
     write_model_observations(folder, set, {}, 24);
     write_text(folder + "/calibrate.yaml",
                config_text("  shortwave_factor: [0.8, 1.2]\n", 12, 2, "  surface_rmse: 1\n", 2000));
-    const CalibrationResult r = calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+    const CalibrationResult r =
+        calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
     ASSERT_TRUE(r.have_best);
     ASSERT_NE(r.best.values[0], 1);
     ASSERT_EQ(r.notes.size(), 1u);
@@ -136,12 +141,15 @@ TEST(Calibration, AValidationPeriodAfterTheRunIsNamedInTheNotes) {
     // Validation from 4001: the run has 3000 lines.
     write_text(folder + "/calibrate.yaml",
                config_text("  fetch: [200, 10000]\n", 6, 2, "  surface_rmse: 1\n", 4000));
-    const CalibrationResult r = calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+    const CalibrationResult r =
+        calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
     ASSERT_EQ(r.notes.size(), 1u);
-    EXPECT_EQ(r.notes[0], "The validation period (steps 4001 to 17520) starts after the run's last "
-                          "result line (3000): it has no score.");
-    EXPECT_NE(read_text(folder + "/out/report.html").find("starts after the run's last result line"),
-              std::string::npos);
+    EXPECT_EQ(r.notes[0],
+              "The validation period (steps 4001 to 17520) starts after the run's last "
+              "result line (3000): it has no score.");
+    EXPECT_NE(
+        read_text(folder + "/out/report.html").find("starts after the run's last result line"),
+        std::string::npos);
 }
 
 TEST(Calibration, ObservationRowsWithoutAStepAreCountedInTheNotes) {
@@ -152,10 +160,12 @@ TEST(Calibration, ObservationRowsWithoutAStepAreCountedInTheNotes) {
     write_text(folder + "/obs_ice.csv", "step,event\n,ice_on\n");
     write_text(folder + "/calibrate.yaml",
                config_text("  fetch: [200, 10000]\n", 4, 1, "  surface_rmse: 1\n", 2000));
-    const CalibrationResult r = calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
-    EXPECT_EQ(r.notes, (std::vector<std::string>{
-                           "obs_profiles.csv: 2 rows without a step (outside the forcing period), not used.",
-                           "obs_ice.csv: 1 row without a step (outside the forcing period), not used."}));
+    const CalibrationResult r =
+        calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+    EXPECT_EQ(r.notes,
+              (std::vector<std::string>{
+                  "obs_profiles.csv: 2 rows without a step (outside the forcing period), not used.",
+                  "obs_ice.csv: 1 row without a step (outside the forcing period), not used."}));
 }
 
 TEST(Calibration, TheSameResultOnOneAndOnManyThreads) {
@@ -163,7 +173,8 @@ TEST(Calibration, TheSameResultOnOneAndOnManyThreads) {
     std::vector<double> best[2];
     const int threads[2] = {1, 5};
     for (int k = 0; k < 2; ++k) {
-        const std::string folder = recovery_folder("threads_" + std::to_string(threads[k]), 90, threads[k]);
+        const std::string folder =
+            recovery_folder("threads_" + std::to_string(threads[k]), 90, threads[k]);
         const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
         const CalibrationResult r = calibrate(config, nullptr, nullptr);
         ASSERT_TRUE(r.have_best);
@@ -210,7 +221,8 @@ TEST(Calibration, AStopKeepsWhatWasFound) {
         expect_model_program_reproduces(config.output_folder);
         for (const auto& entry : fs::directory_iterator(config.output_folder)) {
             EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
-            EXPECT_EQ(entry.path().filename().string().find(".evaluations-local"), std::string::npos);
+            EXPECT_EQ(entry.path().filename().string().find(".evaluations-local"),
+                      std::string::npos);
         }
     }
 }
@@ -235,7 +247,8 @@ TEST(Calibration, RunFolderAndObjectiveMistakesNameTheConfigurationLine) {
     for (const Case& c : cases) {
         set.forcing_file = c.forcing_file;
         write_parameter_set(set, folder + "/lake/par.inf");
-        write_text(folder + "/calibrate.yaml", config_text("  fetch: [100, 1000]\n", 10, 1, c.objective));
+        write_text(folder + "/calibrate.yaml",
+                   config_text("  fetch: [100, 1000]\n", 10, 1, c.objective));
         const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
         try {
             calibrate(config, nullptr, nullptr);

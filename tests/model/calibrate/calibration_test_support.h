@@ -55,8 +55,8 @@ inline void write_model_observations(const std::string& folder, ParameterSet set
     const fs::path lake = fs::path(folder) / "lake";
     set.forcing_file = (lake / set.forcing_file).string();
     const LakeParameters params = lake_parameters(set, "par.inf");
-    const ForcingTable table = read_forcing_table(params.forcing_file_name, params.forcing_type,
-                                                  params.step_count + 1);
+    const ForcingTable table =
+        read_forcing_table(params.forcing_file_name, params.forcing_type, params.step_count + 1);
     MemoryForcingSource source(table, params, adjustments);
     MatchColumnsSink sink;
     sink.reset(params.lake_depth, params.time_step, params.step_count + 1);
@@ -67,8 +67,8 @@ inline void write_model_observations(const std::string& folder, ParameterSet set
     char line[120];
     for (long s = 1; s <= c.lines(); s += every) {
         const auto i = static_cast<std::size_t>(s - 1);
-        std::snprintf(line, sizeof line, "%ld,0,%.17g\n%ld,%.17g,%.17g\n", s, c.mixed_layer_temp_c[i], s,
-                      params.lake_depth - 0.5, c.bottom_temp_c[i]);
+        std::snprintf(line, sizeof line, "%ld,0,%.17g\n%ld,%.17g,%.17g\n", s,
+                      c.mixed_layer_temp_c[i], s, params.lake_depth - 0.5, c.bottom_temp_c[i]);
         profiles += line;
     }
     write_text((fs::path(folder) / "obs_profiles.csv").string(), profiles);

@@ -290,9 +290,10 @@ TEST(ForcingCheck, APipeIsRefusedWithoutWaitingForAWriter) {
     ASSERT_EQ(report.findings.size(), 1u);
     EXPECT_EQ(report.findings[0].severity, FindingSeverity::error);
     EXPECT_EQ(report.findings[0].text,
-              fifo + ": the forcing file is a pipe, whose text can be read only once, and "
-                     "the checker reads the file more than once (check a copy saved as a plain "
-                     "file), named on par.inf line 20");
+              fifo +
+                  ": the forcing file is a pipe, whose text can be read only once, and "
+                  "the checker reads the file more than once (check a copy saved as a plain "
+                  "file), named on par.inf line 20");
 }
 
 TEST(ForcingCheck, MissingParameterFileIsAnError) {

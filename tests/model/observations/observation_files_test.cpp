@@ -16,7 +16,8 @@ std::string fixture(const std::string& name) {
 }
 
 TEST(ObservationFiles, TemperatureRowsQuotesBlanksAndRowsWithoutStep) {
-    const TemperatureObservations t = read_temperature_observations(fixture("profiles_mixed_rows.csv"));
+    const TemperatureObservations t =
+        read_temperature_observations(fixture("profiles_mixed_rows.csv"));
     ASSERT_EQ(t.rows.size(), 3u);
     EXPECT_EQ(t.rows_without_step, 1);
     // A quoted field holding a comma does not shift the columns after it.
@@ -26,7 +27,7 @@ TEST(ObservationFiles, TemperatureRowsQuotesBlanksAndRowsWithoutStep) {
     EXPECT_EQ(t.rows[0].line, 3);
     EXPECT_EQ(t.rows[1].temp_c, -0.5);  // blanks around the number
     EXPECT_EQ(t.rows[1].depth_m, 12);
-    EXPECT_EQ(t.rows[2].line, 6);       // the blank line 5 is skipped but counted
+    EXPECT_EQ(t.rows[2].line, 6);  // the blank line 5 is skipped but counted
     EXPECT_EQ(t.rows[2].temp_c, 10);
 }
 
@@ -39,7 +40,8 @@ TEST(ObservationFiles, IceEventsAndThickness) {
     EXPECT_EQ(e.events[1].step, 2220);
     EXPECT_EQ(e.events[1].kind, IceEventKind::ice_off);
 
-    const IceThicknessObservations th = read_ice_thickness_observations(fixture("ice_thickness.csv"));
+    const IceThicknessObservations th =
+        read_ice_thickness_observations(fixture("ice_thickness.csv"));
     ASSERT_EQ(th.rows.size(), 1u);
     EXPECT_EQ(th.rows[0].step, 996);
     EXPECT_DOUBLE_EQ(th.rows[0].thickness_m, 0.38);

@@ -25,13 +25,13 @@ TemperatureObservation at(long step, double depth, double temp) { return {step, 
 TEST(ObservationMatching, GroupsByDepthAndMixedLayer) {
     ObservationSet obs;
     obs.temperature.rows = {
-        at(2, 0, 19),    // surface
-        at(2, 1, 18.5),  // surface: 1 m is still surface
-        at(2, 2.5, 18),  // mixed layer (above 3 m)
-        at(2, 5, 12),    // thermocline: no point group
-        at(2, 9.5, 8.5), // bottom
-        at(3, 9.2, 9.5), // mixed to the bottom: both mixed layer and bottom
-        at(5, 0, 3),     // after the last line: ignored
+        at(2, 0, 19),     // surface
+        at(2, 1, 18.5),   // surface: 1 m is still surface
+        at(2, 2.5, 18),   // mixed layer (above 3 m)
+        at(2, 5, 12),     // thermocline: no point group
+        at(2, 9.5, 8.5),  // bottom
+        at(3, 9.2, 9.5),  // mixed to the bottom: both mixed layer and bottom
+        at(5, 0, 3),      // after the last line: ignored
     };
     const Matches m = match_observations(obs, four_lines());
     ASSERT_EQ(m[ScoreGroup::surface].size(), 2u);
@@ -97,8 +97,8 @@ TEST(ObservationMatching, IceWintersMergeShortOpenSpells) {
     // Hourly lines: a 5-hour skin of ice before the freeze and one after the thaw are no ice
     // cover; the winter runs from line 40 to line 100.
     std::vector<double> hourly(200, 0.0);
-    for (int i = 9; i < 14; ++i) hourly[i] = 0.001;   // lines 10-14
-    for (int i = 39; i < 99; ++i) hourly[i] = 0.3;    // lines 40-99
+    for (int i = 9; i < 14; ++i) hourly[i] = 0.001;     // lines 10-14
+    for (int i = 39; i < 99; ++i) hourly[i] = 0.3;      // lines 40-99
     for (int i = 119; i < 124; ++i) hourly[i] = 0.001;  // lines 120-124
     const auto skins = model_ice_winters(hourly, 3600);
     ASSERT_EQ(skins.size(), 1u);
