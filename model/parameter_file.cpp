@@ -32,86 +32,64 @@ LakeParameters read_parameter_file(const std::string& path) {
 LakeParameters lake_parameters(const ParameterSet& set, const std::string& path) {
     LakeParameters p;
 
-    const double steps = set.step_count;
-    const long steps_line = set.line_of(1);
     p.latitude = set.latitude;
-    const long latitude_line = set.line_of(3);
     p.wind_height = set.wind_height;
-    const long wind_height_line = set.line_of(4);
     p.temperature_height = set.temperature_height;
-    const long temperature_height_line = set.line_of(5);
     p.lake_depth = set.lake_depth;
-    const long depth_line = set.line_of(6);
     p.sediment_edge_depth = set.sediment_depth;
     p.fetch = set.fetch;
-    const long fetch_line = set.line_of(8);
     p.water_albedo = set.water_albedo;
-    const long water_albedo_line = set.line_of(9);
     p.ice_albedo = set.ice_albedo;
-    const long ice_albedo_line = set.line_of(10);
     p.snow_albedo = set.snow_albedo;
-    const long snow_albedo_line = set.line_of(11);
     p.time_step = set.time_step_minutes * 60;
-    const long time_step_line = set.line_of(12);
     p.transparency_code = set.transparency;
     p.initial_state_switch = set.initial_profile;
     p.initial_bottom_temp = set.initial_bottom_temp_k;
-    const long bottom_temp_line = set.line_of(15);
     p.initial_ml_depth = set.initial_ml_depth;
-    const long ml_depth_line = set.line_of(16);
     p.initial_shape_factor = set.initial_shape_factor;
-    const long shape_factor_line = set.line_of(18);
     p.sediments_on = set.sediments != 0;
     p.forcing_file_name = set.forcing_file;
-    const long forcing_name_line = set.line_of(20);
     p.pause_switch = set.pause_switch == "1";
     // A whole number within 32 bits when read from a file (set_parameter keeps it whole);
     // anything else counts as the invalid type 0.
     const double type = set.forcing_type;
     p.forcing_type =
         type >= INT_MIN && type <= INT_MAX && type == std::trunc(type) ? static_cast<int>(type) : 0;
-    const long forcing_type_line = set.line_of(23);
     p.first_julian_day = static_cast<float>(set.first_julian_day);
-    const double ml_temp_celsius = set.initial_ml_temp_c;
-    const long ml_temp_line = set.line_of(26);
-    p.initial_ml_temp = ml_temp_celsius + 273.15;
+    p.initial_ml_temp = set.initial_ml_temp_c + 273.15;
     p.initial_ice_thickness = set.initial_ice_thickness;
-    const long ice_thickness_line = set.line_of(27);
-    const double ice_temp_celsius = set.initial_ice_temp_c;
-    const long ice_temp_line = set.line_of(28);
-    p.initial_ice_temp = ice_temp_celsius + 273.15;
+    p.initial_ice_temp = set.initial_ice_temp_c + 273.15;
 
-    auto place = [&](long line) { return InputPlace{path, line}; };
+    // The place of a message: the file line that held the value of a line of the layout.
+    auto place = [&](int nominal_line) { return InputPlace{path, set.line_of(nominal_line)}; };
 
-    const double whole_steps = std::trunc(steps);
+    const double whole_steps = std::trunc(set.step_count);
     if (!(whole_steps >= INT_MIN && whole_steps <= INT_MAX)) {
-        throw InputError(place(steps_line), "number of steps", "a value within 32 bits",
-                         number_text(steps));
+        throw InputError(place(1), "number of steps", "a value within 32 bits",
+                         number_text(set.step_count));
     }
     p.step_count = static_cast<int>(whole_steps);
 
     if (p.forcing_type != forcing_type_b && p.forcing_type != forcing_type_a) {
-        throw InputError(place(forcing_type_line), "forcing type", "1 (Type B) or 2 (Type A)",
+        throw InputError(place(23), "forcing type", "1 (Type B) or 2 (Type A)",
                          quoted_text(std::to_string(p.forcing_type)));
     }
     // The sun's position is undefined beyond the poles (and for an infinite value).
     if (!(p.latitude >= -90 && p.latitude <= 90)) {
-        throw InputError(place(latitude_line), "latitude", "degrees from -90 to 90",
-                         number_text(p.latitude));
+        throw InputError(place(3), "latitude", "degrees from -90 to 90", number_text(p.latitude));
     }
     // The surface exchange divides by the logarithm of the measurement heights and by the
     // fetch: zero or a negative value gives no finite flux.
     const struct {
         double value;
-        long line;
+        int line;  // of the layout
         const char* field;
         const char* expected;
     } positive_lengths[] = {
-        {p.lake_depth, depth_line, "lake depth", "a positive depth in metres"},
-        {p.wind_height, wind_height_line, "wind measurement height", "a positive height in metres"},
-        {p.temperature_height, temperature_height_line, "temperature measurement height",
-         "a positive height in metres"},
-        {p.fetch, fetch_line, "fetch", "a positive length in metres"}};
+        {p.lake_depth, 6, "lake depth", "a positive depth in metres"},
+        {p.wind_height, 4, "wind measurement height", "a positive height in metres"},
+        {p.temperature_height, 5, "temperature measurement height", "a positive height in metres"},
+        {p.fetch, 8, "fetch", "a positive length in metres"}};
     for (const auto& l : positive_lengths) {
         if (!(l.value > 0)) {
             throw InputError(place(l.line), l.field, l.expected, number_text(l.value));
@@ -119,11 +97,11 @@ LakeParameters lake_parameters(const ParameterSet& set, const std::string& path)
     }
     const struct {
         double value;
-        long line;
+        int line;  // of the layout
         const char* field;
-    } albedos[] = {{p.water_albedo, water_albedo_line, "water albedo"},
-                   {p.ice_albedo, ice_albedo_line, "ice albedo"},
-                   {p.snow_albedo, snow_albedo_line, "snow albedo"}};
+    } albedos[] = {{p.water_albedo, 9, "water albedo"},
+                   {p.ice_albedo, 10, "ice albedo"},
+                   {p.snow_albedo, 11, "snow albedo"}};
     for (const auto& a : albedos) {
         if (!(a.value >= 0 && a.value <= 1)) {
             throw InputError(place(a.line), a.field, "a fraction from 0 to 1",
@@ -131,11 +109,11 @@ LakeParameters lake_parameters(const ParameterSet& set, const std::string& path)
         }
     }
     if (!(p.time_step > 0)) {
-        throw InputError(place(time_step_line), "time step", "a positive number of minutes",
+        throw InputError(place(12), "time step", "a positive number of minutes",
                          number_text(p.time_step / 60));
     }
     if (p.forcing_type == forcing_type_a && p.time_step > longest_type_a_time_step) {
-        throw InputError(place(time_step_line), "time step",
+        throw InputError(place(12), "time step",
                          "at most 360 minutes (6 hours) with Type A forcing",
                          number_text(p.time_step / 60));
     }
@@ -143,52 +121,51 @@ LakeParameters lake_parameters(const ParameterSet& set, const std::string& path)
     if (p.initial_state_switch != 0 &&
         !(p.initial_ml_depth >= 0 && p.initial_ml_depth <= p.lake_depth)) {
         throw InputError(
-            place(ml_depth_line), "initial mixed layer depth",
+            place(16), "initial mixed layer depth",
             "a depth from 0 to the lake depth of " + plain_number_text(p.lake_depth) + " m",
             number_text(p.initial_ml_depth));
     }
     if (p.initial_state_switch != 0 &&
         !(p.initial_shape_factor >= 0.5 && p.initial_shape_factor <= 0.8)) {
-        throw InputError(place(shape_factor_line), "initial shape factor",
-                         "a value from 0.5 to 0.8", number_text(p.initial_shape_factor));
+        throw InputError(place(18), "initial shape factor", "a value from 0.5 to 0.8",
+                         number_text(p.initial_shape_factor));
     }
     if (p.initial_state_switch != 0) {
         // Line 15 holds kelvin, lines 26 and 28 degrees Celsius.
         if (!(p.initial_bottom_temp > 0)) {
-            throw InputError(place(bottom_temp_line), "initial bottom temperature",
+            throw InputError(place(15), "initial bottom temperature",
                              "a temperature in kelvin above absolute zero (0 K)",
                              number_text(p.initial_bottom_temp));
         }
         if (!(p.initial_ml_temp > 0)) {
-            throw InputError(place(ml_temp_line), "initial mixed layer temperature",
+            throw InputError(place(26), "initial mixed layer temperature",
                              "a temperature above absolute zero (-273.15 C)",
-                             number_text(ml_temp_celsius));
+                             number_text(set.initial_ml_temp_c));
         }
         if (!(p.initial_ice_thickness >= 0 && p.initial_ice_thickness < p.lake_depth)) {
-            throw InputError(place(ice_thickness_line), "initial ice thickness",
+            throw InputError(place(27), "initial ice thickness",
                              "a thickness from 0 to below the lake depth of " +
                                  plain_number_text(p.lake_depth) + " m",
                              number_text(p.initial_ice_thickness));
         }
         if (!(p.initial_ice_temp > 0)) {
-            throw InputError(place(ice_temp_line), "initial ice temperature",
+            throw InputError(place(28), "initial ice temperature",
                              "a temperature above absolute zero (-273.15 C)",
-                             number_text(ice_temp_celsius));
+                             number_text(set.initial_ice_temp_c));
         }
     }
     if (p.forcing_file_name.empty()) {
-        throw InputError(place(forcing_name_line), "forcing file name", "the name of a file",
-                         "an empty line");
+        throw InputError(place(20), "forcing file name", "the name of a file", "an empty line");
     }
     // No file name holds control characters; a NUL would cut the name short at the opening.
     for (const char c : p.forcing_file_name) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            throw InputError(place(forcing_name_line), "forcing file name",
+            throw InputError(place(20), "forcing file name",
                              "the name of a file, without control characters",
                              quoted_text(p.forcing_file_name));
         }
     }
-    p.forcing_file_line = forcing_name_line;
+    p.forcing_file_line = set.line_of(20);
 
     // Derived fields.
     p.coriolis_parameter = 1.458e-4 * std::sin(p.latitude * 3.1415927 / 180);
