@@ -104,9 +104,11 @@ std::string line_text(const ParameterSet& set, const Slot& s) {
 ParameterSet read_parameter_set(const std::string& path) {
     FreeFormReader in(path);
     ParameterSet s;
+    // Notes the file line of the value just read for a line of the layout.
+    auto mark = [&](int line) { s.lines[static_cast<std::size_t>(line - 1)] = in.value_line(); };
     auto number = [&](int line, double& to, std::string_view field) {
         to = in.read_number(field);
-        s.lines[static_cast<std::size_t>(line - 1)] = in.value_line();
+        mark(line);
     };
     number(1, s.step_count, "number of steps");
     number(2, s.line_2, "line 2 (not used)");
@@ -128,19 +130,19 @@ ParameterSet read_parameter_set(const std::string& path) {
     number(18, s.initial_shape_factor, "initial shape factor");
     number(19, s.sediments, "bottom sediments switch");
     s.forcing_file = in.read_text("forcing file name");
-    s.lines[19] = in.value_line();
+    mark(20);
     s.pause_switch = in.read_text("pause switch");
-    s.lines[20] = in.value_line();
+    mark(21);
     in.read_character("show flux flag");
     s.show_fluxes = std::string(in.rest_of_line().substr(0, 1));
-    s.lines[21] = in.value_line();
+    mark(22);
     s.forcing_type = in.read_whole_number("forcing type");
-    s.lines[22] = in.value_line();
+    mark(23);
     s.first_julian_day = in.read_real32("Julian day of the first step");
-    s.lines[23] = in.value_line();
+    mark(24);
     in.skip_line("logo flag");
     s.logo = trimmed(in.rest_of_line());
-    s.lines[24] = in.value_line();
+    mark(25);
     number(26, s.initial_ml_temp_c, "initial mixed layer temperature");
     s.typed_texts[0] = trimmed_both(in.current_line());
     number(27, s.initial_ice_thickness, "initial ice thickness");
