@@ -12,6 +12,36 @@ std::string place_text(const RecordPlace& p) {
     return p.file + ", record " + std::to_string(p.record);
 }
 
+namespace {
+
+// The short-wave factor on the radiation complete_record_radiation derives (Type A); a Type B
+// record's global radiation is a column, adjusted with the columns.
+double derived_shortwave_factor(const LakeParameters& params, const ForcingAdjustments& a) {
+    return params.forcing_type == forcing_type_a ? a.shortwave_factor : 1.0;
+}
+
+// The initial state from the first record (fields made from its columns), then the record
+// completed with the emission and albedo of that initial surface.
+void start_from_first(RadiationClock& clock, const LakeParameters& params,
+                      const ForcingAdjustments& adjustments, ForcingRecord& record,
+                      LakeState& initial) {
+    initial = initial_lake_state(params, record);
+    const bool ice = initial.ice_thickness >= physics::ice_presence_min;
+    complete_record_radiation(clock, params,
+                              ice ? initial.ice_surface_temp : initial.mixed_layer_temp, ice,
+                              derived_shortwave_factor(params, adjustments), record);
+}
+
+// A later record (fields made from its columns) completed with the modelled surface.
+void complete_next(RadiationClock& clock, const LakeParameters& params,
+                   const ForcingAdjustments& adjustments, double surface_temp,
+                   ForcingRecord& record) {
+    complete_record_radiation(clock, params, surface_temp, surface_temp < physics::freezing_temp,
+                              derived_shortwave_factor(params, adjustments), record);
+}
+
+}  // namespace
+
 FileForcingSource::FileForcingSource(const LakeParameters& params, Console& console,
                                      const std::string& open_path, ForcingAdjustments adjustments)
     : params_(params),
@@ -28,32 +58,13 @@ void FileForcingSource::read_record(ForcingRecord& record) {
 }
 
 void FileForcingSource::first(ForcingRecord& record, LakeState& initial) {
-    if (adjustments_.none()) {
-        FirstForcing f = read_first_forcing_record(file_, params_);
-        record = f.record;
-        initial = f.state;
-        return;
-    }
     read_record(record);
-    initial = initial_lake_state(params_, record);
-    const bool ice = initial.ice_thickness >= physics::ice_presence_min;
-    const double factor =
-        params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
-    complete_record_radiation(file_.radiation_clock(), params_,
-                              ice ? initial.ice_surface_temp : initial.mixed_layer_temp, ice,
-                              factor, record);
+    start_from_first(file_.radiation_clock(), params_, adjustments_, record, initial);
 }
 
 void FileForcingSource::next(double surface_temp, ForcingRecord& record) {
-    if (adjustments_.none()) {
-        read_next_forcing_record(file_, params_, surface_temp, record);
-        return;
-    }
     read_record(record);
-    const double factor =
-        params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
-    complete_record_radiation(file_.radiation_clock(), params_, surface_temp,
-                              surface_temp < physics::freezing_temp, factor, record);
+    complete_next(file_.radiation_clock(), params_, adjustments_, surface_temp, record);
 }
 
 RecordPlace FileForcingSource::last_place() const {
@@ -93,21 +104,12 @@ const double* MemoryForcingSource::next_row() {
 
 void MemoryForcingSource::first(ForcingRecord& record, LakeState& initial) {
     record_from_columns(next_row(), params_.forcing_type, record);
-    initial = initial_lake_state(params_, record);
-    const bool ice = initial.ice_thickness >= physics::ice_presence_min;
-    const double factor =
-        params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
-    complete_record_radiation(clock_, params_,
-                              ice ? initial.ice_surface_temp : initial.mixed_layer_temp, ice,
-                              factor, record);
+    start_from_first(clock_, params_, adjustments_, record, initial);
 }
 
 void MemoryForcingSource::next(double surface_temp, ForcingRecord& record) {
     record_from_columns(next_row(), params_.forcing_type, record);
-    const double factor =
-        params_.forcing_type == forcing_type_a ? adjustments_.shortwave_factor : 1.0;
-    complete_record_radiation(clock_, params_, surface_temp, surface_temp < physics::freezing_temp,
-                              factor, record);
+    complete_next(clock_, params_, adjustments_, surface_temp, record);
 }
 
 RecordPlace MemoryForcingSource::last_place() const {
