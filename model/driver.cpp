@@ -62,14 +62,15 @@ int run(Console& console, const std::string& folder, bool names_from_folder) {
     const std::string open_path =
         forcing_open_path(params.forcing_file_name, folder, names_from_folder);
     FileForcingSource forcing(params, console, open_path);
-    if (is_result_file(open_path.empty() ? params.forcing_file_name : open_path, folder)) {
+    // The forcing file as opened, for the checks against the result files.
+    const std::string& forcing_path = open_path.empty() ? params.forcing_file_name : open_path;
+    if (is_result_file(forcing_path, folder)) {
         // Writing the results would overwrite the forcing while it is being read.
         throw InputError({params.forcing_file_name, 0},
                          "the forcing file is one of the result files (Temperature.txt, "
                          "Depth.txt, Flux.txt), which the run rewrites; choose another file");
     }
-    refuse_unsafe_result_files(folder, par_path,
-                               open_path.empty() ? params.forcing_file_name : open_path);
+    refuse_unsafe_result_files(folder, par_path, forcing_path);
     ResultFileSink results(folder);
     StepLines step_lines(console);
     try {
