@@ -1,6 +1,8 @@
 // Marker series of observations on a line chart.
 #include "frontend/charts/ObservationMarkers.h"
 
+#include <algorithm>
+
 #include "frontend/charts/LineChart.h"
 
 namespace quarn {

@@ -49,9 +49,13 @@ struct ResultRows {
         if (row >= row_count) return 0.0;
         const std::size_t cell = static_cast<std::size_t>(row) * numbers_per_row + column;
         const std::int32_t k = codes[cell];
-        if (k <= kNegativeZeroCode) return k == kNegativeZeroCode ? -0.0 : others.at(cell);
-        // k / 1000 rounds to the double nearest the decimal k * 10^-3: the number as read.
-        return column == 0 ? k : k / kValueScale;
+        return k == kOtherCode ? others.at(cell) : code_value(k, column);
+    }
+    // The number of a code other than kOtherCode for a column.
+    static double code_value(std::int32_t code, int column) {
+        if (code == kNegativeZeroCode) return -0.0;
+        // code / 1000 rounds to the double nearest the decimal code * 10^-3: the number as read.
+        return column == 0 ? code : code / kValueScale;
     }
     // The code of a cell (0-based row and column) of a row read.
     std::int32_t code(int row, int column) const {

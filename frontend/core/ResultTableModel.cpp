@@ -2,41 +2,18 @@
 #include "frontend/core/ResultTableModel.h"
 
 #include <algorithm>
-#include <climits>
-#include <cmath>
 
 #include "frontend/core/NumberText.h"
 
 namespace quarn {
-namespace {
-
-// Scale of the value columns: thousandths.
-constexpr double value_scale = 1000.0;
-// Marks a cell whose number lies in the table's side store.
-constexpr std::int32_t not_scaled = INT32_MIN;
-
-}  // namespace
 
 double ResultTableModel::value(size_t cell) const {
-    const std::int32_t k = scaled_[cell];
-    if (k == not_scaled) {
+    const std::int32_t k = codes_[cell];
+    if (k == ResultRows::kOtherCode) {
         const auto it = others_.find(cell);
         return it == others_.end() ? 0.0 : it->second;
     }
-    // k / 1000 rounds to the double nearest the decimal k * 10^-3: the number as read.
-    return static_cast<size_t>(capacity_) > 0 && cell % capacity_ == 0 ? k : k / value_scale;
-}
-
-void ResultTableModel::store(size_t cell, double v) {
-    const double scale = cell % capacity_ == 0 ? 1.0 : value_scale;
-    const double scaled = std::nearbyint(v * scale);
-    if (std::abs(scaled) < INT32_MAX && (scale == 1.0 ? scaled : scaled / scale) == v) {
-        scaled_[cell] = static_cast<std::int32_t>(scaled);
-        if (!others_.empty()) others_.erase(cell);
-    } else {
-        scaled_[cell] = not_scaled;
-        others_[cell] = v;
-    }
+    return ResultRows::code_value(k, static_cast<int>(cell % capacity_));
 }
 
 ResultTableModel::ResultTableModel(int capacity_columns, int exponent_digits, QObject* parent)
@@ -80,7 +57,7 @@ void ResultTableModel::set_grid_size(int columns, int grid_rows) {
     const size_t rows = static_cast<size_t>(grid_rows_ - 1);
     if (rows > filled_.size()) {
         filled_.reserve(rows);
-        scaled_.reserve(rows * capacity_);
+        codes_.reserve(rows * capacity_);
     }
     endResetModel();
 }
@@ -95,20 +72,17 @@ void ResultTableModel::write_rows(const ResultRows& rows, int from, int to) {
     const int n = std::min(rows.numbers_per_row, capacity_);
     if (static_cast<int>(filled_.size()) < to) {
         filled_.resize(static_cast<size_t>(to), 0);
-        scaled_.resize(static_cast<size_t>(to) * capacity_, 0);
+        codes_.resize(static_cast<size_t>(to) * capacity_, 0);
     }
     for (int i = from; i < to; ++i) {
         const size_t first = static_cast<size_t>(i) * capacity_;
         for (int c = 0; c < n; ++c) {
-            // The rows' codes are the table's own (step whole, others in thousandths): a
-            // plain code is copied as it is.
             const std::int32_t k = i < rows.row_count ? rows.code(i, c) : 0;
-            if (k > ResultRows::kNegativeZeroCode) {
-                scaled_[first + c] = k;
-                if (!others_.empty()) others_.erase(first + c);
-            } else {
-                store(first + c, rows.value(i, c));
-            }
+            codes_[first + c] = k;
+            if (k == ResultRows::kOtherCode)
+                others_[first + c] = rows.value(i, c);
+            else if (!others_.empty())
+                others_.erase(first + c);
         }
         filled_[i] = 1;
     }

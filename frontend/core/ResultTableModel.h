@@ -51,12 +51,10 @@ private:
     int columns_;
     int grid_rows_ = 1;
     QStringList headers_;
-    // The numbers compactly: column 0 (the step) as a whole number, the others in thousandths,
-    // which holds every number the result files write (at most three decimals) exactly. A
-    // number that does not fit is kept whole in `others_` under its cell index.
+    // The numbers as the codes of ResultRows, taken over as they are: a cell coded
+    // ResultRows::kOtherCode has its number in `others_` under its cell index.
     double value(size_t cell) const;
-    void store(size_t cell, double value);
-    std::vector<std::int32_t> scaled_;  // data rows * capacity_, row-major
+    std::vector<std::int32_t> codes_;  // data rows * capacity_, row-major
     std::unordered_map<size_t, double> others_;
     std::vector<unsigned char> filled_;  // per data row: 1 when it holds numbers
 };

@@ -58,6 +58,12 @@ private:
     std::thread writer_;
 };
 
+// Writes `bytes` as the whole file; false when it cannot.
+bool write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // A file of `size` bytes that takes no room on disk (a hole), for the size limits.
 bool make_sparse_file(const QString& path, qint64 size) {
     QFile file(path);
@@ -173,11 +179,7 @@ TEST(InputFileGuard, ConverterRefusesFifosOversizedFilesAndTooManyLines) {
     const FifoAndOversizedFile files("in.pipe", "1 2 3 4 5\n", "big.txt", kMaxConverterFileBytes);
     ASSERT_TRUE(files.made());
     const QString many = files.dir.filePath(QStringLiteral("many_lines.txt"));
-    {
-        QFile file(many);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(int(kMaxConverterInputLines) + 1, '\n'));
-    }
+    ASSERT_TRUE(write_file(many, QByteArray(int(kMaxConverterInputLines) + 1, '\n')));
     struct Case {
         QString path;
         TextReadError::Kind kind;
@@ -207,11 +209,7 @@ TEST(InputFileGuard, ParFileReaderRefusesDevicesFifosAndOversizedFiles) {
     const FifoAndOversizedFile files("par.inf", "9999\r\n", "big.inf", kMaxParFileBytes);
     ASSERT_TRUE(files.made());
     const QString good = files.dir.filePath(QStringLiteral("good.inf"));
-    {
-        QFile file(good);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("9999\r\n2\r\n");
-    }
+    ASSERT_TRUE(write_file(good, "9999\r\n2\r\n"));
     for (const QString& path : {QStringLiteral("/dev/zero"), files.fifo, files.big}) {
         QByteArray text;
         QString error;

@@ -128,8 +128,9 @@ TEST(ResultRowsCodes, HoldEveryNumberAsRead) {
             SCOPED_TRACE(rows[i][c]);
             const double expected = read_number_token(rows[i][c]).value;
             EXPECT_TRUE(same_bits(read.value(i, c), expected)) << read.value(i, c);
-            // The table takes the codes over; it keeps the number (a zero without its sign).
+            // The table takes the codes over; it keeps the number, a zero's sign included.
             EXPECT_EQ(table.number(i, c), expected);
+            EXPECT_TRUE(same_bits(table.number(i, c), expected)) << table.number(i, c);
         }
     }
     EXPECT_EQ(read.out_of_range.row, 2);
