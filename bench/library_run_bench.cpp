@@ -6,9 +6,6 @@
 // --forcing runs a forcing file of your own (hourly, first Julian day 1) instead of the
 // generated year. Also prints the share of steps on the turbulent branch of the surface
 // exchange, which is what makes a step expensive.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "child_run.h"
 #include "model/forcing_source.h"
 #include "model/parameter_file.h"
 #include "model/physics/lake_step.h"
@@ -136,7 +134,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--type")) type = forcing_type_from_name(argv[i + 1]);
         if (!std::strcmp(argv[i], "--forcing")) forcing_path = argv[i + 1];
     }
-    const ForcingTable table = forcing_path.empty() ? bench::realistic_forcing(type, 8760)
+    const ForcingTable table = forcing_path.empty() ? quarn::bench::realistic_forcing(type, 8760)
                                                     : read_forcing_table(forcing_path, type);
     const long records = table.records();
 
@@ -178,23 +176,13 @@ int main(int argc, char** argv) {
     const std::string program = std::string(QUARN_RUN_DIR) + "/1qn";
     double best_program = 1e300;
     for (int r = 0; r < std::max(3, repeat / 2); ++r) {
-        const auto start = std::chrono::steady_clock::now();
         std::fflush(stdout);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(folder.c_str()) != 0) _exit(127);
-            std::freopen("/dev/null", "r", stdin);
-            std::freopen("/dev/null", "w", stdout);
-            ::execl(program.c_str(), "1qn", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::printf("  1qn failed (status %d)\n", status);
+        const ::bench::ChildMeasurement run = ::bench::measure_child(program, {}, {folder});
+        if (run.status != 0) {
+            std::printf("  1qn failed (status %d)\n", run.status);
             return 1;
         }
-        best_program = std::min(best_program, seconds_since(start));
+        best_program = std::min(best_program, run.seconds);
     }
     std::printf(
         "  1qn end to end:         best of %d %.2f ms, %.2f million steps/s, %.0f ns/step\n",
