@@ -6,9 +6,6 @@
 // --forcing runs a forcing file of your own (hourly, first Julian day 1) instead of the
 // generated year. Also prints the share of steps on the turbulent branch of the surface
 // exchange, which is what makes a step expensive.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,8 +14,10 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "child_run.h"
 #include "model/forcing_source.h"
 #include "model/parameter_file.h"
 #include "model/physics/lake_step.h"
@@ -51,21 +50,40 @@ ParameterSet bench_lake(int forcing_type, long records, const std::string& forci
     return s;
 }
 
-// Share of steps whose surface exchange takes the turbulent branch (wind at least 0.01 m/s
-// and a bulk Richardson number below the critical one), from the states of a run.
-double turbulent_share(const LakeParameters& p, const ForcingTable& t) {
+// A run's states and the forcing records its steps took (made once, for the two figures
+// below): the run into a column sink, then its forcing replayed on the run's surface
+// temperatures as the driver feeds them back.
+struct ReplayedRun {
+    std::vector<LakeState> states;
+    std::vector<ForcingRecord> records;
+    LakeState initial;
+};
+
+ReplayedRun replayed_run(const LakeParameters& p, const ForcingTable& t) {
     MemoryForcingSource source(t, p);
     ColumnSink sink;
     IgnoreWarnings warnings;
     run_lake(p, source, sink, warnings);
+    ReplayedRun run;
+    run.states = std::move(sink.states);
+    run.records.resize(run.states.size());
     MemoryForcingSource replay(t, p);
-    ForcingRecord r;
-    LakeState initial;
-    replay.first(r, initial);
+    replay.first(run.records[0], run.initial);
+    for (std::size_t i = 1; i < run.records.size(); ++i) {
+        run.records[i] = run.records[i - 1];
+        replay.next(run.states[i].surface_temp, run.records[i]);
+    }
+    return run;
+}
+
+// Share of steps whose surface exchange takes the turbulent branch (wind at least 0.01 m/s
+// and a bulk Richardson number below the critical one), from the states of a run.
+double turbulent_share(const LakeParameters& p, const ReplayedRun& run) {
     const double zu = p.wind_height, zt = p.temperature_height, ratio = zt / zu;
     long turbulent = 0;
-    for (std::size_t i = 0; i < sink.states.size(); ++i) {
-        const LakeState& s = sink.states[i];
+    for (std::size_t i = 0; i < run.states.size(); ++i) {
+        const LakeState& s = run.states[i];
+        const ForcingRecord& r = run.records[i];
         const double qs =
             specific_humidity(sat_vapour_pressure(s.surface_temp, s.ice_thickness), r.air_pressure);
         const double u = std::max(r.wind_speed, 0.01);
@@ -73,32 +91,20 @@ double turbulent_share(const LakeParameters& p, const ForcingTable& t) {
                            (r.air_humidity - qs) * 0.6077686814143877) *
                           9.81 / (u * u) * zu;
         if (!(r.wind_speed < 0.01 || ri > 0.2 * ratio - 1e-4)) ++turbulent;
-        if (i + 1 < sink.states.size()) replay.next(sink.states[i + 1].surface_temp, r);
     }
-    return double(turbulent) / double(sink.states.size());
+    return double(turbulent) / double(run.states.size());
 }
 
 // The physics alone on the records of the run (made beforehand): surface exchange, the
 // driver's three sums and lake_step, as run_lake calls them, without source, sink or checks.
-double physics_alone_seconds(const LakeParameters& p, const ForcingTable& t, int repeat) {
-    MemoryForcingSource source(t, p);
-    ColumnSink sink;
+double physics_alone_seconds(const LakeParameters& p, const ReplayedRun& run, int repeat) {
     IgnoreWarnings warnings;
-    run_lake(p, source, sink, warnings);
-    std::vector<ForcingRecord> records(sink.states.size());
-    MemoryForcingSource replay(t, p);
-    LakeState initial;
-    replay.first(records[0], initial);
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        records[i] = records[i - 1];
-        replay.next(sink.states[i].surface_temp, records[i]);
-    }
     double best = 1e300;
     for (int r = 0; r < repeat; ++r) {
         const auto start = std::chrono::steady_clock::now();
-        LakeState s = initial;
+        LakeState s = run.initial;
         StepWorkspace ws{};
-        for (const ForcingRecord& f : records) {
+        for (const ForcingRecord& f : run.records) {
             const SurfaceFluxes x =
                 surface_exchange(p, f.wind_speed, f.air_temp, f.air_humidity, s.surface_temp,
                                  f.air_pressure, s.ice_thickness, ws.roughness_memory);
@@ -128,7 +134,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--type")) type = forcing_type_from_name(argv[i + 1]);
         if (!std::strcmp(argv[i], "--forcing")) forcing_path = argv[i + 1];
     }
-    const ForcingTable table = forcing_path.empty() ? bench::realistic_forcing(type, 8760)
+    const ForcingTable table = forcing_path.empty() ? quarn::bench::realistic_forcing(type, 8760)
                                                     : read_forcing_table(forcing_path, type);
     const long records = table.records();
 
@@ -151,15 +157,17 @@ int main(int argc, char** argv) {
         best = std::min(best, seconds_since(start));
         summary = sink.summary();
     }
+    const ReplayedRun replayed = replayed_run(params, table);
     std::printf("library_run_bench: Type %s, %ld hourly records, %.0f%% of steps turbulent\n",
-                type == forcing_type_a ? "A" : "B", records, 100 * turbulent_share(params, table));
+                type == forcing_type_a ? "A" : "B", records,
+                100 * turbulent_share(params, replayed));
     std::printf(
         "  memory -> summary sink: best of %d %.2f ms, %.2f million steps/s, %.0f ns/step"
         " (max ice %.2f m, max surface %.1f C)\n",
         repeat, 1e3 * best, records / best / 1e6, 1e9 * best / records, summary.max_ice_thickness_m,
         summary.max_surface_temp_c);
 
-    const double physics = physics_alone_seconds(params, table, repeat);
+    const double physics = physics_alone_seconds(params, replayed, repeat);
     std::printf(
         "  the physics alone:      best of %d %.2f ms, %.2f million steps/s, %.0f ns/step\n",
         repeat, 1e3 * physics, records / physics / 1e6, 1e9 * physics / records);
@@ -168,23 +176,13 @@ int main(int argc, char** argv) {
     const std::string program = std::string(QUARN_RUN_DIR) + "/1qn";
     double best_program = 1e300;
     for (int r = 0; r < std::max(3, repeat / 2); ++r) {
-        const auto start = std::chrono::steady_clock::now();
         std::fflush(stdout);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(folder.c_str()) != 0) _exit(127);
-            std::freopen("/dev/null", "r", stdin);
-            std::freopen("/dev/null", "w", stdout);
-            ::execl(program.c_str(), "1qn", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            std::printf("  1qn failed (status %d)\n", status);
+        const ::bench::ChildMeasurement run = ::bench::measure_child(program, {}, {folder});
+        if (run.status != 0) {
+            std::printf("  1qn failed (status %d)\n", run.status);
             return 1;
         }
-        best_program = std::min(best_program, seconds_since(start));
+        best_program = std::min(best_program, run.seconds);
     }
     std::printf(
         "  1qn end to end:         best of %d %.2f ms, %.2f million steps/s, %.0f ns/step\n",
