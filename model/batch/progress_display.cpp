@@ -7,7 +7,6 @@ namespace quarn {
 namespace {
 
 constexpr double terminal_interval_s = 0.1;
-constexpr double plain_interval_s = 1.0;
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -42,19 +41,32 @@ std::string progress_text(const ProgressCounts& c) {
     return text;
 }
 
-ProgressDisplay::ProgressDisplay(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
+ProgressDisplay::ProgressDisplay(std::FILE* out, bool terminal, double plain_interval_s)
+    : out_(out), terminal_(terminal), plain_interval_s_(plain_interval_s) {}
 
 void ProgressDisplay::update(const ProgressCounts& counts) {
-    const double interval = terminal_ ? terminal_interval_s : plain_interval_s;
-    if (counts.elapsed_s - last_shown_s_ < interval) return;
-    last_shown_s_ = counts.elapsed_s;
-    show(progress_text(counts));
+    if (due(counts.elapsed_s)) show(progress_text(counts));
 }
 
 void ProgressDisplay::finish(const ProgressCounts& counts) {
-    show(progress_text(counts) + ", " + fixed(counts.elapsed_s, 1) + " s in all");
+    finish_line(progress_text(counts) + ", " + fixed(counts.elapsed_s, 1) + " s in all");
+}
+
+void ProgressDisplay::update_line(double elapsed_s, const std::string& text) {
+    if (due(elapsed_s)) show(text);
+}
+
+void ProgressDisplay::finish_line(const std::string& text) {
+    show(text);
     if (terminal_) std::fputc('\n', out_);
     std::fflush(out_);
+}
+
+bool ProgressDisplay::due(double elapsed_s) {
+    const double interval = terminal_ ? terminal_interval_s : plain_interval_s_;
+    if (elapsed_s - last_shown_s_ < interval) return false;
+    last_shown_s_ = elapsed_s;
+    return true;
 }
 
 void ProgressDisplay::show(const std::string& text) {

@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <exception>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <nlopt.hpp>
-#include <thread>
 
+#include "model/batch/thread_pool.h"
 #include "model/calibrate/latin_hypercube.h"
 #include "model/input_error.h"
 
@@ -153,39 +152,6 @@ private:
     std::vector<Evaluation> kept_;
 };
 
-// Runs `work(item, evaluator)` for items 0 .. count - 1 on `threads` threads, items taken in order.
-template <class Work>
-void run_parallel(const CalibrationBase& base, const CalibrationConfig& config, int threads,
-                  long count, const SearchState& state, Work work) {
-    std::atomic<long> next{0};
-    std::mutex error_mutex;
-    std::exception_ptr error;
-    auto worker = [&]() {
-        try {
-            LakeEvaluator evaluator(base, config);
-            for (;;) {
-                if (state.stopping()) return;
-                {
-                    std::lock_guard<std::mutex> lock(error_mutex);
-                    if (error) return;
-                }
-                const long item = next.fetch_add(1);
-                if (item >= count) return;
-                work(item, evaluator);
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(error_mutex);
-            if (!error) error = std::current_exception();
-        }
-    };
-    const int n = static_cast<int>(std::min<long>(threads, std::max<long>(count, 1)));
-    std::vector<std::thread> pool;
-    for (int t = 1; t < n; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool) t.join();
-    if (error) std::rethrow_exception(error);
-}
-
 // One local refinement: the objective NLopt minimises over the scaled numeric parameters.
 struct Refinement {
     const SearchSpace* space;
@@ -222,11 +188,7 @@ double refinement_objective(unsigned, const double* x, double*, void* data) {
 
 }  // namespace
 
-int thread_count(int threads) {
-    if (threads > 0) return threads;
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? static_cast<int>(cores) : 1;
-}
+int thread_count(int threads) { return threads > 0 ? threads : all_cores(); }
 
 SearchPlan search_plan(const CalibrationConfig& config) {
     const SearchSpace space(config);
@@ -264,15 +226,19 @@ SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& c
     const long design_count = plan.design_points * plan.combinations;
     OrderedWriter writer(log_out, 1);
     BestFew starts(plan.local_starts);
-    run_parallel(base, config, threads, design_count, state, [&](long item, LakeEvaluator& ev) {
-        const long combination = item / plan.design_points;
-        const long point = item % plan.design_points;
-        const Evaluation e = ev.evaluate(
-            1 + item, space.values(design[static_cast<std::size_t>(point)], combination));
-        writer.put(e.index, log.line(e, "design", -1));
-        starts.offer(e);
-        state.record(e);
-    });
+    run_on_threads(
+        design_count, threads,
+        [&](long item) {
+            LakeEvaluator ev(base, config);
+            const long combination = item / plan.design_points;
+            const long point = item % plan.design_points;
+            const Evaluation e = ev.evaluate(
+                1 + item, space.values(design[static_cast<std::size_t>(point)], combination));
+            writer.put(e.index, log.line(e, "design", -1));
+            starts.offer(e);
+            state.record(e);
+        },
+        stop);
 
     // The refinements, one per starting point, side by side; each its own block of indices.
     const std::vector<Evaluation> start_points = starts.kept();
@@ -281,9 +247,10 @@ SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& c
         for (std::size_t k = 0; k < start_points.size(); ++k) {
             parts.push_back(part_prefix + std::to_string(k));
         }
-        run_parallel(
-            base, config, threads, static_cast<long>(start_points.size()), state,
-            [&](long k, LakeEvaluator& ev) {
+        run_on_threads(
+            static_cast<long>(start_points.size()), threads,
+            [&](long k) {
+                LakeEvaluator ev(base, config);
                 std::ofstream part(parts[static_cast<std::size_t>(k)], std::ios::binary);
                 if (!part)
                     throw InputError({parts[static_cast<std::size_t>(k)], 0},
@@ -336,7 +303,8 @@ SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& c
                 if (!part)
                     throw InputError({parts[static_cast<std::size_t>(k)], 0},
                                      "cannot write the file");
-            });
+            },
+            stop);
         // A refinement that a stop kept from starting has no file; one may have no line.
         for (const std::string& p : parts) {
             std::ifstream in(p, std::ios::binary);

@@ -17,6 +17,14 @@ namespace {
 constexpr double kelvin_offset = 273.15;
 constexpr double seconds_per_minute = 60;
 
+// The forcing adjustment a calibratable name stands for; nullptr for a par.inf line.
+double* adjustment_named(ForcingAdjustments& adjustments, const std::string& name) {
+    if (name == "wind_factor") return &adjustments.wind_factor;
+    if (name == "shortwave_factor") return &adjustments.shortwave_factor;
+    if (name == "air_temperature_offset") return &adjustments.air_temperature_offset;
+    return nullptr;
+}
+
 }  // namespace
 
 CalibrationBase load_calibration_base(const CalibrationConfig& config) {
@@ -52,15 +60,10 @@ CandidateRun candidate_run(const CalibrationBase& base, const CalibrationConfig&
     run.parameters = base.parameters;
     for (std::size_t i = 0; i < config.parameters.size(); ++i) {
         const std::string name = config.parameters[i].info->name;
-        const double v = values[i];
-        if (name == "wind_factor") {
-            run.adjustments.wind_factor = v;
-        } else if (name == "shortwave_factor") {
-            run.adjustments.shortwave_factor = v;
-        } else if (name == "air_temperature_offset") {
-            run.adjustments.air_temperature_offset = v;
+        if (double* adjustment = adjustment_named(run.adjustments, name)) {
+            *adjustment = values[i];
         } else {
-            set_parameter(run.parameters, name, v);
+            set_parameter(run.parameters, name, values[i]);
         }
     }
     return run;
@@ -105,16 +108,14 @@ Evaluation LakeEvaluator::evaluate(long index, const std::vector<double>& values
 }
 
 Evaluation LakeEvaluator::evaluate_uncalibrated() {
+    // The values that leave the forcing as it is and par.inf as the run folder holds it.
+    ForcingAdjustments none;
     std::vector<double> values;
     for (const ParameterSpace& p : config_.parameters) {
         const std::string name = p.info->name;
-        if (name == "wind_factor" || name == "shortwave_factor") {
-            values.push_back(1);
-        } else if (name == "air_temperature_offset") {
-            values.push_back(0);
-        } else {
-            values.push_back(get_parameter(base_.parameters, name));
-        }
+        const double* adjustment = adjustment_named(none, name);
+        values.push_back(adjustment != nullptr ? *adjustment
+                                               : get_parameter(base_.parameters, name));
     }
     return run(0, values, candidate_run(base_, config_, values));
 }

@@ -61,7 +61,8 @@ public:
     ModelColumns columns;
 };
 
-// Runs candidates one after another; one evaluator per thread (it keeps its buffers).
+// Runs candidates one after another, on one thread at a time; it keeps its buffers from one
+// run to the next.
 class LakeEvaluator {
 public:
     LakeEvaluator(const CalibrationBase& base, const CalibrationConfig& config)

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "model/calibrate/calibration_config.h"
+#include "model/calibrate/calibration_progress.h"
 #include "model/calibrate/calibration_run.h"
-#include "model/calibrate/progress_display.h"
 #include "model/input_error.h"
 #include "model/program_arguments.h"
 #include "model/standard_streams.h"
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     try {
         const quarn::CalibrationConfig config = quarn::read_calibration_config(argv[1]);
         std::signal(SIGINT, on_interrupt);
-        quarn::ProgressDisplay progress(stdout, isatty(fileno(stdout)) != 0);
+        quarn::CalibrationProgress progress(stdout, isatty(fileno(stdout)) != 0);
         const quarn::CalibrationResult result =
             quarn::calibrate(config, &progress, &stop_requested);
         progress.finish(result.evaluations, result.planned,

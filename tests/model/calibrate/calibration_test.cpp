@@ -118,38 +118,48 @@ TEST(Calibration, TheModelProgramReproducesTheBestSetInTheOutputFolder) {
     }
 }
 
-TEST(Calibration, ATypeAShortWaveFactorIsNotWrittenAndTheResultSaysSo) {
-    const std::string folder = fresh_folder("type_a_shortwave");
-    const ParameterSet set = make_run_folder(folder, 2, 3000);
-    write_model_observations(folder, set, {}, 24);
-    write_text(folder + "/calibrate.yaml",
-               config_text("  shortwave_factor: [0.8, 1.2]\n", 12, 2, "  surface_rmse: 1\n", 2000));
-    const CalibrationResult r =
-        calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
-    ASSERT_TRUE(r.have_best);
-    ASSERT_NE(r.best.values[0], 1);
-    ASSERT_EQ(r.notes.size(), 1u);
-    EXPECT_NE(r.notes[0].find("short-wave factor of a Type A run"), std::string::npos);
-    EXPECT_NE(read_text(folder + "/out/report.html").find("short-wave factor of a Type A run"),
-              std::string::npos);
-}
-
-TEST(Calibration, AValidationPeriodAfterTheRunIsNamedInTheNotes) {
-    const std::string folder = fresh_folder("validation_after_run");
-    const ParameterSet set = make_run_folder(folder, 1, 3000);
-    write_model_observations(folder, set, {}, 24);
-    // Validation from 4001: the run has 3000 lines.
-    write_text(folder + "/calibrate.yaml",
-               config_text("  fetch: [200, 10000]\n", 6, 2, "  surface_rmse: 1\n", 4000));
-    const CalibrationResult r =
-        calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
-    ASSERT_EQ(r.notes.size(), 1u);
-    EXPECT_EQ(r.notes[0],
-              "The validation period (steps 4001 to 17520) starts after the run's last "
-              "result line (3000): it has no score.");
-    EXPECT_NE(
-        read_text(folder + "/out/report.html").find("starts after the run's last result line"),
-        std::string::npos);
+// A result the user should know about comes back as the one note, and the report says it too.
+TEST(Calibration, WhatTheOutputCannotShowIsNamedInTheNotes) {
+    struct Case {
+        const char* name;
+        int forcing_type;
+        const char* parameters;
+        long evaluations;
+        long calibration_last;
+        bool moves_the_parameter;  // the best value differs from the base's own
+        const char* fragment;      // held in the note and in report.html
+        const char* whole_note;    // the note exactly, or null
+    };
+    const Case cases[] = {
+        {"type_a_shortwave", 2, "  shortwave_factor: [0.8, 1.2]\n", 12, 2000, true,
+         "short-wave factor of a Type A run", nullptr},
+        // Validation from 4001: the run has 3000 lines.
+        {"validation_after_run", 1, "  fetch: [200, 10000]\n", 6, 4000, false,
+         "starts after the run's last result line",
+         "The validation period (steps 4001 to 17520) starts after the run's last "
+         "result line (3000): it has no score."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = fresh_folder(c.name);
+        const ParameterSet set = make_run_folder(folder, c.forcing_type, 3000);
+        write_model_observations(folder, set, {}, 24);
+        write_text(
+            folder + "/calibrate.yaml",
+            config_text(c.parameters, c.evaluations, 2, "  surface_rmse: 1\n", c.calibration_last));
+        const CalibrationResult r =
+            calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+        if (c.moves_the_parameter) {
+            ASSERT_TRUE(r.have_best);
+            ASSERT_NE(r.best.values[0], 1);
+        }
+        ASSERT_EQ(r.notes.size(), 1u);
+        EXPECT_NE(r.notes[0].find(c.fragment), std::string::npos) << r.notes[0];
+        if (c.whole_note != nullptr) {
+            EXPECT_EQ(r.notes[0], c.whole_note);
+        }
+        EXPECT_NE(read_text(folder + "/out/report.html").find(c.fragment), std::string::npos);
+    }
 }
 
 TEST(Calibration, ObservationRowsWithoutAStepAreCountedInTheNotes) {
