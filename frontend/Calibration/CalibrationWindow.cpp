@@ -286,6 +286,12 @@ QString CalibrationWindow::outputFolder() const {
 
 QString CalibrationWindow::statusText() const { return status_->text(); }
 
+// The status line, with its accessible name kept equal to what it shows.
+void CalibrationWindow::showStatus(const QString& text) {
+    status_->setText(text);
+    status_->setAccessibleName(text);
+}
+
 void CalibrationWindow::startCalibration() {
     if (console_ && console_->outcome() == quarn::ModelConsole::Outcome::Running) return;
     quarn::CalibrationRequest config;
@@ -320,8 +326,7 @@ void CalibrationWindow::startCalibration() {
     console_ = hooks_.start_console ? hooks_.start_console(program, options) : nullptr;
     if (!console_) return;
     start_->setEnabled(false);
-    status_->setText(QStringLiteral("Calibrating: see the console window."));
-    status_->setAccessibleName(status_->text());
+    showStatus(QStringLiteral("Calibrating: see the console window."));
     connect(console_, &quarn::ModelConsole::ended, this, &CalibrationWindow::calibrationEnded);
 }
 
@@ -347,8 +352,7 @@ void CalibrationWindow::calibrationEnded() {
     }
     report_->setEnabled(QFileInfo::exists(QDir(running_output_).filePath("report.html")));
     use_->setEnabled(QFileInfo::exists(QDir(running_output_).filePath(quarn::par_file_name())));
-    status_->setText(text);
-    status_->setAccessibleName(text);
+    showStatus(text);
 }
 
 void CalibrationWindow::openReport() {
@@ -377,6 +381,5 @@ void CalibrationWindow::useValues() {
                                   lines.join(QLatin1Char('\n'))))
         return;
     if (hooks_.apply_changes) hooks_.apply_changes(changes);
-    status_->setText(QStringLiteral("The best values are in the panel."));
-    status_->setAccessibleName(status_->text());
+    showStatus(QStringLiteral("The best values are in the panel."));
 }

@@ -69,6 +69,7 @@ public:
 private:
     void buildParameters(QWidget* area);
     void buildSettings(QWidget* area);
+    void showStatus(const QString& text);
     struct ParameterRow {
         quarn::CalibrationParameter parameter;
         QCheckBox* chosen;

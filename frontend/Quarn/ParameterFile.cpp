@@ -78,16 +78,13 @@ bool ParameterPanel::collectParValues() {
         quarn::dialogs().message(this, e.message());
         return false;
     }
-    ShowFlux = CheckBox1->isChecked() ? 1 : 0;
     return true;
 }
 
 bool ParameterPanel::checkParameterBoxes() {
     const quarn::ParSlots saved = ParValues;
-    const int saved_flux = ShowFlux;
     const bool ok = collectParValues();
     ParValues = saved;
-    ShowFlux = saved_flux;
     return ok;
 }
 
@@ -95,7 +92,6 @@ bool ParameterPanel::SpeedButton1Click() {
     if (!collectParValues()) return false;
     quarn::ParameterBoxes b = boxes();
     b.bottom_sediments = quarn::slot(ParValues, quarn::ParLine::BottomSediments) != 0.0;
-    b.show_flux = ShowFlux == 1;
     // Written beside the old file and renamed over it, so a failure never leaves a
     // truncated parameter file.
     QSaveFile file(ParFileName);
@@ -136,7 +132,6 @@ bool ParameterPanel::SpeedButton2Click() {
         showParLineError(r.error, r.error_line);
         return false;
     }
-    ShowFlux = r.show_flux;
 
     // The boxes in file order; a box changes only when its text differs.
     using quarn::ParLine;

@@ -75,7 +75,6 @@ public:
 
     QString ParFileName;          // own folder + "par.inf", set at start-up
     quarn::ParSlots ParValues{};  // lines 1..19 of "par.inf" as last written or read
-    int ShowFlux = 1;
 
 private:
     void buildStepBoxes();

@@ -147,12 +147,7 @@ private slots:
         RunFolder folder;
         folder.copyProgram(quarn::calibration_program_name());
         // Two days of half-hourly Type A forcing and surface temperatures to fit.
-        QByteArray forcing;
-        for (int i = 1; i <= 96; ++i)
-            forcing += QByteArray::number(i) + " 5 " +
-                       QByteArray::number(4.0 + ((i - 1) % 48) / 8.0) + " 1.5 " +
-                       QByteArray::number(3.0 + (i % 7) * 0.5) + "\r\n";
-        folder.write("forcing.txt", forcing);
+        folder.write("forcing.txt", two_days_of_type_a_forcing());
         QByteArray observed = "step,depth_m,temp_C\n";
         for (int i = 8; i <= 96; i += 8) observed += QByteArray::number(i) + ",0.5,5.0\n";
         folder.write("obs_profiles.csv", observed);

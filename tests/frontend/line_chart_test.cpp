@@ -17,6 +17,18 @@ bool has_colour(const QImage& image, const QColor& colour) {
     return false;
 }
 
+// Gives the chart one series "a", a saw tooth 0..9 over steps 0..100, fits and shows it.
+void show_saw_tooth(LineChart& chart) {
+    chart.resize(500, 400);
+    chart.addSeries(QStringLiteral("a"), Qt::red, QColor());
+    QList<double> x, y;
+    for (int i = 0; i <= 100; ++i) x.append(i), y.append(i % 10);
+    chart.appendPoints(0, x, y);
+    chart.fitLeftAxis();
+    chart.replot();
+    chart.show();
+}
+
 }  // namespace
 
 class LineChartTest : public QObject {
@@ -63,14 +75,7 @@ private slots:
 
     void dragZoomsInDragToTheLeftAndDoubleClickReset() {
         LineChart chart;
-        chart.resize(500, 400);
-        chart.addSeries(QStringLiteral("a"), Qt::red, QColor());
-        QList<double> x, y;
-        for (int i = 0; i <= 100; ++i) x.append(i), y.append(i % 10);
-        chart.appendPoints(0, x, y);
-        chart.fitLeftAxis();
-        chart.replot();
-        chart.show();
+        show_saw_tooth(chart);
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         const auto whole = chart.bottomAxisRange();
         QWidget* plot = chart.plotWidget();
@@ -123,14 +128,7 @@ private slots:
 
     void readOutGoesWhenTheChartZoomsOrTheMouseLeaves() {
         LineChart chart;
-        chart.resize(500, 400);
-        chart.addSeries(QStringLiteral("a"), Qt::red, QColor());
-        QList<double> x, y;
-        for (int i = 0; i <= 100; ++i) x.append(i), y.append(i % 10);
-        chart.appendPoints(0, x, y);
-        chart.fitLeftAxis();
-        chart.replot();
-        chart.show();
+        show_saw_tooth(chart);
         QVERIFY(QTest::qWaitForWindowExposed(&chart));
         QWidget* plot = chart.plotWidget();
         // A place with a point under the mouse.

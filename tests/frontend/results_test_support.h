@@ -59,6 +59,15 @@ private:
     QTemporaryDir dir_;
 };
 
+// Two days of half-hourly Type A forcing: step, cloud, air temperature, dew point, wind.
+inline QByteArray two_days_of_type_a_forcing() {
+    QByteArray forcing;
+    for (int i = 1; i <= 96; ++i)
+        forcing += QByteArray::number(i) + " 5 " + QByteArray::number(4.0 + ((i - 1) % 48) / 8.0) +
+                   " 1.5 " + QByteArray::number(3.0 + (i % 7) * 0.5) + "\r\n";
+    return forcing;
+}
+
 inline quarn::LineChart* chart(const QObject& window, const char* name) {
     return window.findChild<quarn::LineChart*>(QString::fromLatin1(name));
 }

@@ -405,13 +405,7 @@ private slots:
     void wholeRunWithTheRealModel() {
         RunFolder folder;
         folder.copyProgram(quarn::model_program_name());
-        // Two days of half-hourly Type A forcing: step, cloud, air temperature, dew point, wind.
-        QByteArray forcing;
-        for (int i = 1; i <= 96; ++i)
-            forcing += QByteArray::number(i) + " 5 " +
-                       QByteArray::number(4.0 + ((i - 1) % 48) / 8.0) + " 1.5 " +
-                       QByteArray::number(3.0 + (i % 7) * 0.5) + "\r\n";
-        folder.write("forcing.txt", forcing);
+        folder.write("forcing.txt", two_days_of_type_a_forcing());
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         window.findChild<QRadioButton*>("RadioButton5")->click();  // "Type A"
