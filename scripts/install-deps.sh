@@ -5,7 +5,9 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev libgmock-dev qt6-base-dev libqcustomplot-dev
           libqcustomplot2.1-qt6 libgl-dev fonts-dejavu-core
           python3 python3-dev pybind11-dev python3-numpy python3-pytest python3-pandas
-          libnlopt-cxx-dev libyaml-cpp-dev python3-distributed clang-format)
+          libnlopt-cxx-dev libyaml-cpp-dev python3-distributed clang-format
+          libcli11-dev libnetcdf-dev libfmt-dev python3-xarray python3-netcdf4
+          python3-setuptools python3-pip)
 
 missing=()
 for p in "${packages[@]}"; do
