@@ -19,6 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every name the calibration writes into its output folder besides the forcing file.
+constexpr const char* written_names[] = {"par.inf",  "Temperature.txt", "Depth.txt",
+                                         "Flux.txt", "evaluations.csv", "report.html"};
+
 }  // namespace
 
 std::vector<std::string> write_candidate_folder(const CalibrationBase& base,
@@ -82,10 +86,20 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
             std::to_string(config.validation.last) + ") starts after the run's last result line (" +
             std::to_string(lines) + "): it has no score.");
     }
+    // Nothing the calibration read may be written over: the forcing file par.inf names is
+    // known only now (after "Use these values" it may lie in an earlier output folder).
+    std::vector<CalibrationInput> inputs = configured_inputs(config);
+    inputs.push_back({"the forcing file par.inf names", base.forcing_path});
+    std::vector<std::string> written(std::begin(written_names), std::end(written_names));
+    written.push_back(fs::path(base.forcing_path).filename().string());
+    check_output_folder(config, inputs, written);
     std::error_code ec;
     fs::create_directories(config.output_folder, ec);
-    if (ec || !fs::is_directory(config.output_folder)) {
-        throw InputError({config.output_folder, 0}, "cannot create the output folder");
+    if (ec || !fs::is_directory(config.output_folder, ec)) {
+        throw InputError({config.config_path, config.output_line > 0 ? config.output_line : 1},
+                         "output: cannot create the output folder " +
+                             path_text(config.output_folder) +
+                             (ec ? " (" + ec.message() + ")" : std::string()));
     }
 
     CalibrationResult result;
