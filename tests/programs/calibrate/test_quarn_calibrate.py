@@ -202,3 +202,23 @@ def test_the_sediment_switch_reads_on_and_off_as_configured(lake):
     row = (f"<tr><td>sediments</td><td>on/off</td><td>{before}</td><td>{switch}</td>"
            "<td>on, off</td></tr>")
     assert row in html
+
+
+@pytest.mark.parametrize("output, message", [
+    ("{lake}/lake/new/..", "output: the output folder is the run folder"),
+    ("{lake}/lake/new/../..", "output: the output folder lies above the run folder"),
+    ("{lake}/lake/new/../../out/../lake", "output: the output folder is the run folder"),
+])
+def test_an_output_folder_reaching_the_run_folder_is_refused(lake, output, message):
+    """Spelt through a folder that does not exist yet, the run folder is still the run folder:
+    nothing is written and its par.inf and forcing file keep their bytes."""
+    config = lake / "calibrate.yaml"
+    config.write_text(config.read_text().replace("output: out/",
+                                                 "output: " + output.format(lake=lake)))
+    run = lake / "lake"
+    before = {p.name: p.read_bytes() for p in run.iterdir()}
+    done = subprocess.run([str(CALIBRATE), str(config)], capture_output=True, text=True)
+    assert done.returncode == 1
+    assert "calibrate.yaml:18: " + message in done.stderr, done.stderr
+    assert {p.name: p.read_bytes() for p in run.iterdir()} == before
+    assert not (run / "new").exists() and not (lake / "evaluations.csv").exists()
