@@ -62,24 +62,11 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     const auto started = std::chrono::steady_clock::now();
     const CalibrationBase base = load_calibration_base(config);
     // A validation period that starts after the run's last result line scores nothing: say so
-    // rather than leave its scores empty without a word. Likewise the observation rows that
-    // lie outside the forcing period (no step), which are not used.
-    std::vector<std::string> input_notes;
-    const struct {
-        const std::string& path;
-        long skipped;
-    } observation_files[] = {
-        {config.temperature_path, base.observations.temperature.rows_without_step},
-        {config.ice_path, base.observations.ice.rows_without_step},
-        {config.ice_thickness_path, base.observations.ice_thickness.rows_without_step}};
-    for (const auto& f : observation_files) {
-        if (f.skipped > 0) {
-            input_notes.push_back(fs::path(f.path).filename().string() + ": " +
-                                  std::to_string(f.skipped) + (f.skipped == 1 ? " row" : " rows") +
-                                  " without a step (outside the forcing period), not used.");
-        }
-    }
+    // rather than leave its scores empty without a word. Likewise the observation rows the run
+    // cannot use as they are: without a step, deeper than the lake, after the run's end.
     const long lines = static_cast<long>(base.parameters.step_count) + 1;
+    std::vector<std::string> input_notes =
+        observation_notes(base.observations, base.parameters.lake_depth, lines);
     if (config.has_validation && config.validation.first > lines) {
         input_notes.push_back(
             "The validation period (steps " + std::to_string(config.validation.first) + " to " +

@@ -10,6 +10,7 @@
 #include "calibration_test_support.h"
 #include "model/calibrate/calibration_config.h"
 #include "model/calibrate/calibration_run.h"
+#include "model/general_number_text.h"
 #include "model/input_error.h"
 
 namespace quarn {
@@ -176,6 +177,34 @@ TEST(Calibration, ObservationRowsWithoutAStepAreCountedInTheNotes) {
               (std::vector<std::string>{
                   "obs_profiles.csv: 2 rows without a step (outside the forcing period), not used.",
                   "obs_ice.csv: 1 row without a step (outside the forcing period), not used."}));
+}
+
+// Rows deeper than the lake or after the run's end are not counted silently: the notes (and
+// so the console and the report) give their number and first line.
+TEST(Calibration, ImplausibleObservationRowsAreNotedInTheReport) {
+    const std::string folder = fresh_folder("implausible_rows");
+    const ParameterSet set = make_run_folder(folder, 1, 3000);
+    const std::string depth = general_number_text(set.lake_depth, 6);
+    write_text(folder + "/obs_profiles.csv", "step,depth_m,temp_C\n10,0,1\n20,0,1.5\n30," +
+                                                 std::to_string(set.lake_depth + 5) +
+                                                 ",4\n5000,0,2\n");
+    write_text(folder + "/obs_ice.csv", "step,event\n9000,ice_on\n");
+    write_text(folder + "/calibrate.yaml",
+               config_text("  fetch: [200, 10000]\n", 4, 1, "  surface_rmse: 1\n", 2000));
+    const CalibrationResult r =
+        calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+    const std::vector<std::string> expected{
+        "obs_profiles.csv: 1 row deeper than the lake (" + depth +
+            " m), at line 4: compared with the bottom temperature.",
+        "obs_profiles.csv: 1 row at a step after the run's last result line (3000), at line 5: "
+        "not used.",
+        "obs_ice.csv: 1 row at a step after the run's last result line (3000), at line 2: not "
+        "used."};
+    ASSERT_GE(r.notes.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(r.notes.begin(), r.notes.begin() + 3), expected);
+    const std::string report = read_text(folder + "/out/report.html");
+    EXPECT_NE(report.find("1 row deeper than the lake"), std::string::npos);
+    EXPECT_NE(report.find("obs_ice.csv: 1 row at a step after the run"), std::string::npos);
 }
 
 TEST(Calibration, TheSameResultOnOneAndOnManyThreads) {
