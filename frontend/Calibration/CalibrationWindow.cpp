@@ -307,6 +307,22 @@ void CalibrationWindow::startCalibration() {
     }
     // The run folder is this folder: "par.inf" must say what the panel shows.
     if (hooks_.write_parameters && !hooks_.write_parameters()) return;
+    // Never into a folder that holds what the calibration reads: after "Use these values"
+    // "par.inf" names the forcing file of the earlier output folder.
+    QString note;
+    const QString output = quarn::calibration_output_folder(
+        folder_, config.output_folder,
+        {quarn::named_forcing_file(folder_), config.temperature_obs, config.ice_obs,
+         config.ice_thickness_obs},
+        note, problem);
+    if (output.isEmpty()) {
+        quarn::dialogs().warning(this, problem);
+        return;
+    }
+    if (output != config.output_folder) {
+        config.output_folder = output;
+        output_->setText(output);
+    }
     QSaveFile file(configPath());
     const std::string yaml = quarn::calibration_yaml(config);
     if (!file.open(QIODevice::WriteOnly) ||
@@ -320,19 +336,21 @@ void CalibrationWindow::startCalibration() {
     report_->setEnabled(false);
     use_->setEnabled(false);
     running_output_ = outputFolder();
+    output_note_ = note;
     quarn::ConsoleOptions options;
     options.arguments = {configPath()};
     options.fraction_progress = true;
     console_ = hooks_.start_console ? hooks_.start_console(program, options) : nullptr;
     if (!console_) return;
     start_->setEnabled(false);
-    showStatus(QStringLiteral("Calibrating: see the console window."));
+    showStatus((note.isEmpty() ? QString() : note + QLatin1Char(' ')) +
+               QStringLiteral("Calibrating: see the console window."));
     connect(console_, &quarn::ModelConsole::ended, this, &CalibrationWindow::calibrationEnded);
 }
 
 void CalibrationWindow::calibrationEnded() {
     start_->setEnabled(true);
-    QString text;
+    QString text = output_note_.isEmpty() ? QString() : output_note_ + QLatin1Char(' ');
     if (console_ && console_->outcome() != quarn::ModelConsole::Outcome::Finished)
         text = QStringLiteral("The calibration stopped: ") + console_->statusText() +
                QStringLiteral(" ");

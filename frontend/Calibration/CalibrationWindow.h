@@ -98,4 +98,5 @@ private:
     QLabel* status_ = nullptr;
     QPointer<quarn::ModelConsole> console_;
     QString running_output_;  // output folder of the calibration started last
+    QString output_note_;     // why it is not the folder typed (empty when it is)
 };

@@ -12,6 +12,7 @@
 
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
+#include "frontend/core/RunFolderFiles.h"
 
 namespace quarn {
 namespace {
@@ -99,6 +100,31 @@ QStringList csv_fields(const QString& line) {
     }
     fields.append(field.trimmed());
     return fields;
+}
+
+// Absolute and cleaned, with the links of the part that exists followed: "/a/link/new/.."
+// is the canonical "/a/link" target's path.
+QString resolved_path(const QString& base, const QString& path) {
+    const QString clean = QDir::cleanPath(QDir(base).absoluteFilePath(path));
+    QString existing = clean;
+    QString rest;
+    while (!QFileInfo::exists(existing)) {
+        const QFileInfo info(existing);
+        const QString parent = info.path();
+        if (parent == existing) return clean;
+        rest = rest.isEmpty() ? info.fileName() : info.fileName() + QLatin1Char('/') + rest;
+        existing = parent;
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    if (canonical.isEmpty()) return clean;
+    return rest.isEmpty() ? canonical : QDir::cleanPath(canonical + QLatin1Char('/') + rest);
+}
+
+// True when `inner` is `outer` or lies below it (both resolved).
+bool lies_within(const QString& inner, const QString& outer) {
+    if (inner == outer) return true;
+    const QString prefix = outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/');
+    return inner.startsWith(prefix);
 }
 
 bool is_score_column(const QString& name) {
@@ -203,6 +229,48 @@ std::string calibration_yaml(const CalibrationRequest& c) {
     out << YAML::Key << "output" << YAML::Value << text(c.output_folder);
     out << YAML::EndMap;
     return std::string(out.c_str()) + "\n";
+}
+
+QString calibration_output_folder(const QString& run_folder, const QString& output,
+                                  const QStringList& inputs, QString& note, QString& problem) {
+    note.clear();
+    problem.clear();
+    const QString out = resolved_path(run_folder, output);
+    if (lies_within(resolved_path(run_folder, QStringLiteral(".")), out)) {
+        problem = QStringLiteral(
+                      "Output folder \"%1\" is the run folder or lies above it: its par.inf and "
+                      "forcing file would be replaced. Name another folder.")
+                      .arg(output);
+        return {};
+    }
+    QString held;
+    for (const QString& input : inputs) {
+        if (!input.isEmpty() && lies_within(resolved_path(run_folder, input), out)) {
+            held = input;
+            break;
+        }
+    }
+    if (held.isEmpty()) return output;
+    const QString stem = QDir::cleanPath(output);
+    for (int n = 2;; ++n) {
+        const QString candidate = stem + QLatin1Char('_') + QString::number(n);
+        if (!QFileInfo::exists(QDir(run_folder).absoluteFilePath(candidate))) {
+            note = QStringLiteral(
+                       "\"%1\" holds \"%2\", which this calibration reads: it writes into "
+                       "\"%3\" instead.")
+                       .arg(output, held, candidate);
+            return candidate;
+        }
+    }
+}
+
+QString named_forcing_file(const QString& run_folder) {
+    QStringList lines;
+    QString error;
+    if (!read_lines(QDir(run_folder).filePath(par_file_name()), lines, error)) return {};
+    const QString name = line_text(lines, ParLine::ForcingFile);
+    if (name.isEmpty()) return {};
+    return QDir::cleanPath(QDir(run_folder).absoluteFilePath(name));
 }
 
 bool read_score_table(const QString& csv_path, QList<ScoreRow>& rows, QString& error) {

@@ -54,6 +54,20 @@ QString calibration_request_problem(const CalibrationRequest& config);
 // The YAML text of the configuration.
 std::string calibration_yaml(const CalibrationRequest& config);
 
+// The output folder a calibration of `run_folder` may write into, given as typed (relative to
+// the run folder or absolute). `inputs` are the files the calibration reads (the forcing file
+// "par.inf" names, the observation files). The folder as typed when it holds none of them;
+// when it holds one (after "Use these values" "par.inf" names the forcing file of an earlier
+// output folder) the first of "<output>_2", "<output>_3", ... that does not exist yet, with
+// `note` saying why. Empty with `problem` set when the folder is the run folder or lies
+// above it. Paths are compared cleaned ("a/new/.." is "a"), links of existing folders followed.
+QString calibration_output_folder(const QString& run_folder, const QString& output,
+                                  const QStringList& inputs, QString& note, QString& problem);
+
+// The forcing file the "par.inf" in `run_folder` names, as an absolute path (empty when the
+// file cannot be read or names none).
+QString named_forcing_file(const QString& run_folder);
+
 // One row of the before/after table.
 struct ScoreRow {
     QString name;

@@ -6,11 +6,13 @@
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
+#include <sys/stat.h>
 #include <yaml-cpp/yaml.h>
 
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "model/general_number_text.h"
@@ -23,6 +25,33 @@ namespace fs = std::filesystem;
 
 // More threads than this would be a typing mistake rather than a machine.
 constexpr long max_threads = 1024;
+
+// What a path names, without throwing; `problem` tells why a path that may exist cannot be
+// looked at (a name too long, a folder without permission) and stays empty when it is absent.
+fs::file_type kind_of(const std::string& path, std::string& problem) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return fs::file_type::not_found;
+    if (ec) {
+        problem = ec.message();
+        return fs::file_type::unknown;
+    }
+    return st.type();
+}
+
+// The found part of a message about a path: the shortened path and why it cannot be used.
+std::string path_found(const std::string& path, const std::string& problem) {
+    return path_text(path) + (problem.empty() ? "" : " (" + problem + ")");
+}
+
+// A number's text as from_chars takes it: one leading '+' is allowed ("+-1" is not).
+bool skip_plus(const char*& first, const char* last) {
+    if (first != last && *first == '+') {
+        ++first;
+        if (first == last || *first == '-' || *first == '+') return false;
+    }
+    return true;
+}
 
 // A limit of a parameter for messages: "1", "0.5 m" (no unit for a pure number).
 std::string limit_text(double value, const char* unit) {
@@ -56,10 +85,11 @@ public:
             const std::string& text = node.Scalar();
             const char* first = text.data();
             const char* last = first + text.size();
-            if (first != last && *first == '+') ++first;
+            const bool sign_ok = skip_plus(first, last);
             double value = 0;
             const auto r = std::from_chars(first, last, value);
-            if (!text.empty() && r.ec == std::errc() && r.ptr == last && std::isfinite(value)) {
+            if (sign_ok && !text.empty() && r.ec == std::errc() && r.ptr == last &&
+                std::isfinite(value)) {
                 return value;
             }
         }
@@ -93,7 +123,10 @@ public:
 
     std::string existing_file(const YAML::Node& node, const std::string& field) const {
         const std::string p = resolved(text(node, field));
-        if (!fs::is_regular_file(p)) fail(node, field, "an existing file", quoted_text(p));
+        std::string problem;
+        if (kind_of(p, problem) != fs::file_type::regular) {
+            fail(node, field, "an existing file", path_found(p, problem));
+        }
         return p;
     }
 
@@ -236,18 +269,156 @@ void read_objective(const ConfigReader& r, const YAML::Node& node, CalibrationCo
         const double w = r.number(it->second, "objective: " + key);
         if (w < 0)
             r.fail(it->second, "objective: " + key, "a weight >= 0", r.found_text(it->second));
+        if (w > max_objective_weight) {
+            r.fail(it->second, "objective: " + key,
+                   "a weight <= " + general_number_text(max_objective_weight, 15),
+                   r.found_text(it->second));
+        }
         c.objective.push_back({*score, w, r.line_of(it->first)});
+    }
+}
+
+// The line of the marker "---" that starts the document whose first node is on `node_line`
+// (1-based): the nearest such line at or before it; `node_line` when there is none.
+long document_start_line(const std::string& path, long node_line) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    long number = 0, marker = 0;
+    while (number < node_line && std::getline(in, line)) {
+        ++number;
+        if (line.rfind("---", 0) == 0 &&
+            (line.size() == 3 || line[3] == ' ' || line[3] == '\t' || line[3] == '\r')) {
+            marker = number;
+        }
+    }
+    return marker > 0 ? marker : node_line;
+}
+
+// Identity of what a path names (links followed), for comparisons that spellings of the
+// same folder cannot fool.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity& o) const {
+        return exists && o.exists && device == o.device && inode == o.inode;
+    }
+};
+
+FileIdentity identity_of(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return {};
+    return {true, st.st_dev, st.st_ino};
+}
+
+// Absolute, with links of the existing part followed and "." and ".." resolved, also in
+// the part that does not exist yet ("/a/run/new/.." is "/a/run").
+fs::path normalised(const std::string& p) {
+    std::error_code ec;
+    fs::path a = fs::absolute(p, ec);
+    if (ec) a = fs::path(p);
+    fs::path w = fs::weakly_canonical(a, ec);
+    if (ec) w = a;
+    return w.lexically_normal();
+}
+
+std::vector<std::string> components(const fs::path& p) {
+    std::vector<std::string> parts;
+    for (const fs::path& part : p) {
+        if (!part.empty()) parts.push_back(part.string());
+    }
+    return parts;
+}
+
+// True when `inner` is `outer` or lies below it: by the normalised names, or by device and
+// inode of `outer` against `inner` and each folder above it.
+bool lies_within(const fs::path& inner, const fs::path& outer) {
+    const std::vector<std::string> in = components(inner);
+    const std::vector<std::string> out = components(outer);
+    if (out.size() <= in.size() && std::equal(out.begin(), out.end(), in.begin())) return true;
+    const FileIdentity folder = identity_of(outer);
+    if (!folder.exists) return false;
+    for (fs::path q = inner;; q = q.parent_path()) {
+        if (identity_of(q) == folder) return true;
+        if (q == q.parent_path() || q.empty()) return false;
     }
 }
 
 }  // namespace
 
+std::string path_text(const std::string& path) {
+    constexpr std::size_t head = 30, tail = 40;
+    if (path.size() <= head + tail + 3) return "\"" + printable_text(path) + "\"";
+    // Cut between UTF-8 characters, never inside one.
+    std::size_t h = head;
+    while (h > 0 && (static_cast<unsigned char>(path[h]) & 0xC0) == 0x80) --h;
+    std::size_t t = path.size() - tail;
+    while (t < path.size() && (static_cast<unsigned char>(path[t]) & 0xC0) == 0x80) ++t;
+    return "\"" + printable_text(path.substr(0, h)) + "..." + printable_text(path.substr(t)) + "\"";
+}
+
+std::vector<CalibrationInput> configured_inputs(const CalibrationConfig& c) {
+    std::vector<CalibrationInput> inputs{
+        {"the configuration", c.config_path},
+        {"the run folder's par.inf", (fs::path(c.run_folder) / "par.inf").string()}};
+    for (const std::string* p : {&c.temperature_path, &c.ice_path, &c.ice_thickness_path}) {
+        if (!p->empty()) inputs.push_back({"the observation file", *p});
+    }
+    return inputs;
+}
+
+void check_output_folder(const CalibrationConfig& c, const std::vector<CalibrationInput>& inputs,
+                         const std::vector<std::string>& written) {
+    const InputPlace where{c.config_path, c.output_line > 0 ? c.output_line : 1};
+    const char* const advice = ": a calibration never writes over its inputs; name another folder";
+    const fs::path out = normalised(c.output_folder);
+    const fs::path run = normalised(c.run_folder);
+    if (lies_within(run, out)) {
+        const bool same =
+            components(run) == components(out) || identity_of(run) == identity_of(out);
+        throw InputError(where, same ? "output: the output folder is the run folder (" +
+                                           path_text(c.run_folder) +
+                                           "); its par.inf and forcing file would be replaced"
+                                     : "output: the output folder lies above the run folder (" +
+                                           path_text(c.run_folder) + ")" + advice);
+    }
+    for (const CalibrationInput& input : inputs) {
+        if (lies_within(normalised(input.path), out)) {
+            throw InputError(where, "output: the output folder holds " + input.what + " (" +
+                                        path_text(input.path) + ")" + advice);
+        }
+    }
+    for (const std::string& name : written) {
+        const FileIdentity target = identity_of(out / name);
+        if (!target.exists) continue;
+        for (const CalibrationInput& input : inputs) {
+            if (identity_of(input.path) == target) {
+                throw InputError(where, "output: \"" + printable_text(name) +
+                                            "\" in the output folder is " + input.what + " (" +
+                                            path_text(input.path) + ")" + advice);
+            }
+        }
+    }
+}
+
 CalibrationConfig read_calibration_config(const std::string& path) {
     const ConfigReader r(path);
-    if (!fs::is_regular_file(path)) throw InputError({path, 0}, "cannot open the file");
+    std::string problem;
+    if (kind_of(path, problem) != fs::file_type::regular) {
+        throw InputError({path, 0},
+                         "cannot open the file" + (problem.empty() ? "" : " (" + problem + ")"));
+    }
     YAML::Node root;
     try {
-        root = YAML::LoadFile(path);
+        // One configuration per file: a second document ("---") would be ignored silently.
+        const std::vector<YAML::Node> documents = YAML::LoadAllFromFile(path);
+        if (!documents.empty()) root = documents.front();
+        if (documents.size() > 1) {
+            const long line = document_start_line(path, documents[1].Mark().line + 1);
+            throw InputError({path, line},
+                             "a second YAML document (\"---\"): expected one configuration "
+                             "per file");
+        }
     } catch (const YAML::Exception& e) {
         throw InputError({path, e.mark.line + 1}, "not valid YAML: " + e.msg);
     }
@@ -257,7 +428,6 @@ CalibrationConfig read_calibration_config(const std::string& path) {
     c.config_path = path;
     c.output_folder = r.resolved("calibrated");
     bool have_run = false, have_parameters = false;
-    long output_line = 0;
     std::set<std::string> seen;
     for (auto it = root.begin(); it != root.end(); ++it) {
         const YAML::Node& key = it->first;
@@ -267,11 +437,13 @@ CalibrationConfig read_calibration_config(const std::string& path) {
         if (k == "run") {
             c.run_folder = r.resolved(r.text(value, "run"));
             c.run_line = r.line_of(value);
-            if (!fs::is_directory(c.run_folder)) {
-                r.fail(value, "run", "an existing folder", quoted_text(c.run_folder));
+            std::string why;
+            if (kind_of(c.run_folder, why) != fs::file_type::directory) {
+                r.fail(value, "run", "an existing folder", path_found(c.run_folder, why));
             }
-            if (!fs::is_regular_file(fs::path(c.run_folder) / "par.inf")) {
-                r.fail(value, "run", "a folder holding par.inf", quoted_text(c.run_folder));
+            if (kind_of((fs::path(c.run_folder) / "par.inf").string(), why) !=
+                fs::file_type::regular) {
+                r.fail(value, "run", "a folder holding par.inf", path_found(c.run_folder, why));
             }
             have_run = true;
         } else if (k == "observations") {
@@ -315,7 +487,7 @@ CalibrationConfig read_calibration_config(const std::string& path) {
             }
         } else if (k == "output") {
             c.output_folder = r.resolved(r.text(value, "output"));
-            output_line = r.line_of(value);
+            c.output_line = r.line_of(value);
         } else {
             r.fail(key, "setting",
                    "run, observations, periods, objective, parameters, evaluations, seed, threads, "
@@ -324,18 +496,14 @@ CalibrationConfig read_calibration_config(const std::string& path) {
         }
     }
     if (!have_run) r.fail(1, "run: missing: expected the folder holding par.inf");
-    // The output folder gets a par.inf and a forcing file of its own: never the run folder's.
-    std::error_code ec;
-    if (fs::equivalent(c.output_folder, c.run_folder, ec)) {
-        r.fail(output_line > 0 ? output_line : 1,
-               "output: the output folder is the run folder; its par.inf and forcing file would "
-               "be replaced");
-    }
     if (!have_parameters) r.fail(1, "parameters: missing: expected the parameters to vary");
     if (c.objective.empty()) r.fail(1, "objective: missing: expected score names with weights");
     if (c.temperature_path.empty() && c.ice_path.empty() && c.ice_thickness_path.empty()) {
         r.fail(1, "observations: missing: expected temperature, ice or ice_thickness files");
     }
+    // The output folder gets a par.inf and a forcing file of its own: never the run folder's,
+    // nor a folder holding what the calibration reads.
+    check_output_folder(c, configured_inputs(c), {});
     return c;
 }
 

@@ -20,6 +20,10 @@ struct ParameterSpace {
     long config_line = 0;
 };
 
+// The largest objective weight accepted: beyond it the weighted sum of scores can overflow,
+// and no useful objective needs one score a million times another.
+constexpr double max_objective_weight = 1e6;
+
 struct ObjectiveWeight {
     ScoreName score;
     double weight = 0;
@@ -44,12 +48,40 @@ struct CalibrationConfig {
     int local_starts = 4;       // local refinements from the best points of the design
     double local_share = 0.5;   // share of the evaluations the refinements take
     std::string output_folder;  // resolved
+    long output_line = 0;       // 0: the default folder, no output line
 };
+
+// A file the calibration reads, for the check of the output folder: what it is for messages
+// ("the run folder's par.inf", "the observation file") and its path.
+struct CalibrationInput {
+    std::string what;
+    std::string path;
+};
+
+// The inputs a configuration names: the configuration itself, the run folder's par.inf and
+// the observation files (the forcing file comes from par.inf and is added by the caller).
+std::vector<CalibrationInput> configured_inputs(const CalibrationConfig& config);
+
+// Refuses an output folder a calibration must not write into: the run folder itself, a
+// folder above it, a folder that holds one of `inputs` (at any depth), and a folder where
+// one of `written` (the names the calibration writes there) is already one of the inputs
+// (a hard link). Paths are compared absolute and normalised, ".." resolved also through
+// folders that do not exist yet and links of existing folders followed, and by device and
+// inode where they exist. Throws InputError naming the configuration's output line.
+void check_output_folder(const CalibrationConfig& config,
+                         const std::vector<CalibrationInput>& inputs,
+                         const std::vector<std::string>& written);
+
+// A path for a message, in double quotes: printable, and a long one shortened to its first
+// and last characters around "...".
+std::string path_text(const std::string& path);
 
 // Reads and checks the configuration. Paths are taken relative to the configuration's
 // folder. Throws InputError naming the configuration file and line: YAML syntax errors,
-// unknown keys and parameter names, values of the wrong kind, bad bounds, and run folders,
-// "par.inf" files or observation files that do not exist.
+// unknown keys and parameter names, values of the wrong kind, bad bounds, objective weights
+// that are negative or above max_objective_weight, a second YAML document, run folders,
+// "par.inf" files or observation files that do not exist, and an output folder that
+// check_output_folder refuses.
 CalibrationConfig read_calibration_config(const std::string& path);
 
 }  // namespace quarn

@@ -19,6 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every name the calibration writes into its output folder besides the forcing file.
+constexpr const char* written_names[] = {"par.inf",  "Temperature.txt", "Depth.txt",
+                                         "Flux.txt", "evaluations.csv", "report.html"};
+
 }  // namespace
 
 std::vector<std::string> write_candidate_folder(const CalibrationBase& base,
@@ -58,34 +62,31 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     const auto started = std::chrono::steady_clock::now();
     const CalibrationBase base = load_calibration_base(config);
     // A validation period that starts after the run's last result line scores nothing: say so
-    // rather than leave its scores empty without a word. Likewise the observation rows that
-    // lie outside the forcing period (no step), which are not used.
-    std::vector<std::string> input_notes;
-    const struct {
-        const std::string& path;
-        long skipped;
-    } observation_files[] = {
-        {config.temperature_path, base.observations.temperature.rows_without_step},
-        {config.ice_path, base.observations.ice.rows_without_step},
-        {config.ice_thickness_path, base.observations.ice_thickness.rows_without_step}};
-    for (const auto& f : observation_files) {
-        if (f.skipped > 0) {
-            input_notes.push_back(fs::path(f.path).filename().string() + ": " +
-                                  std::to_string(f.skipped) + (f.skipped == 1 ? " row" : " rows") +
-                                  " without a step (outside the forcing period), not used.");
-        }
-    }
+    // rather than leave its scores empty without a word. Likewise the observation rows the run
+    // cannot use as they are: without a step, deeper than the lake, after the run's end.
     const long lines = static_cast<long>(base.parameters.step_count) + 1;
+    std::vector<std::string> input_notes =
+        observation_notes(base.observations, base.parameters.lake_depth, lines);
     if (config.has_validation && config.validation.first > lines) {
         input_notes.push_back(
             "The validation period (steps " + std::to_string(config.validation.first) + " to " +
             std::to_string(config.validation.last) + ") starts after the run's last result line (" +
             std::to_string(lines) + "): it has no score.");
     }
+    // Nothing the calibration read may be written over: the forcing file par.inf names is
+    // known only now (after "Use these values" it may lie in an earlier output folder).
+    std::vector<CalibrationInput> inputs = configured_inputs(config);
+    inputs.push_back({"the forcing file par.inf names", base.forcing_path});
+    std::vector<std::string> written(std::begin(written_names), std::end(written_names));
+    written.push_back(fs::path(base.forcing_path).filename().string());
+    check_output_folder(config, inputs, written);
     std::error_code ec;
     fs::create_directories(config.output_folder, ec);
-    if (ec || !fs::is_directory(config.output_folder)) {
-        throw InputError({config.output_folder, 0}, "cannot create the output folder");
+    if (ec || !fs::is_directory(config.output_folder, ec)) {
+        throw InputError({config.config_path, config.output_line > 0 ? config.output_line : 1},
+                         "output: cannot create the output folder " +
+                             path_text(config.output_folder) +
+                             (ec ? " (" + ec.message() + ")" : std::string()));
     }
 
     CalibrationResult result;

@@ -26,9 +26,11 @@ struct CalibrationResult {
 };
 
 // Runs the calibration the configuration describes and writes the output folder. Throws
-// InputError for bad input files and folders that cannot be written. `progress` may be null;
-// `stop`, when set during the search, ends it early: what was found is written all the same
-// and the result says stopped.
+// InputError for bad input files, folders that cannot be written, and an output folder that
+// check_output_folder refuses (with the forcing file par.inf names among the inputs), before
+// anything is written. The notes begin with observation_notes for the rows the run cannot use.
+// `progress` may be null; `stop`, when set during the search, ends it early: what was found is
+// written all the same and the result says stopped.
 CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* progress,
                             const std::atomic<bool>* stop);
 

@@ -46,6 +46,25 @@ std::vector<std::string> split_line(std::string_view line, bool& open_quote) {
 
 bool is_blank_line(std::string_view line) { return trimmed(line).empty(); }
 
+// The UTF-8 byte-order mark some programs write at the start of a text file.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The number of fields up to the last one that is not blank.
+std::size_t filled_fields(const std::vector<std::string>& fields) {
+    std::size_t n = fields.size();
+    while (n > 0 && trimmed(fields[n - 1]).empty()) --n;
+    return n;
+}
+
+// The text of a number without one leading '+'; false for "+-1" or "++1".
+bool without_plus(std::string_view& text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '+' || text.front() == '-') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string_view trimmed(std::string_view text) {
@@ -68,6 +87,9 @@ CsvTable read_csv_table(const std::string& path) {
     bool have_header = false;
     while (std::getline(in, line)) {
         ++line_number;
+        if (line_number == 1 && line.compare(0, byte_order_mark.size(), byte_order_mark) == 0) {
+            line.erase(0, byte_order_mark.size());
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (is_blank_line(line)) continue;
         bool open_quote = false;
@@ -77,8 +99,17 @@ CsvTable read_csv_table(const std::string& path) {
         }
         if (!have_header) {
             for (auto& f : fields) table.header.emplace_back(trimmed(f));
+            table.header_line = line_number;
             have_header = true;
         } else {
+            const std::size_t filled = filled_fields(fields);
+            if (filled > table.header.size()) {
+                throw InputError({path, line_number},
+                                 "expected at most " + std::to_string(table.header.size()) +
+                                     " fields as the header has, found " + std::to_string(filled) +
+                                     ": a decimal comma splits a number in two (write 12.5 "
+                                     "for 12,5) or quote a field that holds a comma");
+            }
             table.rows.push_back({line_number, std::move(fields)});
         }
     }
@@ -87,10 +118,20 @@ CsvTable read_csv_table(const std::string& path) {
 }
 
 std::size_t csv_column(const CsvTable& table, std::string_view name) {
+    std::size_t found = table.header.size();
     for (std::size_t i = 0; i < table.header.size(); ++i) {
-        if (table.header[i] == name) return i;
+        if (table.header[i] != name) continue;
+        if (found < table.header.size()) {
+            throw InputError({table.file_name, table.header_line}, "header",
+                             "each column named once",
+                             quoted_text(name) + " as columns " + std::to_string(found + 1) +
+                                 " and " + std::to_string(i + 1));
+        }
+        found = i;
     }
-    throw InputError({table.file_name, 1}, "header", "a column named " + quoted_text(name), "none");
+    if (found < table.header.size()) return found;
+    throw InputError({table.file_name, table.header_line}, "header",
+                     "a column named " + quoted_text(name), "none");
 }
 
 std::string_view csv_field(const CsvRow& row, std::size_t column) {
@@ -104,12 +145,14 @@ double csv_number(const CsvTable& table, const CsvRow& row, std::size_t column, 
                          "only " + std::to_string(row.fields.size()) + " fields");
     }
     const std::string_view text = trimmed(row.fields[column]);
+    std::string_view digits = text;
+    const bool sign_ok = without_plus(digits);
     double value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (!text.empty() && *first == '+') ++first;
+    const char* first = digits.data();
+    const char* last = first + digits.size();
     const auto result = std::from_chars(first, last, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != last || !std::isfinite(value)) {
+    if (!sign_ok || text.empty() || result.ec != std::errc() || result.ptr != last ||
+        !std::isfinite(value)) {
         throw InputError({table.file_name, row.line}, what, "a number",
                          text.empty() ? std::string("an empty field") : quoted_text(text));
     }
@@ -123,12 +166,13 @@ long csv_whole_number(const CsvTable& table, const CsvRow& row, std::size_t colu
                          "only " + std::to_string(row.fields.size()) + " fields");
     }
     const std::string_view text = trimmed(row.fields[column]);
+    std::string_view digits = text;
+    const bool sign_ok = without_plus(digits);
     long value = 0;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (!text.empty() && *first == '+') ++first;
+    const char* first = digits.data();
+    const char* last = first + digits.size();
     const auto result = std::from_chars(first, last, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != last) {
+    if (!sign_ok || text.empty() || result.ec != std::errc() || result.ptr != last) {
         throw InputError({table.file_name, row.line}, what, "a whole number",
                          text.empty() ? std::string("an empty field") : quoted_text(text));
     }

@@ -1,6 +1,9 @@
 // Reading the temperature, ice-event and ice-thickness observation files.
 #include "model/observations/observation_files.h"
 
+#include <filesystem>
+
+#include "model/general_number_text.h"
 #include "model/input_error.h"
 #include "model/observations/csv_table.h"
 
@@ -26,6 +29,40 @@ void require_not_negative(const CsvTable& table, const CsvRow& row, std::size_t 
         throw InputError({table.file_name, row.line}, what, "a value >= 0",
                          quoted_text(trimmed(csv_field(row, column))));
     }
+}
+
+// Refuses a value outside [lowest, highest], with `expected` describing the limits.
+void require_within(const CsvTable& table, const CsvRow& row, std::size_t column, double value,
+                    double lowest, double highest, const char* what, const std::string& expected) {
+    if (value < lowest || value > highest) {
+        throw InputError({table.file_name, row.line}, what, expected,
+                         quoted_text(trimmed(csv_field(row, column))));
+    }
+}
+
+// Counts rows of one kind and keeps the first one's line.
+struct RowCount {
+    long count = 0;
+    long first_line = 0;
+    void add(long line) {
+        if (count++ == 0) first_line = line;
+    }
+};
+
+void add_note(std::vector<std::string>& notes, const std::string& file, const RowCount& rows,
+              const std::string& what, const std::string& outcome) {
+    if (rows.count == 0) return;
+    notes.push_back(std::filesystem::path(file).filename().string() + ": " +
+                    std::to_string(rows.count) + (rows.count == 1 ? " row " : " rows ") + what +
+                    ", " + (rows.count == 1 ? "at line " : "first at line ") +
+                    std::to_string(rows.first_line) + ": " + outcome + ".");
+}
+
+void add_without_step_note(std::vector<std::string>& notes, const std::string& file, long skipped) {
+    if (skipped <= 0) return;
+    notes.push_back(std::filesystem::path(file).filename().string() + ": " +
+                    std::to_string(skipped) + (skipped == 1 ? " row" : " rows") +
+                    " without a step (outside the forcing period), not used.");
 }
 
 // Calls take(row, step) for each row of the table in turn whose step field (in column
@@ -58,7 +95,15 @@ TemperatureObservations read_temperature_observations(const std::string& path) {
         obs.step = step;
         obs.depth_m = csv_number(table, row, depth_col, "depth_m");
         require_not_negative(table, row, depth_col, obs.depth_m, "depth_m");
+        require_within(table, row, depth_col, obs.depth_m, 0, deepest_observation_m, "depth_m",
+                       "a depth <= " + general_number_text(deepest_observation_m, 15) +
+                           " m (no water is deeper)");
         obs.temp_c = csv_number(table, row, temp_col, "temp_C");
+        require_within(table, row, temp_col, obs.temp_c, lowest_temperature_c,
+                       highest_temperature_c, "temp_C",
+                       "a water temperature from " + general_number_text(lowest_temperature_c, 15) +
+                           " (absolute zero) to " + general_number_text(highest_temperature_c, 15) +
+                           " (boiling) degrees C");
         obs.line = row.line;
         out.rows.push_back(obs);
     });
@@ -98,9 +143,48 @@ IceThicknessObservations read_ice_thickness_observations(const std::string& path
     for_each_stepped_row(table, step_col, out.rows_without_step, [&](const CsvRow& row, long step) {
         const double cm = csv_number(table, row, ice_col, "total_ice_cm");
         require_not_negative(table, row, ice_col, cm, "total_ice_cm");
+        require_within(table, row, ice_col, cm, 0, thickest_ice_cm, "total_ice_cm",
+                       "a thickness <= " + general_number_text(thickest_ice_cm, 15) + " cm");
         out.rows.push_back({step, cm * metres_per_centimetre, row.line});
     });
     return out;
+}
+
+std::vector<std::string> observation_notes(const ObservationSet& observations, double lake_depth_m,
+                                           long lines) {
+    std::vector<std::string> notes;
+    const std::string after_run =
+        "at a step after the run's last result line (" + std::to_string(lines) + ")";
+    const char* const not_used = "not used";
+
+    const TemperatureObservations& t = observations.temperature;
+    RowCount deeper, late;
+    for (const TemperatureObservation& o : t.rows) {
+        if (o.depth_m > lake_depth_m) deeper.add(o.line);
+        if (o.step > lines) late.add(o.line);
+    }
+    add_without_step_note(notes, t.file_name, t.rows_without_step);
+    add_note(notes, t.file_name, deeper,
+             "deeper than the lake (" + general_number_text(lake_depth_m, 6) + " m)",
+             "compared with the bottom temperature");
+    add_note(notes, t.file_name, late, after_run, not_used);
+
+    const IceEvents& e = observations.ice;
+    RowCount late_events;
+    for (const IceEvent& event : e.events) {
+        if (event.step > lines) late_events.add(event.line);
+    }
+    add_without_step_note(notes, e.file_name, e.rows_without_step);
+    add_note(notes, e.file_name, late_events, after_run, not_used);
+
+    const IceThicknessObservations& th = observations.ice_thickness;
+    RowCount late_thickness;
+    for (const IceThicknessObservation& o : th.rows) {
+        if (o.step > lines) late_thickness.add(o.line);
+    }
+    add_without_step_note(notes, th.file_name, th.rows_without_step);
+    add_note(notes, th.file_name, late_thickness, after_run, not_used);
+    return notes;
 }
 
 }  // namespace quarn

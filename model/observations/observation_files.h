@@ -52,9 +52,18 @@ struct IceThicknessObservations {
     long rows_without_step = 0;
 };
 
+// What no observation can be: a water temperature below absolute zero or above the boiling
+// point, a depth beyond the deepest water on Earth, an ice thickness of more than 100 m.
+constexpr double lowest_temperature_c = -273.15;
+constexpr double highest_temperature_c = 100;
+constexpr double deepest_observation_m = 11000;
+constexpr double thickest_ice_cm = 10000;
+
 // Each reader throws InputError naming the file and the line of a bad row: a step that is
-// not a whole number >= 1, a value that is not a number, a negative depth or thickness, an
-// unknown event; and naming line 1 when a needed column is missing from the header.
+// not a whole number >= 1, a value that is not a number (or not finite), a negative depth or
+// thickness, a value beyond the limits above, an unknown event, a row with more fields than
+// the header; and naming the header line when a needed column is missing from the header or
+// named twice.
 TemperatureObservations read_temperature_observations(const std::string& path);
 IceEvents read_ice_events(const std::string& path);
 IceThicknessObservations read_ice_thickness_observations(const std::string& path);
@@ -65,5 +74,14 @@ struct ObservationSet {
     IceEvents ice;
     IceThicknessObservations ice_thickness;
 };
+
+// What the user should know about rows that are read but that a run of `lines` result lines
+// in a lake `lake_depth_m` deep cannot use as they are, one note per file and kind, with the
+// count and the first line: rows without a step (not used), temperatures deeper than the lake
+// (compared with the bottom temperature), rows at a step after the run's last line (not used).
+// For example "obs.csv: 2 rows deeper than the lake (21 m), first at line 7: compared with
+// the bottom temperature." Empty when every row fits.
+std::vector<std::string> observation_notes(const ObservationSet& observations, double lake_depth_m,
+                                           long lines);
 
 }  // namespace quarn

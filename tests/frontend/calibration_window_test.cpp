@@ -41,6 +41,23 @@ QByteArray fake_calibration() {
            "echo 'output: calibrated'\n";
 }
 
+// Like the calibration: writes into the output folder the configuration names, and makes the
+// adjusted forcing from the forcing file "par.inf" names (so an output folder holding that
+// file would lose it: the shell empties the target before sed reads it).
+QByteArray configured_output_calibration() {
+    return "#!/bin/sh\n"
+           "out=$(sed -n 's/^output: *//p' \"$1\" | tr -d '\\r\"')\n"
+           "forcing=$(sed -n '20p' par.inf | tr -d '\\r')\n"
+           "echo '1/1 evaluations, 10 per second, best 1.2, 0.1 s left'\n"
+           "mkdir -p \"$out\"\n"
+           "sed -e '8s/.*/3200\\r/' -e '20s/.*/adjusted_forcing.txt\\r/' par.inf > "
+           "\"$out/par.inf\"\n"
+           "cp \"" QUARN_TEST_DATA_DIR
+           "/calibration/calibrated/evaluations.csv\" \"$out/\"\n"
+           "echo '<html><body>report</body></html>' > \"$out/report.html\"\n"
+           "sed -e 's/10.5/10.75/' \"$forcing\" > \"$out/adjusted_forcing.txt\"\n";
+}
+
 void set_up(RunFolder& folder, TForm1& window, const QByteArray& program) {
     folder.write(quarn::calibration_program_name(), program);
     QFile::setPermissions(folder.path(quarn::calibration_program_name()),
@@ -143,6 +160,66 @@ private slots:
         render(*console, QStringLiteral("calibration_console.png"));
     }
 
+    // After "Use these values" par.inf names the forcing file in "calibrated": a second
+    // calibration into the default folder goes into a fresh one, and neither it nor the second
+    // "Use these values" writes over the file par.inf named.
+    void aSecondCalibrationKeepsTheForcingParInfNames() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        set_up(folder, window, configured_output_calibration());
+        window.openCalibration();
+        CalibrationWindow* cw = window.calibrationWindow();
+        auto calibrate = [&] {
+            cw->startCalibration();
+            QVERIFY(cw->console());
+            QTRY_VERIFY(cw->console()->outcome() != quarn::ModelConsole::Outcome::Running);
+            QCOMPARE(cw->console()->outcome(), quarn::ModelConsole::Outcome::Finished);
+        };
+        auto use_values = [&] {
+            dialogs.recorder.confirm_answers = {true};
+            cw->findChild<QPushButton*>("UseValues")->click();
+        };
+        calibrate();
+        use_values();
+        const QString first = folder.path("calibrated/adjusted_forcing.txt");
+        QCOMPARE(par_lines(folder)[19], first);
+        const QByteArray first_bytes = folder.read("calibrated/adjusted_forcing.txt");
+        QVERIFY(first_bytes.contains("10.75"));
+
+        calibrate();
+        QCOMPARE(cw->findChild<QLineEdit*>("OutputFolder")->text(), QStringLiteral("calibrated_2"));
+        QCOMPARE(cw->outputFolder(), folder.path("calibrated_2"));
+        QVERIFY2(cw->statusText().contains("\"calibrated\" holds \"" + first +
+                                           "\", which this calibration reads: it writes into "
+                                           "\"calibrated_2\" instead."),
+                 qPrintable(cw->statusText()));
+        QCOMPARE(folder.read("calibrated/adjusted_forcing.txt"), first_bytes);
+        QCOMPARE(folder.read("calibrated_2/adjusted_forcing.txt"), first_bytes);
+        use_values();
+        QCOMPARE(par_lines(folder)[19], folder.path("calibrated_2/adjusted_forcing.txt"));
+        QCOMPARE(window.findChild<QLineEdit*>("Edit7")->text(),
+                 folder.path("calibrated_2/adjusted_forcing.txt"));
+        QCOMPARE(folder.read("calibrated/adjusted_forcing.txt"), first_bytes);
+        QVERIFY(folder.read("forcing.txt").contains("10.5"));
+        QVERIFY2(dialogs.recorder.texts().isEmpty(),
+                 qPrintable(dialogs.recorder.texts().join('|')));
+
+        // The run folder itself, or a folder above it, is refused before anything runs.
+        for (const QString& output : {QStringLiteral("."), QStringLiteral("new/../..")}) {
+            const QByteArray par_before = folder.read("par.inf");
+            quarn::ModelConsole* last = cw->console();
+            cw->findChild<QLineEdit*>("OutputFolder")->setText(output);
+            cw->startCalibration();
+            QCOMPARE(cw->console(), last);
+            QVERIFY2(dialogs.recorder.texts().last().contains(
+                         "is the run folder or lies above it: its par.inf and forcing file would "
+                         "be replaced"),
+                     qPrintable(dialogs.recorder.texts().join('|')));
+            QCOMPARE(folder.read("par.inf"), par_before);
+        }
+    }
+
     void withTheRealCalibrationProgram() {
         RunFolder folder;
         folder.copyProgram(quarn::calibration_program_name());
@@ -183,6 +260,19 @@ private slots:
         QCOMPARE(window.findChild<QLineEdit*>("Edit7")->text(),
                  folder.path("calibrated/forcing.txt"));
         render(*cw, QStringLiteral("calibration_window_real_result.png"));
+
+        // Again into the default folder: par.inf now names calibrated/forcing.txt, which the
+        // second calibration reads and must not replace.
+        const QByteArray named = folder.read("calibrated/forcing.txt");
+        cw->startCalibration();
+        QVERIFY(cw->console() && cw->console() != console);
+        QTRY_VERIFY_WITH_TIMEOUT(cw->console()->outcome() != quarn::ModelConsole::Outcome::Running,
+                                 60000);
+        QVERIFY2(cw->console()->outcome() == quarn::ModelConsole::Outcome::Finished,
+                 qPrintable(cw->console()->statusText() + "\n" + cw->console()->outputText()));
+        QCOMPARE(cw->outputFolder(), folder.path("calibrated_2"));
+        QVERIFY(QFile::exists(folder.path("calibrated_2/par.inf")));
+        QCOMPARE(folder.read("calibrated/forcing.txt"), named);
     }
 
     void mistakesAreNamedBeforeAnythingRuns_data() {

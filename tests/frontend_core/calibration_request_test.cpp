@@ -3,6 +3,8 @@
 #include <yaml-cpp/yaml.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include "frontend/core/CalibrationRequest.h"
 
@@ -125,6 +127,46 @@ TEST(CalibrationOutput, ChangesListTheLakeLinesAndTheAdjustedForcing) {
     EXPECT_EQ(changes[1].label, QStringLiteral("Albedo water"));
     EXPECT_EQ(changes[2].line, 20);
     EXPECT_EQ(changes[2].after, QDir::cleanPath(fixture("calibrated/adjusted_forcing.txt")));
+}
+
+// The output folder never holds what the calibration reads: a folder holding an input gives
+// way to a fresh one, the run folder and folders above it are refused.
+TEST(CalibrationOutput, AFolderHoldingAnInputGivesWayToAFreshOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString run = dir.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir().mkpath(run + "/calibrated"));
+    ASSERT_TRUE(QDir().mkpath(run + "/calibrated_2"));
+    QFile(run + "/calibrated/forcing.txt").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(run, dir.filePath(QStringLiteral("run_link"))));
+    const QString forcing = run + "/calibrated/forcing.txt";
+    struct Case {
+        QString output;
+        QStringList inputs;
+        QString expected;  // empty: refused
+        const char* message;
+    };
+    const Case cases[] = {
+        {"calibrated", {run + "/forcing.txt", "obs.csv"}, "calibrated", ""},
+        // "calibrated_2" exists already: the next free name.
+        {"calibrated", {forcing, "obs.csv"}, "calibrated_3", "\"calibrated\" holds"},
+        {"calibrated/", {forcing}, "calibrated_3", "which this calibration reads"},
+        {run + "/calibrated/new/..", {forcing}, run + "/calibrated_3", "holds"},
+        {"out", {"out/obs.csv"}, "out_2", "\"out\" holds \"out/obs.csv\""},
+        {".", {forcing}, "", "Output folder \".\" is the run folder or lies above it"},
+        {"new/..", {}, "", "is the run folder or lies above it"},
+        {run + "/calibrated/../..", {}, "", "is the run folder or lies above it"},
+        {dir.filePath("run_link/x/.."), {}, "", "is the run folder or lies above it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.toStdString());
+        QString note, problem;
+        const QString got = calibration_output_folder(run, c.output, c.inputs, note, problem);
+        EXPECT_EQ(got, c.expected);
+        const QString& said = c.expected.isEmpty() ? problem : note;
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.message))) << said.toStdString();
+        if (c.expected == c.output) EXPECT_TRUE(note.isEmpty() && problem.isEmpty());
+    }
 }
 
 }  // namespace

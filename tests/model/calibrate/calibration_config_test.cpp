@@ -139,6 +139,49 @@ TEST(CalibrationConfig, MistakesNameTheLine) {
         {"  fetch: [200, 10000]\n", "  fetch: [200, 10000\n", "case.yaml:13: not valid YAML"},
         {"  fetch: [200, 10000]\n", "  wind_factor: [0.7, 1.2]\n",
          "case.yaml:12: parameters: expected each name once, found \"wind_factor\""},
+        // Numbers that are not finite, or signed twice.
+        {"  wind_factor: [0.6, 1.5]\n", "  wind_factor: [nan, 1.5]\n",
+         "case.yaml:11: parameters: wind_factor: expected a number, found \"nan\""},
+        {"  fetch: [200, 10000]\n", "  fetch: [200, inf]\n",
+         "case.yaml:12: parameters: fetch: expected a number, found \"inf\""},
+        {"  fetch: [200, 10000]\n", "  fetch: [200, .inf]\n",
+         "case.yaml:12: parameters: fetch: expected a number, found \".inf\""},
+        {"  fetch: [200, 10000]\n", "  fetch: [200, 1e400]\n",
+         "case.yaml:12: parameters: fetch: expected a number, found \"1e400\""},
+        {"  wind_factor: [0.6, 1.5]\n", "  wind_factor: [+-1, 1.5]\n",
+         "case.yaml:11: parameters: wind_factor: expected a number, found \"+-1\""},
+        {"  initial_ml_depth: [2, 5, 10]\n", "  initial_ml_depth: [2, nan, 10]\n",
+         "case.yaml:15: parameters: initial_ml_depth: expected a number, found \"nan\""},
+        // A list of values checks every value against the parameter's range.
+        {"  initial_ml_depth: [2, 5, 10]\n", "  water_albedo: [0.1, 0.2, 1.5]\n",
+         "case.yaml:15: parameters: water_albedo: expected a value from 0 to 1, found \"1.5\""},
+        {"  initial_ml_depth: [2, 5, 10]\n", "  initial_ml_depth: [-1, 5, 10]\n",
+         "case.yaml:15: parameters: initial_ml_depth: expected a value from 0 to 2000 m, found "
+         "\"-1\""},
+        // Equal bounds leave nothing to search.
+        {"  wind_factor: [0.6, 1.5]\n", "  wind_factor: [1, 1]\n",
+         "case.yaml:11: parameters: wind_factor: expected a high bound above the low bound, found "
+         "\"1\""},
+        {"  fetch: [200, 10000]\n", "  fetch: [1e6, 1e6]\n",
+         "case.yaml:12: parameters: fetch: expected a high bound above the low bound"},
+        // Objective weights: finite, and not so large that the weighted sum overflows.
+        {"  surface_rmse: 1.0\n", "  surface_rmse: 1e308\n",
+         "case.yaml:8: objective: surface_rmse: expected a weight <= 1000000, found \"1e308\""},
+        {"  surface_rmse: 1.0\n", "  surface_rmse: 2e6\n",
+         "case.yaml:8: objective: surface_rmse: expected a weight <= 1000000, found \"2e6\""},
+        {"  ice_days_rmse: 0.05\n", "  ice_days_rmse: nan\n",
+         "case.yaml:9: objective: ice_days_rmse: expected a number, found \"nan\""},
+        {"  ice_days_rmse: 0.05\n", "  ice_days_rmse: .inf\n",
+         "case.yaml:9: objective: ice_days_rmse: expected a number, found \".inf\""},
+        {"  ice_days_rmse: 0.05\n", "  ice_days_rmse: -inf\n",
+         "case.yaml:9: objective: ice_days_rmse: expected a number, found \"-inf\""},
+        // A second document would be ignored: refused at its "---" line.
+        {"output: calibrated/\n", "output: calibrated/\n---\nseed: 3\n",
+         "case.yaml:20: a second YAML document (\"---\"): expected one configuration per file"},
+        {"output: calibrated/\n", "output: calibrated/\n--- # more\n",
+         "case.yaml:20: a second YAML document"},
+        {"output: calibrated/\n", "output: calibrated/\n...\n---\nrun: lake\n",
+         "case.yaml:21: a second YAML document"},
     };
     for (const Case& c : cases) {
         std::string text = good;
@@ -151,6 +194,113 @@ TEST(CalibrationConfig, MistakesNameTheLine) {
         } catch (const InputError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
                 << c.with << "gave: " << e.what();
+        }
+    }
+}
+
+// Values at the edges of what is allowed are taken as given.
+TEST(CalibrationConfig, EdgeValuesAreAccepted) {
+    std::string text = good;
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const auto at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    };
+    replace("  wind_factor: [0.6, 1.5]\n", "  water_albedo: [0.5, 1]\n");  // high = the maximum
+    replace("  fetch: [200, 10000]\n", "  fetch: [+200, 1e6]\n");          // a leading '+'
+    replace("  ice_days_rmse: 0.05\n", "  ice_days_rmse: 0\n  bottom_rmse: 1e6\n");
+    replace("run: lake/\n", "---\nrun: lake/\n");  // one document, its start marked
+    const CalibrationConfig c = read_text_config(text);
+    EXPECT_EQ(c.parameters[0].low, 0.5);
+    EXPECT_EQ(c.parameters[0].high, 1);
+    EXPECT_EQ(c.parameters[1].low, 200);
+    EXPECT_EQ(c.parameters[1].high, 1e6);
+    ASSERT_EQ(c.objective.size(), 3u);
+    EXPECT_EQ(c.objective[1].weight, 0);  // a zero weight stays in the objective
+    EXPECT_EQ(c.objective[2].weight, 1e6);
+}
+
+// The output folder never reaches the run folder or an input, however it is spelt.
+TEST(CalibrationConfig, AnOutputFolderThatHoldsAnInputIsRefused) {
+    const std::string folder = config_folder();
+    fs::create_directories(folder + "/data");
+    write_text(folder + "/data/obs.csv", "step,depth_m,temp_C\n1,0,4\n");
+    std::error_code ec;
+    fs::create_directory_symlink("lake", folder + "/lake_link", ec);
+    struct Case {
+        std::string output;       // the output line's value
+        std::string temperature;  // the observation file's value
+        const char* message;      // empty: accepted
+    };
+    const std::string abs = fs::absolute(folder).string();
+    const Case cases[] = {
+        // Through a folder that does not exist yet: the run folder itself.
+        {abs + "/lake/new/..", "obs.csv",
+         "case.yaml:19: output: the output folder is the run folder"},
+        {abs + "/lake/new/../", "obs.csv",
+         "case.yaml:19: output: the output folder is the run folder"},
+        {abs + "/other/../lake/./", "obs.csv",
+         "case.yaml:19: output: the output folder is the run folder"},
+        {"lake_link", "obs.csv", "case.yaml:19: output: the output folder is the run folder"},
+        {abs + "/lake_link/new/..", "obs.csv",
+         "case.yaml:19: output: the output folder is the run folder"},
+        // Above the run folder.
+        {".", "obs.csv", "case.yaml:19: output: the output folder lies above the run folder"},
+        {abs + "/lake/new/../..", "obs.csv",
+         "case.yaml:19: output: the output folder lies above the run folder"},
+        // Holding an observation file or the configuration.
+        {"data", "data/obs.csv",
+         "case.yaml:19: output: the output folder holds the observation file"},
+        {abs + "/data/x/..", "data/obs.csv",
+         "case.yaml:19: output: the output folder holds the observation file"},
+        {"data", "obs.csv", ""},
+        {abs + "/lake/calibrated", "obs.csv", ""},
+        {"lake/../lake_out", "obs.csv", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::string text = good;
+        text.replace(text.find("output: calibrated/"), 19, "output: " + c.output);
+        text.replace(text.find("temperature: obs.csv"), 20, "temperature: " + c.temperature);
+        if (c.message[0] == '\0') {
+            EXPECT_NO_THROW(read_text_config(text));
+            continue;
+        }
+        try {
+            read_text_config(text);
+            ADD_FAILURE() << "no error";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A path too long for the file system: the message names the line and shortens the path.
+TEST(CalibrationConfig, AVeryLongPathNamesTheLineAndIsShortened) {
+    const std::string long_name(300, 'x');
+    struct Case {
+        const char* replace;
+        std::string with;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"run: lake/\n", "run: " + long_name + "/lake\n",
+         "case.yaml:1: run: expected an existing folder"},
+        {"  temperature: obs.csv\n", "  temperature: " + long_name + ".csv\n",
+         "case.yaml:3: observations: temperature: expected an existing file"},
+    };
+    for (const Case& c : cases) {
+        std::string text = good;
+        text.replace(text.find(c.replace), std::string(c.replace).size(), c.with);
+        try {
+            read_text_config(text);
+            ADD_FAILURE() << c.with << ": no error";
+        } catch (const InputError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            EXPECT_NE(message.find("File name too long"), std::string::npos) << message;
+            EXPECT_EQ(message.find(long_name), std::string::npos) << message;
+            EXPECT_LT(message.size(), 250u) << message;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "calibration_test_support.h"
 #include "model/calibrate/calibration_config.h"
 #include "model/calibrate/calibration_run.h"
+#include "model/general_number_text.h"
 #include "model/input_error.h"
 
 namespace quarn {
@@ -178,6 +179,34 @@ TEST(Calibration, ObservationRowsWithoutAStepAreCountedInTheNotes) {
                   "obs_ice.csv: 1 row without a step (outside the forcing period), not used."}));
 }
 
+// Rows deeper than the lake or after the run's end are not counted silently: the notes (and
+// so the console and the report) give their number and first line.
+TEST(Calibration, ImplausibleObservationRowsAreNotedInTheReport) {
+    const std::string folder = fresh_folder("implausible_rows");
+    const ParameterSet set = make_run_folder(folder, 1, 3000);
+    const std::string depth = general_number_text(set.lake_depth, 6);
+    write_text(folder + "/obs_profiles.csv", "step,depth_m,temp_C\n10,0,1\n20,0,1.5\n30," +
+                                                 std::to_string(set.lake_depth + 5) +
+                                                 ",4\n5000,0,2\n");
+    write_text(folder + "/obs_ice.csv", "step,event\n9000,ice_on\n");
+    write_text(folder + "/calibrate.yaml",
+               config_text("  fetch: [200, 10000]\n", 4, 1, "  surface_rmse: 1\n", 2000));
+    const CalibrationResult r =
+        calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+    const std::vector<std::string> expected{
+        "obs_profiles.csv: 1 row deeper than the lake (" + depth +
+            " m), at line 4: compared with the bottom temperature.",
+        "obs_profiles.csv: 1 row at a step after the run's last result line (3000), at line 5: "
+        "not used.",
+        "obs_ice.csv: 1 row at a step after the run's last result line (3000), at line 2: not "
+        "used."};
+    ASSERT_GE(r.notes.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(r.notes.begin(), r.notes.begin() + 3), expected);
+    const std::string report = read_text(folder + "/out/report.html");
+    EXPECT_NE(report.find("1 row deeper than the lake"), std::string::npos);
+    EXPECT_NE(report.find("obs_ice.csv: 1 row at a step after the run"), std::string::npos);
+}
+
 TEST(Calibration, TheSameResultOnOneAndOnManyThreads) {
     std::string logs[2];
     std::vector<double> best[2];
@@ -266,6 +295,86 @@ TEST(Calibration, RunFolderAndObjectiveMistakesNameTheConfigurationLine) {
         } catch (const InputError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+// What the calibration reads is never written over: an output folder that holds the forcing
+// file par.inf names (as after "Use these values" of an earlier calibration), or where a name
+// it writes is a hard link to an input, is refused before anything is written.
+TEST(Calibration, AnOutputFolderHoldingAnInputIsRefusedBeforeAnyWrite) {
+    struct Case {
+        const char* name;
+        bool forcing_in_output;  // par.inf names out/forcing_typeB.txt
+        const char* linked;      // a name in out/ made a hard link to lake/par.inf, or null
+        const char* message;
+    };
+    const Case cases[] = {
+        {"forcing_in_output", true, nullptr,
+         "calibrate.yaml:15: output: the output folder holds the forcing file par.inf names"},
+        {"linked_par", false, "par.inf",
+         "calibrate.yaml:15: output: \"par.inf\" in the output folder is the run folder's "
+         "par.inf"},
+        {"linked_report", false, "report.html",
+         "calibrate.yaml:15: output: \"report.html\" in the output folder is the run folder's "
+         "par.inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = fresh_folder(c.name);
+        ParameterSet set = make_run_folder(folder, 1, 200);
+        write_text(folder + "/obs_profiles.csv", "step,depth_m,temp_C\n10,0,1\n");
+        write_text(folder + "/obs_ice.csv", "step,event\n");
+        fs::create_directories(folder + "/out");
+        if (c.forcing_in_output) {
+            fs::rename(folder + "/lake/forcing_typeB.txt", folder + "/out/forcing_typeB.txt");
+            set.forcing_file = fs::absolute(folder + "/out/forcing_typeB.txt").string();
+            write_parameter_set(set, folder + "/lake/par.inf");
+        }
+        if (c.linked != nullptr) {
+            fs::create_hard_link(folder + "/lake/par.inf", folder + "/out/" + c.linked);
+        }
+        write_text(folder + "/calibrate.yaml",
+                   config_text("  fetch: [100, 1000]\n", 10, 1, "  surface_rmse: 1\n", 100));
+        const std::string forcing_before =
+            read_text(set.forcing_file.find('/') == 0 ? set.forcing_file
+                                                      : folder + "/lake/" + set.forcing_file);
+        const std::string par_before = read_text(folder + "/lake/par.inf");
+        const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+        try {
+            calibrate(config, nullptr, nullptr);
+            ADD_FAILURE() << "no error";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(fs::exists(folder + "/out/evaluations.csv"));
+        EXPECT_EQ(read_text(folder + "/lake/par.inf"), par_before);
+        if (c.forcing_in_output) {
+            EXPECT_TRUE(read_text(folder + "/out/forcing_typeB.txt") == forcing_before);
+        }
+    }
+}
+
+// An output folder that cannot be made names the configuration line and a shortened path.
+TEST(Calibration, AnOutputFolderThatCannotBeMadeNamesTheLine) {
+    const std::string folder = fresh_folder("long_output");
+    make_run_folder(folder, 1, 200);
+    write_text(folder + "/obs_profiles.csv", "step,depth_m,temp_C\n10,0,1\n");
+    write_text(folder + "/obs_ice.csv", "step,event\n");
+    const std::string long_name(300, 'y');
+    std::string text = config_text("  fetch: [100, 1000]\n", 4, 1, "  surface_rmse: 1\n", 100);
+    text.replace(text.find("output: out/"), 12, "output: out/" + long_name);
+    write_text(folder + "/calibrate.yaml", text);
+    const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+    try {
+        calibrate(config, nullptr, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const InputError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("calibrate.yaml:15: output: cannot create the output folder"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("File name too long"), std::string::npos) << message;
+        EXPECT_EQ(message.find(long_name), std::string::npos) << message;
     }
 }
 

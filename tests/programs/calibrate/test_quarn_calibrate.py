@@ -202,3 +202,52 @@ def test_the_sediment_switch_reads_on_and_off_as_configured(lake):
     row = (f"<tr><td>sediments</td><td>on/off</td><td>{before}</td><td>{switch}</td>"
            "<td>on, off</td></tr>")
     assert row in html
+
+
+@pytest.mark.parametrize("output, message", [
+    ("{lake}/lake/new/..", "output: the output folder is the run folder"),
+    ("{lake}/lake/new/../..", "output: the output folder lies above the run folder"),
+    ("{lake}/lake/new/../../out/../lake", "output: the output folder is the run folder"),
+])
+def test_an_output_folder_reaching_the_run_folder_is_refused(lake, output, message):
+    """Spelt through a folder that does not exist yet, the run folder is still the run folder:
+    nothing is written and its par.inf and forcing file keep their bytes."""
+    config = lake / "calibrate.yaml"
+    config.write_text(config.read_text().replace("output: out/",
+                                                 "output: " + output.format(lake=lake)))
+    run = lake / "lake"
+    before = {p.name: p.read_bytes() for p in run.iterdir()}
+    done = subprocess.run([str(CALIBRATE), str(config)], capture_output=True, text=True)
+    assert done.returncode == 1
+    assert "calibrate.yaml:18: " + message in done.stderr, done.stderr
+    assert {p.name: p.read_bytes() for p in run.iterdir()} == before
+    assert not (run / "new").exists() and not (lake / "evaluations.csv").exists()
+
+
+def test_implausible_observation_rows_are_counted_on_the_console(lake):
+    obs = lake / "obs.csv"
+    obs.write_text(obs.read_text() + "40,500,4.0,deep\n20000,0.5,3.0,late\n")
+    (lake / "thickness.csv").write_text("\ufeffstep,total_ice_cm\n2000,35\n", encoding="utf-8")
+    done = subprocess.run([str(CALIBRATE), str(lake / "calibrate.yaml")], capture_output=True,
+                          text=True)
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.splitlines()
+    deep = [l for l in lines if l.startswith("note: obs.csv: 1 row deeper than the lake (")]
+    assert len(deep) == 1 and deep[0].endswith(": compared with the bottom temperature."), lines
+    assert ("note: obs.csv: 1 row at a step after the run's last result line (17520), at line "
+            f"{len(obs.read_text().splitlines())}: not used.") in lines
+    html = (lake / "out" / "report.html").read_text(encoding="utf-8")
+    assert "1 row deeper than the lake" in html
+
+
+@pytest.mark.parametrize("row, message", [
+    ("5,0,-300,x", "obs.csv:3: temp_C: expected a water temperature from -273.15"),
+    ("5,0,12,5,x", "obs.csv:3: expected at most 4 fields as the header has, found 5"),
+])
+def test_impossible_observation_rows_are_refused(lake, row, message):
+    (lake / "obs.csv").write_text("step,depth_m,temp_C,source\n4,0,4,x\n" + row + "\n")
+    done = subprocess.run([str(CALIBRATE), str(lake / "calibrate.yaml")], capture_output=True,
+                          text=True)
+    assert done.returncode == 1
+    assert message in done.stderr, done.stderr
+    assert not (lake / "out").exists()
