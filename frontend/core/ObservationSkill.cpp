@@ -32,19 +32,15 @@ ModelColumns model_columns(const RunForMatching& run) {
     m.lake_depth_m = run.lake_depth_m;
     m.time_step_s = run.step_seconds;
     for (auto* column : {&m.mixed_layer_temp_c, &m.bottom_temp_c, &m.thermocline_mean_c,
-                         &m.mixed_layer_depth_m, &m.shape_factor, &m.ice_thickness_m})
+                         &m.mixed_layer_depth_m, &m.ice_thickness_m})
         column->reserve(static_cast<size_t>(lines));
     for (int r = 0; r < lines; ++r) {
         const double ml_temp = t.value(r, temperature_mixed_column);
         const double ml_depth = d.value(r, depth_mixed_layer_column);
         m.mixed_layer_temp_c.push_back(ml_temp);
-        const double bottom_temp = t.value(r, temperature_bottom_column);
-        const double thermocline_mean = thermocline_mean_from_column_mean(
-            t.value(r, temperature_mean_column), ml_temp, ml_depth, run.lake_depth_m);
-        m.bottom_temp_c.push_back(bottom_temp);
-        m.thermocline_mean_c.push_back(thermocline_mean);
-        m.shape_factor.push_back(
-            shape_factor_from_thermocline_mean(thermocline_mean, ml_temp, bottom_temp));
+        m.bottom_temp_c.push_back(t.value(r, temperature_bottom_column));
+        m.thermocline_mean_c.push_back(thermocline_mean_from_column_mean(
+            t.value(r, temperature_mean_column), ml_temp, ml_depth, run.lake_depth_m));
         m.mixed_layer_depth_m.push_back(ml_depth);
         m.ice_thickness_m.push_back(d.value(r, depth_ice_column));
     }

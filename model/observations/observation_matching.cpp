@@ -154,8 +154,13 @@ long model_event_line(const std::vector<IceWinter>& winters, long lines, double 
 
 double modelled_temperature_c(const ModelColumns& model, long line, double depth_m) {
     const auto i = static_cast<std::size_t>(line - 1);
-    return column_temperature(model.mixed_layer_temp_c[i], model.bottom_temp_c[i],
-                              model.shape_factor[i], model.mixed_layer_depth_m[i],
+    const double ml_temp = model.mixed_layer_temp_c[i];
+    const double bottom_temp = model.bottom_temp_c[i];
+    const double shape =
+        i < model.shape_factor.size()
+            ? model.shape_factor[i]
+            : shape_factor_from_thermocline_mean(model.thermocline_mean_c[i], ml_temp, bottom_temp);
+    return column_temperature(ml_temp, bottom_temp, shape, model.mixed_layer_depth_m[i],
                               model.lake_depth_m, depth_m);
 }
 

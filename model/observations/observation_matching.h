@@ -20,7 +20,8 @@ struct ModelColumns {
     std::vector<double> bottom_temp_c;        // degrees C
     std::vector<double> thermocline_mean_c;   // degrees C, mean temperature of the thermocline
     std::vector<double> mixed_layer_depth_m;  // m
-    std::vector<double> shape_factor;         // the thermocline's shape factor C
+    std::vector<double> shape_factor;         // the thermocline's shape factor C; when empty, taken
+                                              // from the thermocline mean (columns read from files)
     std::vector<double> ice_thickness_m;      // m
     double lake_depth_m = 0;
     double time_step_s = 0;  // length of one step, for ice dates in days

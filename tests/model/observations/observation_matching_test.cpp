@@ -205,6 +205,12 @@ TEST(ObservationMatching, ProfileGroupComparesEveryObservationAtItsDepth) {
         EXPECT_NEAR(p[k].modelled, expected[k], 1e-12) << k;
         EXPECT_EQ(p[k].observed, obs.temperature.rows[k].temp_c) << k;
     }
+    // Columns without the shape factor (read back from result files) take it from the
+    // thermocline mean: line 2's 14 C is C = 0.5.
+    ModelColumns without = four_lines();
+    without.shape_factor.clear();
+    without.thermocline_mean_c[1] = 14;
+    EXPECT_NEAR(match_observations(obs, without)[ScoreGroup::profile][2].modelled, 14, 1e-12);
     // Whole-profile RMSE: errors 1, -1, 1, 0, 4.53125 - 4, 0.
     const double e = 5 - 0.5 * 15.0 / 16 - 4;
     EXPECT_NEAR(compute_scores(p).rmse, std::sqrt((3 + e * e) / 6), 1e-12);
