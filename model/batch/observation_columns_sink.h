@@ -6,7 +6,7 @@
 
 namespace quarn {
 
-// Fills ModelColumns (degrees C, m) step by step: six doubles a line, a twentieth of what
+// Fills ModelColumns (degrees C, m) step by step: six doubles a line, a third of what
 // ColumnSink keeps, so a batch of runs with observations stays small. The batch and the
 // calibration both score runs from it, so the same run gives the same scores, bit for bit.
 class ObservationColumnsSink final : public ResultSink {

@@ -53,7 +53,7 @@ struct Evaluation {
 // term is not defined.
 double objective_value(const CalibrationConfig& config, const ScoreTable& scores);
 
-// The calibration keeps its columns in the batch's sink, so both score a run alike.
+// The name the calibration tests know the batch's sink by; both score a run alike.
 using MatchColumnsSink = ObservationColumnsSink;
 
 // Runs candidates one after another, on one thread at a time; it keeps its buffers from one
@@ -75,7 +75,7 @@ private:
 
     const CalibrationBase& base_;
     const CalibrationConfig& config_;
-    MatchColumnsSink sink_;
+    ObservationColumnsSink sink_;
 };
 
 }  // namespace quarn
