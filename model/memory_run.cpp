@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "model/driver.h"
+#include "model/ice_winters.h"
 
 namespace quarn {
 
@@ -37,6 +38,8 @@ MemoryRun run_source(const LakeParameters& params, ForcingSource& source, long l
     run.run_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.summary = summary.summary();
+    run.summary.winters = ice_winters(run.summary.seasons, params.time_step);
+    run.lake_depth_m = params.lake_depth;
     run.warnings = std::move(warnings.messages);
     return run;
 }

@@ -21,6 +21,7 @@ struct MemoryRun {
     long long steps_done = 0;
     double run_seconds = 0;             // wall time of the time loop alone
     std::optional<RunStopped> stopped;  // set when the run stopped before its last step
+    double lake_depth_m = 0;            // of the parameters run, for temperatures at depth
 };
 
 // lake_parameters of the set, naming the set's path in messages ("parameters" for a set

@@ -25,24 +25,6 @@ std::string joined(const std::vector<IceSeason>& seasons, Value value) {
 
 }  // namespace
 
-std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double time_step_s) {
-    constexpr double seconds_per_day = 86400;
-    std::vector<IceSeason> winters;
-    for (const IceSeason& season : seasons) {
-        if (!winters.empty()) {
-            IceSeason& w = winters.back();
-            if (w.off_step >= 0 && double(season.on_step - w.off_step) * time_step_s <
-                                       ice_winter_gap_days * seconds_per_day) {
-                w.off_step = season.off_step;
-                w.max_ice_thickness_m = std::max(w.max_ice_thickness_m, season.max_ice_thickness_m);
-                continue;
-            }
-        }
-        winters.push_back(season);
-    }
-    return winters;
-}
-
 std::string number_text(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";

@@ -5,18 +5,11 @@
 #include <vector>
 
 #include "model/batch/batch_run.h"
+#include "model/ice_winters.h"
 
 namespace quarn {
 
-// Ice seasons less than ice_winter_gap_days apart belong to one winter (the rule of the
-// observation matching): a lake that freezes, opens for a few days and freezes again, or
-// whose ice comes and goes for a while in spring, has one winter, from its first ice to its
-// last.
-
-// The winters of a run from its ice seasons (in run order), `time_step_s` seconds a result
-// line: each from the first ice-on line to the last ice-off line of its seasons, with their
-// greatest thickness.
-std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double time_step_s);
+// The winters of a run (ice_winters, model/ice_winters.h) are the rule the scores use too.
 
 // name, line, status, message, steps, seconds, the winters (count, then the ice-on lines,
 // ice-off lines and greatest thickness of each winter as lists separated by ";"), the

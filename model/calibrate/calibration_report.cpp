@@ -34,6 +34,7 @@ const char* group_unit(ScoreGroup g) {
         case ScoreGroup::ice_off_days:
             return "days";
         case ScoreGroup::ice_thickness:
+        case ScoreGroup::thermocline_depth:
             return "m";
         default:
             return "&deg;C";

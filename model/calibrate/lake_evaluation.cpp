@@ -14,7 +14,6 @@
 namespace quarn {
 namespace {
 
-constexpr double kelvin_offset = 273.15;
 constexpr double seconds_per_minute = 60;
 
 // The forcing adjustment a calibratable name stands for; nullptr for a par.inf line.
@@ -78,29 +77,6 @@ double objective_value(const CalibrationConfig& config, const ScoreTable& scores
         sum += w.weight * term;
     }
     return sum;
-}
-
-void MatchColumnsSink::reset(double lake_depth_m, double time_step_s, long long expected_steps) {
-    auto prepare = [&](std::vector<double>& v) {
-        v.clear();
-        v.reserve(static_cast<std::size_t>(expected_steps > 0 ? expected_steps : 0));
-    };
-    prepare(columns.mixed_layer_temp_c);
-    prepare(columns.bottom_temp_c);
-    prepare(columns.thermocline_mean_c);
-    prepare(columns.mixed_layer_depth_m);
-    prepare(columns.ice_thickness_m);
-    columns.lake_depth_m = lake_depth_m;
-    columns.time_step_s = time_step_s;
-}
-
-void MatchColumnsSink::step(long long, const LakeState& s, const StepFluxes&) {
-    columns.mixed_layer_temp_c.push_back(s.mixed_layer_temp - kelvin_offset);
-    columns.bottom_temp_c.push_back(s.bottom_temp - kelvin_offset);
-    columns.thermocline_mean_c.push_back(
-        thermocline_mean_temp(s.mixed_layer_temp, s.bottom_temp, s.shape_factor) - kelvin_offset);
-    columns.mixed_layer_depth_m.push_back(s.mixed_layer_depth);
-    columns.ice_thickness_m.push_back(s.ice_thickness);
 }
 
 Evaluation LakeEvaluator::evaluate(long index, const std::vector<double>& values) {

@@ -29,13 +29,17 @@ constexpr int exit_stopped = 130;
 
 void print_scores(const quarn::CalibrationResult& r, const quarn::CalibrationConfig& c) {
     using quarn::ScoreKind;
-    std::printf("%-18s %-12s %8s %8s %8s %8s\n", "group", "period", "before", "after", "bias", "n");
+    std::printf("%-18s %-12s %8s %8s %8s %8s %8s\n", "group", "period", "before", "after", "bias",
+                "n before", "n after");
     for (quarn::ScoreGroup g : r.groups) {
         auto row = [&](const char* period, const quarn::ScoreTable& before,
                        const quarn::ScoreTable& after) {
-            std::printf("%-18s %-12s %8.3f %8.3f %8.3f %8ld\n", quarn::score_group_name(g), period,
-                        before[g].rmse, r.have_best ? after[g].rmse : NAN,
-                        r.have_best ? after[g].bias : NAN, before[g].n);
+            // The pairs differ between the two runs (an observation in the mixed layer of
+            // one run lies below the other's), so each RMSE has its own n.
+            std::printf("%-18s %-12s %8.3f %8.3f %8.3f %8ld %8s\n", quarn::score_group_name(g),
+                        period, before[g].rmse, r.have_best ? after[g].rmse : NAN,
+                        r.have_best ? after[g].bias : NAN, before[g].n,
+                        r.have_best ? std::to_string(after[g].n).c_str() : "-");
         };
         row("calibration", r.uncalibrated.calibration, r.best.calibration);
         if (c.has_validation) row("validation", r.uncalibrated.validation, r.best.validation);

@@ -5,6 +5,7 @@
     forcing = quarn.read_forcing("forcing_typeB.txt", "B")
     results = quarn.run(p.replace(fetch=2000), forcing)
     results["Surfmod"]          # surface temperature, degrees C, one value per step
+    results.temperature_at([0, 5, 10])  # degrees C at those depths, steps x depths
     results.write("out")        # Temperature.txt, Depth.txt, Flux.txt as the model writes them
     summary = quarn.batch("runs.csv")   # many lakes: a runs table on all cores or a Dask cluster
 """

@@ -160,8 +160,14 @@ def test_observations_give_score_columns(table, tmp_path):
              "obs_ice": str(tmp_path / "ice.csv")},
             {"name": "plain", "par": str(table.parent / "par.inf")}]
     frame = quarn.batch(rows)
-    assert list(frame.columns[-40:-35]) == ["surface_n", "surface_bias", "surface_rmse",
-                                             "surface_mae", "surface_nse"]
+    names = list(frame.columns)
+    first = names.index("mean_mixed_layer_depth_m") + 1
+    assert names[first:first + 5] == ["surface_n", "surface_bias", "surface_rmse",
+                                      "surface_mae", "surface_nse"]
+    assert names[-10:] == ["profile_n", "profile_bias", "profile_rmse", "profile_mae",
+                           "profile_nse", "thermocline_depth_n", "thermocline_depth_bias",
+                           "thermocline_depth_rmse", "thermocline_depth_mae",
+                           "thermocline_depth_nse"]
     assert frame["ice_days_n"][0] == 2
     assert frame["surface_n"][0] == 0
     assert pandas.isna(frame["surface_rmse"][0])
