@@ -48,12 +48,13 @@ struct StepWorkspace {
     // Charnock parameters by wind speed, for the driver's calls of surface_exchange.
     WaterRoughnessMemory roughness_memory{};
 
-    double bottom_heat_flux = 0;     // W/m2, water into sediments
-    double mixing_heat_flux = 0;     // W/m2
-    double ml_depth_rate = 0;        // m/s
-    double ice_thickness_rate = 0;   // m/s
-    double snow_thickness_rate = 0;  // m/s
-    double convective_velocity = 0;  // m/s
+    double bottom_heat_flux = 0;       // W/m2, water into sediments
+    double mixing_heat_flux = 0;       // W/m2
+    double ml_depth_rate = 0;          // m/s
+    double ice_thickness_rate = 0;     // m/s
+    double snow_thickness_rate = 0;    // m/s
+    double convective_velocity = 0;    // m/s
+    double thermocline_heat_flux = 0;  // W/m2, mixed layer into thermocline (option only)
 };
 
 }  // namespace quarn

@@ -139,7 +139,8 @@ double select_flux(double turbulent, double free_convection, double laminar, boo
 // The fluxes of one step; `memory` may be null.
 SurfaceFluxes exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                        double air_humidity, double surface_temp, double air_pressure,
-                       double ice_thickness, WaterRoughnessMemory* memory) {
+                       double ice_thickness, WaterRoughnessMemory* memory,
+                       const PhysicsOptions& options) {
     const double zu = lake.wind_height;
     const double zt = lake.temperature_height;
     const bool over_ice = ice_thickness >= physics::ice_presence_min;
@@ -177,8 +178,13 @@ SurfaceFluxes exchange(const LakeDescription& lake, double wind_speed, double ai
     double tau_turb = 0;
     double h_turb = 0;
     double e_turb = 0;
-    if (!(wind_speed < 0.01 || ri > 0.2 * r - 1e-4)) {
-        const double zeta = stability_parameter(ri, r);
+    // Above the critical Richardson number the exchange is laminar, unless the stable surface
+    // layer keeps it turbulent at the capped stability.
+    const bool beyond_critical = ri > 0.2 * r - 1e-4;
+    const bool stable_layer = options.stable_surface_layer;
+    if (!(wind_speed < 0.01 || (beyond_critical && !stable_layer))) {
+        double zeta = beyond_critical ? options.stable_zeta_max : stability_parameter(ri, r);
+        if (stable_layer && zeta > options.stable_zeta_max) zeta = options.stable_zeta_max;
         const StabilityTerms s = stability_terms(zeta);
         const SurfaceRoughness roughness(lake.fetch, wind_speed, ice_thickness, memory);
         const double u_star = friction_velocity(roughness, s, wind_speed, zu, over_ice);
@@ -221,16 +227,17 @@ SurfaceFluxes exchange(const LakeDescription& lake, double wind_speed, double ai
 
 SurfaceFluxes surface_exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
-                               double ice_thickness) {
+                               double ice_thickness, const PhysicsOptions& options) {
     return exchange(lake, wind_speed, air_temp, air_humidity, surface_temp, air_pressure,
-                    ice_thickness, nullptr);
+                    ice_thickness, nullptr, options);
 }
 
 SurfaceFluxes surface_exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
-                               double ice_thickness, WaterRoughnessMemory& memory) {
+                               double ice_thickness, WaterRoughnessMemory& memory,
+                               const PhysicsOptions& options) {
     return exchange(lake, wind_speed, air_temp, air_humidity, surface_temp, air_pressure,
-                    ice_thickness, &memory);
+                    ice_thickness, &memory, options);
 }
 
 }  // namespace quarn

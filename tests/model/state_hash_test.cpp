@@ -87,13 +87,17 @@ struct Sample {
 constexpr Sample samples[] = {
     {"sample_year_A", forcing_type_a}, {"sample_year_B", forcing_type_b}, {"mendota_2015", 0}};
 
-ColumnSink sample_columns(int sample) {
+ColumnSink sample_columns(int sample, const PhysicsOptions* options = nullptr) {
     const LakeParameters params = lake_parameters(parameter_set_of(sample), "par.inf");
     const ForcingTable table = read_forcing_table(params.forcing_file_name, params.forcing_type);
     MemoryForcingSource source(table, params);
     ColumnSink columns(params.step_count + 1);
     IgnoreWarnings warnings;
-    run_lake(params, source, columns, warnings);
+    if (options != nullptr) {
+        run_lake(params, *options, source, columns, warnings);
+    } else {
+        run_lake(params, source, columns, warnings);
+    }
     return columns;
 }
 
@@ -105,6 +109,35 @@ TEST(StateHash, SampleYearsKeepEveryBitOfEveryStep) {
                                      << state_hash(sample_columns(s.sample));
         EXPECT_EQ(state_hash(sample_columns(s.sample)), found->second) << s.name;
     }
+}
+
+TEST(StateHash, PhysicsOptionsSwitchedOffKeepEveryBit) {
+    // Off with its default coefficients, and off with every coefficient moved: a switched-off
+    // option reads none of them.
+    PhysicsOptions moved;
+    moved.thermocline_diffusion_a = 2e-7;
+    moved.thermocline_diffusion_alpha = 0.7;
+    moved.thermocline_diffusion_kz_min = 1e-6;
+    moved.thermocline_diffusion_kz_max = 2e-6;
+    moved.stable_zeta_max = 0.2;
+    const PhysicsOptions off_cases[] = {PhysicsOptions{}, moved};
+    const std::map<std::string, std::string> kept = kept_hashes();
+    for (const Sample& s : samples) {
+        for (const PhysicsOptions& off : off_cases) {
+            EXPECT_EQ(state_hash(sample_columns(s.sample, &off)), kept.at(s.name)) << s.name;
+        }
+    }
+}
+
+TEST(StateHash, EachPhysicsOptionChangesTheRun) {
+    // The hash sees the options: each one on changes the Mendota year.
+    const std::string off = state_hash(sample_columns(0));
+    PhysicsOptions diffusion;
+    diffusion.thermocline_diffusion = true;
+    PhysicsOptions stable;
+    stable.stable_surface_layer = true;
+    EXPECT_NE(state_hash(sample_columns(0, &diffusion)), off);
+    EXPECT_NE(state_hash(sample_columns(0, &stable)), off);
 }
 
 }  // namespace
