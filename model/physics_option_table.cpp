@@ -34,23 +34,25 @@ std::string range_text(const PhysicsOptionInfo& info) {
 const std::vector<PhysicsOptionInfo>& physics_option_table() {
     using K = PhysicsOptionKind;
     const PhysicsOptions d;
+    const char* td = "thermocline_diffusion";
+    const char* ssl = "stable_surface_layer";
     static const std::vector<PhysicsOptionInfo> table = {
         {"thermocline_diffusion", K::switch_value, 0, 0, 1, "",
-         "heat from the mixed layer into the thermocline by K_z = a (N^2)^-alpha",
+         "heat from the mixed layer into the thermocline by K_z = a (N^2)^-alpha", td,
          &PhysicsOptions::thermocline_diffusion, nullptr},
         {"thermocline_diffusion_a", K::number, d.thermocline_diffusion_a, 1e-10, 1e-4, "m2/s",
-         "K_z at N^2 = 1 s^-2", nullptr, &PhysicsOptions::thermocline_diffusion_a},
+         "K_z at N^2 = 1 s^-2", td, nullptr, &PhysicsOptions::thermocline_diffusion_a},
         {"thermocline_diffusion_alpha", K::number, d.thermocline_diffusion_alpha, 0, 2, "",
-         "exponent of N^2 in K_z", nullptr, &PhysicsOptions::thermocline_diffusion_alpha},
+         "exponent of N^2 in K_z", td, nullptr, &PhysicsOptions::thermocline_diffusion_alpha},
         {"thermocline_diffusion_kz_min", K::number, d.thermocline_diffusion_kz_min, 0, 1e-2, "m2/s",
-         "lower bound of K_z", nullptr, &PhysicsOptions::thermocline_diffusion_kz_min},
+         "lower bound of K_z", td, nullptr, &PhysicsOptions::thermocline_diffusion_kz_min},
         {"thermocline_diffusion_kz_max", K::number, d.thermocline_diffusion_kz_max, 0, 1e-2, "m2/s",
-         "upper bound of K_z", nullptr, &PhysicsOptions::thermocline_diffusion_kz_max},
+         "upper bound of K_z", td, nullptr, &PhysicsOptions::thermocline_diffusion_kz_max},
         {"stable_surface_layer", K::switch_value, 0, 0, 1, "",
-         "turbulent surface exchange in stable air with z/L capped",
+         "turbulent surface exchange in stable air with z/L capped", ssl,
          &PhysicsOptions::stable_surface_layer, nullptr},
         {"stable_zeta_max", K::number, d.stable_zeta_max, 0, 10, "",
-         "cap of the stability parameter z/L at the wind height", nullptr,
+         "cap of the stability parameter z/L at the wind height", ssl, nullptr,
          &PhysicsOptions::stable_zeta_max},
     };
     return table;

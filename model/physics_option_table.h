@@ -23,6 +23,7 @@ struct PhysicsOptionInfo {
     double highest;
     const char* unit;               // "" for none
     const char* description;        // one line for the guide and the docstrings
+    const char* switch_name;        // the switch the option belongs to (its own name for a switch)
     bool PhysicsOptions::*flag;     // the field of a switch, else null
     double PhysicsOptions::*value;  // the field of a number, else null
 };

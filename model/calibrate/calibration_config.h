@@ -8,6 +8,7 @@
 #include "model/calibrate/calibration_space.h"
 #include "model/observations/observation_matching.h"
 #include "model/observations/skill_scores.h"
+#include "model/physics/physics_options.h"
 
 namespace quarn {
 
@@ -38,6 +39,8 @@ struct CalibrationConfig {
     bool has_validation = false;
     std::vector<ObjectiveWeight> objective;
     std::vector<ParameterSpace> parameters;  // in the order of the file
+    PhysicsOptions physics;                  // of every run (the `physics` section)
+    long physics_line = 0;                   // the section's line, 0 when none
     long evaluations = 1000;
     unsigned long seed = 1;
     int threads = 0;            // 0: all cores
@@ -51,5 +54,9 @@ struct CalibrationConfig {
 // unknown keys and parameter names, values of the wrong kind, bad bounds, and run folders,
 // "par.inf" files or observation files that do not exist.
 CalibrationConfig read_calibration_config(const std::string& path);
+
+// Every physics coefficient among the parameters belongs to an option that is on in
+// config.physics: InputError naming the configuration and the parameter's line otherwise.
+void check_physics_parameters(const CalibrationConfig& config);
 
 }  // namespace quarn
