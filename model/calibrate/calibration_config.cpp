@@ -268,7 +268,7 @@ void check_physics_parameters(const CalibrationConfig& c) {
     }
 }
 
-CalibrationConfig read_calibration_config(const std::string& path) {
+CalibrationConfig read_calibration_config(const std::string& path, const PhysicsOptions* physics) {
     const ConfigReader r(path);
     if (!fs::is_regular_file(path)) throw InputError({path, 0}, "cannot open the file");
     YAML::Node root;
@@ -360,6 +360,7 @@ CalibrationConfig read_calibration_config(const std::string& path) {
                "be replaced");
     }
     if (!have_parameters) r.fail(1, "parameters: missing: expected the parameters to vary");
+    if (physics != nullptr) c.physics = *physics;
     check_physics_parameters(c);
     if (c.objective.empty()) r.fail(1, "objective: missing: expected score names with weights");
     if (c.temperature_path.empty() && c.ice_path.empty() && c.ice_thickness_path.empty()) {

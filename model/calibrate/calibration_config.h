@@ -53,7 +53,10 @@ struct CalibrationConfig {
 // folder. Throws InputError naming the configuration file and line: YAML syntax errors,
 // unknown keys and parameter names, values of the wrong kind, bad bounds, and run folders,
 // "par.inf" files or observation files that do not exist.
-CalibrationConfig read_calibration_config(const std::string& path);
+// `physics`, when not null, replaces the configuration's physics section (before the check
+// that every varied coefficient belongs to an option that is on).
+CalibrationConfig read_calibration_config(const std::string& path,
+                                          const PhysicsOptions* physics = nullptr);
 
 // Every physics coefficient among the parameters belongs to an option that is on in
 // config.physics: InputError naming the configuration and the parameter's line otherwise.

@@ -77,11 +77,8 @@ void register_calibration(py::module_& m) {
         [](const std::filesystem::path& config_path, std::optional<int> threads,
            std::optional<long> evaluations, std::optional<unsigned long> seed,
            std::optional<std::filesystem::path> output, const py::object& physics) {
-            CalibrationConfig config = read_calibration_config(config_path.string());
-            if (!physics.is_none()) {
-                config.physics = physics_of(physics);
-                check_physics_parameters(config);
-            }
+            CalibrationConfig config = read_calibration_config(
+                config_path.string(), physics.is_none() ? nullptr : &physics_of(physics));
             if (threads) config.threads = *threads;
             if (evaluations) config.evaluations = *evaluations;
             if (seed) config.seed = *seed;
