@@ -102,7 +102,8 @@ RunOutcome run_steps(const LakeParameters& params, const PhysicsOptions& options
     for (long long i = 0; i <= last_step; ++i) {
         const SurfaceFluxes fluxes = surface_exchange(
             params, record.wind_speed, record.air_temp, record.air_humidity, state.surface_temp,
-            record.air_pressure, state.ice_thickness, workspace.roughness_memory, options);
+            record.air_pressure, state.ice_thickness, workspace.roughness_memory, options,
+            &workspace.capped_exchange_memory);
         const double water_friction_velocity = std::sqrt(-fluxes.momentum_flux / water_density);
         double net_longwave = record.record_net_longwave;
         if (params.forcing_type == forcing_type_b) {

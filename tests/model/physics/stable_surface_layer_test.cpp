@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "model/physics/moist_air.h"
 #include "model/physics/roughness_lengths.h"
@@ -147,6 +148,39 @@ TEST(StableSurfaceLayer, StabilityBelowTheCriticalNumberIsCappedToo) {
     const SurfaceFluxes uncapped =
         surface_exchange(lake, 5, below.air_temp, below.air_humidity, ts, pressure, 0);
     EXPECT_LT(std::fabs(uncapped.sensible_heat_flux), std::fabs(got.sensible_heat_flux));
+}
+
+}  // namespace
+}  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(StableSurfaceLayer, MemoryOfTheCappedTransferGivesTheSameBits) {
+    // Each wind speed twice (the second time from the memory), over water and ice, and a
+    // wind speed that takes another's slot over.
+    const LakeParameters lake = test::test_lake();
+    PhysicsOptions on;
+    on.stable_surface_layer = true;
+    WaterRoughnessMemory roughness;
+    auto capped = std::make_unique<CappedExchangeMemory>();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const double wind : {0.5, 3.0, 5.25, 12.0}) {
+            for (const double ice : {0.0, 0.2}) {
+                const double ts = ice > 0 ? 265 : 277.15;
+                const double qs = specific_humidity(sat_vapour_pressure(ts, ice), pressure);
+                const Air air = air_for(0.3, wind, ts, qs, 1e-4, lake.wind_height);
+                const SurfaceFluxes a =
+                    surface_exchange(lake, wind, air.air_temp, air.air_humidity, ts, pressure, ice,
+                                     roughness, on, capped.get());
+                const SurfaceFluxes b = surface_exchange(lake, wind, air.air_temp, air.air_humidity,
+                                                         ts, pressure, ice, on);
+                EXPECT_EQ(a.momentum_flux, b.momentum_flux) << wind << " " << ice;
+                EXPECT_EQ(a.sensible_heat_flux, b.sensible_heat_flux) << wind << " " << ice;
+                EXPECT_EQ(a.vapour_flux, b.vapour_flux) << wind << " " << ice;
+            }
+        }
+    }
 }
 
 }  // namespace
