@@ -68,7 +68,7 @@ void lake_column_step(StepWorkspace& ws, const LakeDescription& lake, PhysicsWar
         const ThermoclineExchange exchange =
             thermocline_exchange(options, n.mean_water_temp, n.mixed_layer_temp, column.bottom_temp,
                                  column.mixed_layer_depth, column.shape_factor, depth, dt);
-        n.mixed_layer_temp = exchange.mixed_layer_temp;
+        n.mixed_layer_temp = std::max(exchange.mixed_layer_temp, freezing_temp);
         column.bottom_temp = exchange.bottom_temp;
         ws.thermocline_heat_flux = exchange.heat_flux;
     }
