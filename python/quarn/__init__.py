@@ -7,6 +7,8 @@
     results["Surfmod"]          # surface temperature, degrees C, one value per step
     results.write("out")        # Temperature.txt, Depth.txt, Flux.txt as the model writes them
     summary = quarn.batch("runs.csv")   # many lakes: a runs table on all cores or a Dask cluster
+    o = quarn.PhysicsOptions(thermocline_diffusion=True)   # physics beyond the two layers
+    results = quarn.run(p, forcing, physics=o)
 """
 
 from ._quarn import (
