@@ -203,3 +203,32 @@ TEST(ThermoclineDiffusion, ColumnHeatBudgetClosesAndTheProfileKeepsItsMean) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(ThermoclineDiffusion, MixedLayerKeepsTheFreezingFloorOfOpenWater) {
+    // Open water just above freezing over warmer water below 4 C, cooled hard: the open-water
+    // step holds the mixed layer at the freezing point, and the exchange, which warms the
+    // mixed layer from below, must not take it under that floor again.
+    const LakeParameters lake = test::test_lake();
+    PhysicsOptions on;
+    on.thermocline_diffusion = true;
+    RecordingConsole console;
+    int held = 0;  // cases where the open-water step holds the floor
+    for (const double flux : {-100.0, -300.0, -600.0}) {
+        for (const double ml_depth : {0.3, 1.0, 3.0}) {
+            StepWorkspace off_ws, on_ws;
+            const LakeState s = test::open_water_state(273.16, 276.5, ml_depth);
+            const LakeState off = lake_step(off_ws, lake, 0, 0, flux, 0.002, s, console).next;
+            const LakeState next = lake_step(on_ws, lake, 0, 0, flux, 0.002, s, console, on).next;
+            if (off.ice_thickness > 0 || off.mixed_layer_temp != 273.15) continue;
+            ++held;
+            EXPECT_GE(next.mixed_layer_temp, 273.15) << flux << " " << ml_depth;
+        }
+    }
+    EXPECT_GT(held, 0);
+}
+
+}  // namespace
+}  // namespace quarn
