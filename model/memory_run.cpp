@@ -14,8 +14,8 @@ LakeParameters checked_parameters(const ParameterSet& set) {
 
 namespace {
 
-MemoryRun run_source(const LakeParameters& params, ForcingSource& source, long long records,
-                     bool keep_columns) {
+MemoryRun run_source(const LakeParameters& params, const PhysicsOptions& physics,
+                     ForcingSource& source, long long records, bool keep_columns) {
     MemoryRun run;
     SummarySink summary;
     std::vector<ResultSink*> sinks{&summary};
@@ -30,7 +30,7 @@ MemoryRun run_source(const LakeParameters& params, ForcingSource& source, long l
     CollectedWarnings warnings;
     const auto start = std::chrono::steady_clock::now();
     try {
-        run.steps_done = run_lake(params, source, sink, warnings).steps_done;
+        run.steps_done = run_lake(params, physics, source, sink, warnings).steps_done;
     } catch (const RunStopped& stop) {
         run.steps_done = stop.steps_done;
         run.stopped = stop;
@@ -48,21 +48,22 @@ MemoryRun run_source(const LakeParameters& params, ForcingSource& source, long l
 
 MemoryRun run_in_memory(const ParameterSet& set, const ForcingTable& table,
                         const ForcingAdjustments& adjustments, bool keep_columns,
-                        const std::string& parameters_name) {
+                        const std::string& parameters_name, const PhysicsOptions& physics) {
     const LakeParameters params =
         parameters_name.empty() ? checked_parameters(set) : lake_parameters(set, parameters_name);
     MemoryForcingSource source(table, params, adjustments);
-    return run_source(params, source, table.records(), keep_columns);
+    return run_source(params, physics, source, table.records(), keep_columns);
 }
 
 MemoryRun run_in_memory(const ParameterSet& set, const std::string& forcing_path,
-                        const ForcingAdjustments& adjustments, bool keep_columns) {
+                        const ForcingAdjustments& adjustments, bool keep_columns,
+                        const PhysicsOptions& physics) {
     ParameterSet named = set;
     named.forcing_file = forcing_path;
     const LakeParameters params = checked_parameters(named);
     CollectingConsole console;  // the pause switch's prompt is answered at once
     FileForcingSource source(params, console, "", adjustments);
-    return run_source(params, source, params.step_count + 1LL, keep_columns);
+    return run_source(params, physics, source, params.step_count + 1LL, keep_columns);
 }
 
 FolderRun run_folder(const std::string& folder) {

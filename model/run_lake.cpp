@@ -87,8 +87,8 @@ namespace {
 // The time loop, for any source and sink; made for the final classes too, so that their
 // per-step calls are direct and can be inlined.
 template <class Source, class Sink>
-RunOutcome run_steps(const LakeParameters& params, Source& forcing, Sink& sink,
-                     PhysicsWarnings& warnings, StepObserver* observer) {
+RunOutcome run_steps(const LakeParameters& params, const PhysicsOptions& options, Source& forcing,
+                     Sink& sink, PhysicsWarnings& warnings, StepObserver* observer) {
     ForcingRecord record;
     LakeState state;
     try {
@@ -102,7 +102,8 @@ RunOutcome run_steps(const LakeParameters& params, Source& forcing, Sink& sink,
     for (long long i = 0; i <= last_step; ++i) {
         const SurfaceFluxes fluxes = surface_exchange(
             params, record.wind_speed, record.air_temp, record.air_humidity, state.surface_temp,
-            record.air_pressure, state.ice_thickness, workspace.roughness_memory);
+            record.air_pressure, state.ice_thickness, workspace.roughness_memory, options,
+            &workspace.capped_exchange_memory);
         const double water_friction_velocity = std::sqrt(-fluxes.momentum_flux / water_density);
         double net_longwave = record.record_net_longwave;
         if (params.forcing_type == forcing_type_b) {
@@ -122,7 +123,7 @@ RunOutcome run_steps(const LakeParameters& params, Source& forcing, Sink& sink,
 
         const LakeStepResult next =
             lake_step(workspace, params, 0.0, step_fluxes.solar_in, step_fluxes.surface_heat_flux,
-                      water_friction_velocity, state, warnings);
+                      water_friction_velocity, state, warnings, options);
 
         const LakeState& n = next.next;
         const double checked[checked_count] = {
@@ -186,13 +187,19 @@ RunOutcome run_steps(const LakeParameters& params, Source& forcing, Sink& sink,
 
 RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, ResultSink& sink,
                     PhysicsWarnings& warnings, StepObserver* observer) {
+    return run_lake(params, PhysicsOptions{}, forcing, sink, warnings, observer);
+}
+
+RunOutcome run_lake(const LakeParameters& params, const PhysicsOptions& options,
+                    ForcingSource& forcing, ResultSink& sink, PhysicsWarnings& warnings,
+                    StepObserver* observer) {
     // The runs of sweeps and calibrations: records from memory into the summary.
     if (auto* memory = dynamic_cast<MemoryForcingSource*>(&forcing)) {
         if (auto* summary = dynamic_cast<SummarySink*>(&sink)) {
-            return run_steps(params, *memory, *summary, warnings, observer);
+            return run_steps(params, options, *memory, *summary, warnings, observer);
         }
     }
-    return run_steps(params, forcing, sink, warnings, observer);
+    return run_steps(params, options, forcing, sink, warnings, observer);
 }
 
 }  // namespace quarn

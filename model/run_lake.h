@@ -6,6 +6,7 @@
 #include "model/forcing_source.h"
 #include "model/input_error.h"
 #include "model/lake_parameters.h"
+#include "model/physics/physics_options.h"
 #include "model/physics/physics_warnings.h"
 #include "model/result_sink.h"
 
@@ -46,5 +47,10 @@ public:
 // step and keeps nothing global: lakes may run on threads side by side.
 RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, ResultSink& sink,
                     PhysicsWarnings& warnings, StepObserver* observer = nullptr);
+// The same run with physics options added to the two-layer scheme; the surface exchange and
+// the lake step read them. Every option off is the run above, bit for bit.
+RunOutcome run_lake(const LakeParameters& params, const PhysicsOptions& options,
+                    ForcingSource& forcing, ResultSink& sink, PhysicsWarnings& warnings,
+                    StepObserver* observer = nullptr);
 
 }  // namespace quarn

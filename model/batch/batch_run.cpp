@@ -13,6 +13,8 @@
 #include "model/forcing_table.h"
 #include "model/observations/observation_files.h"
 #include "model/parameter_set.h"
+#include "model/physics_option_table.h"
+#include "model/replaced_file.h"
 #include "model/run_lake.h"
 
 namespace quarn {
@@ -25,6 +27,8 @@ constexpr std::size_t par_text_width = 200;
 
 // The adjusted forcing a run's folder gets, so that the model program repeats the run there.
 constexpr const char* adjusted_forcing_name = "forcing_adjusted.txt";
+// The physics options of a run that has one on, which "par.inf" cannot hold.
+constexpr const char* physics_options_name = "physics.yaml";
 
 // Whether the adjusted columns, written out, give the run of the adjusted source: always for
 // Type B; for Type A only without a short-wave factor, which acts on the derived radiation.
@@ -125,6 +129,9 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
                 repeat.forcing_file = adjusted_forcing_name;
             }
             write_parameter_set(repeat, (folder / "par.inf").string());
+            if (any_physics_option_on(row.physics))
+                replace_file((folder / physics_options_name).string(),
+                             physics_options_yaml(row.physics));
             files = std::make_unique<ResultFileSink>(folder.string());
             sinks.push_back(files.get());
         }
@@ -133,7 +140,7 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
 
         FirstWarning warnings;
         try {
-            record.steps = run_lake(params, *source, *sink, warnings).steps_done;
+            record.steps = run_lake(params, row.physics, *source, *sink, warnings).steps_done;
             record.ok = true;
         } catch (const RunStopped& stopped) {
             record.steps = stopped.steps_done;

@@ -30,8 +30,10 @@ struct BatchRecord {
 // the "par.inf" that makes the model program repeat the run there (the forcing named by a
 // path from that folder; with forcing adjustments the adjusted forcing written beside it as
 // "forcing_adjusted.txt", except for a Type A short-wave factor, which no forcing column
-// can hold). With observation files the run is scored against them (a run that
-// fails is not scored). Never throws for a failing run: bad files, a bad record and a
+// can hold). A run with a physics option on gets "physics.yaml" beside them, the options as
+// lake.yaml's physics section holds them (the model program has no physics options, so it
+// repeats such a run without them). With observation files the run is scored against them (a run
+// that fails is not scored). Never throws for a failing run: bad files, a bad record and a
 // non-finite state give a failed record with the message.
 BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder = "");
 

@@ -12,6 +12,7 @@
 #include "model/batch/csv_text.h"
 #include "model/input_error.h"
 #include "model/parameter_set.h"
+#include "model/physics_option_table.h"
 
 namespace quarn {
 namespace {
@@ -28,7 +29,8 @@ enum class Column {
     obs_temperature,
     obs_ice,
     obs_ice_thickness,
-    parameter
+    parameter,
+    physics
 };
 
 const std::map<std::string, Column>& fixed_columns() {
@@ -96,11 +98,15 @@ std::vector<HeaderColumn> read_header(const CsvRecord& header, const std::string
             columns.push_back({fixed->second, title});
             continue;
         }
+        if (find_physics_option(title) != nullptr) {
+            columns.push_back({Column::physics, title});
+            continue;
+        }
         const ParameterInfo* info = find_parameter(title);
         if (!info)
             throw InputError(where, "column " + quoted_text(title),
-                             "name, par, forcing, a forcing adjustment, an observation file or "
-                             "a parameter name",
+                             "name, par, forcing, a forcing adjustment, an observation file, "
+                             "a parameter name or a physics option",
                              "an unknown name");
         if (info->kind == ParameterKind::text)
             throw InputError(where, "column " + quoted_text(title), "a numeric parameter",
@@ -244,7 +250,28 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
                     override_texts.push_back(text);
                     break;
                 }
+                case Column::physics: {
+                    if (text.empty()) break;
+                    const PhysicsOptionInfo& info = *find_physics_option(title);
+                    try {
+                        set_physics_option(row.physics, title, physics_option_value(info, text));
+                    } catch (const std::invalid_argument&) {
+                        throw InputError(where, title,
+                                         info.kind == PhysicsOptionKind::switch_value
+                                             ? "on or off"
+                                             : "a number from " +
+                                                   physics_option_text(info, info.lowest) + " to " +
+                                                   physics_option_text(info, info.highest),
+                                         quoted_text(text));
+                    }
+                    break;
+                }
             }
+        }
+        try {
+            check_physics_options(row.physics);
+        } catch (const std::invalid_argument& bad) {
+            throw InputError(where, bad.what());
         }
         check_row_values(row, override_texts, where, par_files);
         const auto [it, added] = name_lines.emplace(row.name, row.line);

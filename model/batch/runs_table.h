@@ -6,6 +6,7 @@
 
 #include "model/batch/csv_text.h"
 #include "model/forcing_table.h"
+#include "model/physics/physics_options.h"
 
 namespace quarn {
 
@@ -23,6 +24,7 @@ struct RunRow {
     std::string forcing_path;  // replaces its line 20; empty: keep line 20
     std::vector<ParameterOverride> overrides;
     ForcingAdjustments adjustments;
+    PhysicsOptions physics;         // the row's physics options (columns by option name)
     std::string obs_temperature;    // observation files; empty when not given
     std::string obs_ice;            // ice-on and ice-off events
     std::string obs_ice_thickness;  // ice thickness
@@ -37,8 +39,10 @@ struct RunsTable {
     bool has_observations = false;  // the table has an observation column
 };
 
-// The columns a table may have besides the parameter names: name and par (required), forcing,
-// the forcing adjustments and the observation files.
+// The columns a table may have besides the parameter names and the physics option names
+// (physics_option_table(): "on"/"off" for a switch, a number for a coefficient, an empty
+// cell for the default): name and par (required), forcing, the forcing adjustments and the
+// observation files.
 const std::vector<std::string>& runs_table_columns();
 
 // Reads and checks the table: a header naming known columns once each; "name" and "par" in

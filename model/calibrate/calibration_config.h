@@ -8,6 +8,7 @@
 #include "model/calibrate/calibration_space.h"
 #include "model/observations/observation_matching.h"
 #include "model/observations/skill_scores.h"
+#include "model/physics/physics_options.h"
 
 namespace quarn {
 
@@ -42,6 +43,8 @@ struct CalibrationConfig {
     bool has_validation = false;
     std::vector<ObjectiveWeight> objective;
     std::vector<ParameterSpace> parameters;  // in the order of the file
+    PhysicsOptions physics;                  // of every run (the `physics` section)
+    long physics_line = 0;                   // the section's line, 0 when none
     long evaluations = 1000;
     unsigned long seed = 1;
     int threads = 0;            // 0: all cores
@@ -82,6 +85,13 @@ std::string path_text(const std::string& path);
 // that are negative or above max_objective_weight, a second YAML document, run folders,
 // "par.inf" files or observation files that do not exist, and an output folder that
 // check_output_folder refuses.
-CalibrationConfig read_calibration_config(const std::string& path);
+// `physics`, when not null, replaces the configuration's physics section (before the check
+// that every varied coefficient belongs to an option that is on).
+CalibrationConfig read_calibration_config(const std::string& path,
+                                          const PhysicsOptions* physics = nullptr);
+
+// Every physics coefficient among the parameters belongs to an option that is on in
+// config.physics: InputError naming the configuration and the parameter's line otherwise.
+void check_physics_parameters(const CalibrationConfig& config);
 
 }  // namespace quarn

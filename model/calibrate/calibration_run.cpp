@@ -11,6 +11,7 @@
 #include "model/forcing_source.h"
 #include "model/input_error.h"
 #include "model/physics/physics_warnings.h"
+#include "model/physics_option_table.h"
 #include "model/replaced_file.h"
 #include "model/run_lake.h"
 
@@ -44,12 +45,20 @@ std::vector<std::string> write_candidate_folder(const CalibrationBase& base,
             "no column of the forcing file holds: the model program run in the output folder "
             "does not apply it, and its results differ from the calibrated run's result files.");
     }
+    if (any_physics_option_on(run.physics)) {
+        replace_file((fs::path(folder) / "physics.yaml").string(),
+                     physics_options_yaml(run.physics));
+        notes.push_back(
+            "The calibrated run has physics options on (physics.yaml in the output folder), which "
+            "the model program does not have: the model program run in the output folder runs "
+            "without them, and its results differ from the calibrated run's result files.");
+    }
     // The result files of the in-memory run, as the model program writes them.
     ResultFileSink sink(folder);
     MemoryForcingSource source(base.forcing, params, run.adjustments);
     IgnoreWarnings warnings;
     try {
-        run_lake(params, source, sink, warnings);
+        run_lake(params, run.physics, source, sink, warnings);
     } catch (const RunStopped& stopped) {
         sink.close();
         notes.push_back(std::string("The best run stopped early: ") + stopped.what());

@@ -9,6 +9,7 @@
 #include "model/input_error.h"
 #include "model/observations/observation_files.h"
 #include "model/physics/physics_warnings.h"
+#include "model/physics_option_table.h"
 #include "model/run_lake.h"
 
 namespace quarn {
@@ -57,9 +58,12 @@ CandidateRun candidate_run(const CalibrationBase& base, const CalibrationConfig&
                            const std::vector<double>& values) {
     CandidateRun run;
     run.parameters = base.parameters;
+    run.physics = config.physics;
     for (std::size_t i = 0; i < config.parameters.size(); ++i) {
         const std::string name = config.parameters[i].info->name;
-        if (double* adjustment = adjustment_named(run.adjustments, name)) {
+        if (config.parameters[i].info->target == CalibratedTarget::physics) {
+            set_physics_option(run.physics, name, values[i]);
+        } else if (double* adjustment = adjustment_named(run.adjustments, name)) {
             *adjustment = values[i];
         } else {
             set_parameter(run.parameters, name, values[i]);
@@ -90,8 +94,12 @@ Evaluation LakeEvaluator::evaluate_uncalibrated() {
     for (const ParameterSpace& p : config_.parameters) {
         const std::string name = p.info->name;
         const double* adjustment = adjustment_named(none, name);
-        values.push_back(adjustment != nullptr ? *adjustment
-                                               : get_parameter(base_.parameters, name));
+        if (p.info->target == CalibratedTarget::physics) {
+            values.push_back(get_physics_option(config_.physics, name));
+        } else {
+            values.push_back(adjustment != nullptr ? *adjustment
+                                                   : get_parameter(base_.parameters, name));
+        }
     }
     return run(0, values, candidate_run(base_, config_, values));
 }
@@ -106,9 +114,10 @@ Evaluation LakeEvaluator::run(long index, const std::vector<double>& values,
                 static_cast<long long>(base_.forcing.records()));
     try {
         const LakeParameters params = lake_parameters(candidate.parameters, base_.par_path);
+        check_physics_options(candidate.physics);  // kz_min above kz_max fails the candidate
         MemoryForcingSource source(base_.forcing, params, candidate.adjustments);
         IgnoreWarnings warnings;
-        run_lake(params, source, sink_, warnings);
+        run_lake(params, candidate.physics, source, sink_, warnings);
     } catch (const InputError& error) {
         e.failure = error.what();
     } catch (const std::invalid_argument& error) {

@@ -29,10 +29,12 @@ struct CalibrationBase {
 // Reads par.inf, the forcing file it names and the observation files. Throws InputError.
 CalibrationBase load_calibration_base(const CalibrationConfig& config);
 
-// A candidate turned into what a run takes: the par.inf values and the forcing adjustments.
+// A candidate turned into what a run takes: the par.inf values, the forcing adjustments and
+// the physics options (the configuration's, with the candidate's coefficients).
 struct CandidateRun {
     ParameterSet parameters;
     ForcingAdjustments adjustments;
+    PhysicsOptions physics;
 };
 
 // `values` holds one value per configured parameter, in the configuration's order.

@@ -8,6 +8,8 @@
     results.temperature_at([0, 5, 10])  # degrees C at those depths, steps x depths
     results.write("out")        # Temperature.txt, Depth.txt, Flux.txt as the model writes them
     summary = quarn.batch("runs.csv")   # many lakes: a runs table on all cores or a Dask cluster
+    o = quarn.PhysicsOptions(thermocline_diffusion=True)   # physics beyond the two layers
+    results = quarn.run(p, forcing, physics=o)
 """
 
 from ._quarn import (
@@ -15,11 +17,13 @@ from ._quarn import (
     IceSeason,
     InputError,
     Parameters,
+    PhysicsOptions,
     Results,
     Summary,
     calibrate,
     forcing_columns,
     parameter_names,
+    physics_option_table,
     read_forcing,
     read_parameters,
     run,
@@ -35,11 +39,13 @@ __all__ = [
     "IceSeason",
     "InputError",
     "Parameters",
+    "PhysicsOptions",
     "Results",
     "Summary",
     "calibrate",
     "forcing_columns",
     "parameter_names",
+    "physics_option_table",
     "read_forcing",
     "read_parameters",
     "run",
