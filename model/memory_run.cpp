@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "model/driver.h"
+#include "model/warning_texts.h"
 
 namespace quarn {
 

@@ -14,6 +14,7 @@
 #include "model/observations/observation_files.h"
 #include "model/parameter_set.h"
 #include "model/run_lake.h"
+#include "model/warning_texts.h"
 
 namespace quarn {
 namespace {
@@ -36,8 +37,8 @@ bool reproducible_in_columns(int forcing_type, const ForcingAdjustments& adjustm
 // batch must not keep them all.
 class FirstWarning final : public PhysicsWarnings {
 public:
-    void warn(std::string_view message, std::string_view) override {
-        if (count++ == 0) first = std::string(message);
+    void warn(PhysicsWarning kind) override {
+        if (count++ == 0) first = warning_message(kind);
     }
     long count = 0;
     std::string first;

@@ -14,6 +14,7 @@
 #include "model/forcing_table.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/sediments.h"
+#include "model/warning_texts.h"
 
 namespace quarn {
 namespace {
@@ -317,7 +318,9 @@ TEST(RunLake, SedimentWarningReachesTheCollector) {
     CollectedWarnings warnings;
     sediment_step(ws, lake, lake.sediment_edge_temp, warnings);
     ASSERT_EQ(warnings.messages.size(), 1u);
-    EXPECT_EQ(warnings.messages[0], sediment_zero_divisor_warning);
+    EXPECT_EQ(warnings.messages[0],
+              "bottom sediments: the growth of the upper layer meets a zero divisor; the layer is "
+              "set to its limit");
 }
 
 }  // namespace

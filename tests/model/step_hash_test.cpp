@@ -25,6 +25,7 @@
 #include "model/parameter_set.h"
 #include "model/result_sink.h"
 #include "model/run_lake.h"
+#include "model/warning_texts.h"
 
 namespace quarn {
 namespace {
@@ -69,9 +70,9 @@ public:
         hash.add(&start, sizeof start);
         hash.add(&fluxes, sizeof fluxes);
     }
-    void warn(std::string_view message, std::string_view pause_prompt) override {
-        hash.add(std::string(message));
-        hash.add(std::string(pause_prompt));
+    void warn(PhysicsWarning kind) override {
+        hash.add(warning_message(kind));
+        hash.add(warning_pause_prompt(kind));
     }
     Fnv1a hash;
 };
