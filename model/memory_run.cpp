@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "model/driver.h"
+#include "model/run_steps.h"
 #include "model/warning_texts.h"
 
 namespace quarn {
@@ -14,7 +15,10 @@ LakeParameters checked_parameters(const ParameterSet& set) {
 
 namespace {
 
-MemoryRun run_source(const LakeParameters& params, ForcingSource& source, long long records,
+// `Source`: the final class of the source, so that a run into the summary alone has direct
+// per-step calls.
+template <class Source>
+MemoryRun run_source(const LakeParameters& params, Source& source, long long records,
                      bool keep_columns) {
     MemoryRun run;
     SummarySink summary;
@@ -25,12 +29,11 @@ MemoryRun run_source(const LakeParameters& params, ForcingSource& source, long l
         sinks.push_back(run.columns.get());
     }
     TeeSink both(sinks);
-    // The summary alone goes straight to run_lake, which has a direct loop for it.
-    ResultSink& sink = keep_columns ? static_cast<ResultSink&>(both) : summary;
     CollectedWarnings warnings;
     const auto start = std::chrono::steady_clock::now();
     try {
-        run.steps_done = run_lake(params, source, sink, warnings).steps_done;
+        run.steps_done = keep_columns ? run_steps(params, source, both, warnings).steps_done
+                                      : run_steps(params, source, summary, warnings).steps_done;
     } catch (const RunStopped& stop) {
         run.steps_done = stop.steps_done;
         run.stopped = stop;

@@ -14,6 +14,7 @@
 #include "model/observations/observation_files.h"
 #include "model/parameter_set.h"
 #include "model/run_lake.h"
+#include "model/run_steps.h"
 #include "model/warning_texts.h"
 
 namespace quarn {
@@ -98,11 +99,15 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         RecordingConsole console;  // never used: the pause switch is off
         std::optional<ForcingTable> table;
         std::unique_ptr<ForcingSource> source;
+        MemoryForcingSource* memory = nullptr;  // the source when it is a table in memory
         if (row.adjustments.none()) {
             source = std::make_unique<FileForcingSource>(params, console);
         } else {
             table = read_forcing_table(forcing, params.forcing_type, long(params.step_count) + 1);
-            source = std::make_unique<MemoryForcingSource>(*table, params, row.adjustments);
+            auto from_table =
+                std::make_unique<MemoryForcingSource>(*table, params, row.adjustments);
+            memory = from_table.get();
+            source = std::move(from_table);
         }
 
         std::optional<ObservationSet> observations;
@@ -134,7 +139,10 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
 
         FirstWarning warnings;
         try {
-            record.steps = run_lake(params, *source, *sink, warnings).steps_done;
+            // From memory into the summary alone: the loop with direct per-step calls.
+            record.steps = memory != nullptr && sink == &summary
+                               ? run_steps(params, *memory, summary, warnings).steps_done
+                               : run_lake(params, *source, *sink, warnings).steps_done;
             record.ok = true;
         } catch (const RunStopped& stopped) {
             record.steps = stopped.steps_done;

@@ -10,6 +10,7 @@
 #include "model/observations/observation_files.h"
 #include "model/physics/physics_warnings.h"
 #include "model/run_lake.h"
+#include "model/run_steps.h"
 
 namespace quarn {
 namespace {
@@ -132,7 +133,7 @@ Evaluation LakeEvaluator::run(long index, const std::vector<double>& values,
         const LakeParameters params = lake_parameters(candidate.parameters, base_.par_path);
         MemoryForcingSource source(base_.forcing, params, candidate.adjustments);
         IgnoreWarnings warnings;
-        run_lake(params, source, sink_, warnings);
+        run_steps(params, source, sink_, warnings);  // final classes: direct per-step calls
     } catch (const InputError& error) {
         e.failure = error.what();
     } catch (const std::invalid_argument& error) {

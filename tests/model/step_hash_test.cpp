@@ -25,6 +25,7 @@
 #include "model/parameter_set.h"
 #include "model/result_sink.h"
 #include "model/run_lake.h"
+#include "model/run_steps.h"
 #include "model/warning_texts.h"
 
 namespace quarn {
@@ -82,12 +83,15 @@ struct Outcome {
     long long steps = 0;
 };
 
-// Runs `params` from `source` and hashes what comes out, how it ended included.
-Outcome hashed_run(const LakeParameters& params, ForcingSource& source) {
+// Runs `params` from `source` and hashes what comes out, how it ended included: through
+// run_lake's interfaces, or with `direct` through run_steps with the final classes.
+template <class Source>
+Outcome hashed_run(const LakeParameters& params, Source& source, bool direct) {
     HashingSink sink;
     Outcome o;
     try {
-        o.steps = run_lake(params, source, sink, sink).steps_done;
+        o.steps = direct ? run_steps(params, source, sink, sink).steps_done
+                         : run_lake(params, source, sink, sink).steps_done;
         sink.hash.add("finished");
     } catch (const RunStopped& stop) {
         o.steps = stop.steps_done;
@@ -160,11 +164,11 @@ GoldenRun run_case(const GoldenCase& c) {
     run.params = lake_parameters(set, c.par.string());
     CollectingConsole console;
     FileForcingSource file(run.params, console);
-    run.from_file = hashed_run(run.params, file);
+    run.from_file = hashed_run(run.params, file, false);
     const ForcingTable table =
         read_forcing_table(c.forcing.string(), run.params.forcing_type, run.params.step_count + 1L);
     MemoryForcingSource memory(table, run.params);
-    run.from_table = hashed_run(run.params, memory);
+    run.from_table = hashed_run(run.params, memory, true);
     return run;
 }
 
@@ -192,7 +196,8 @@ TEST(StepHashes, EveryBitOfEveryStepIsAsRecorded) {
         "#   QUARN_WRITE_STEP_HASHES=1 build/tests/model/step_hash_tests\n";
     for (const GoldenCase& c : golden_cases()) {
         const GoldenRun run = run_case(c);
-        // Records from a table give the same bits as the same records read from the file.
+        // Records from a table, in the loop with direct calls, give the same bits as the same
+        // records read from the file through the interfaces.
         EXPECT_EQ(run.from_table.hash, run.from_file.hash) << c.name;
         EXPECT_EQ(run.from_table.steps, run.from_file.steps) << c.name;
         EXPECT_EQ(run.from_file.steps, run.params.step_count + 1LL) << c.name << ": stopped";
