@@ -5,6 +5,8 @@
 
 #include "model/driver.h"
 #include "model/ice_winters.h"
+#include "model/run_steps.h"
+#include "model/warning_texts.h"
 
 namespace quarn {
 
@@ -14,8 +16,11 @@ LakeParameters checked_parameters(const ParameterSet& set) {
 
 namespace {
 
-MemoryRun run_source(const LakeParameters& params, const PhysicsOptions& physics,
-                     ForcingSource& source, long long records, bool keep_columns) {
+// `Source`: the final class of the source, so that a run into the summary alone has direct
+// per-step calls.
+template <class Source>
+MemoryRun run_source(const LakeParameters& params, const PhysicsOptions& physics, Source& source,
+                     long long records, bool keep_columns) {
     MemoryRun run;
     SummarySink summary;
     std::vector<ResultSink*> sinks{&summary};
@@ -25,12 +30,12 @@ MemoryRun run_source(const LakeParameters& params, const PhysicsOptions& physics
         sinks.push_back(run.columns.get());
     }
     TeeSink both(sinks);
-    // The summary alone goes straight to run_lake, which has a direct loop for it.
-    ResultSink& sink = keep_columns ? static_cast<ResultSink&>(both) : summary;
     CollectedWarnings warnings;
     const auto start = std::chrono::steady_clock::now();
     try {
-        run.steps_done = run_lake(params, physics, source, sink, warnings).steps_done;
+        run.steps_done = keep_columns
+                             ? run_steps(params, physics, source, both, warnings).steps_done
+                             : run_steps(params, physics, source, summary, warnings).steps_done;
     } catch (const RunStopped& stop) {
         run.steps_done = stop.steps_done;
         run.stopped = stop;

@@ -45,6 +45,9 @@ public:
 // step gives a non-finite record value, flux or state (that step is not given to the sink);
 // the steps given to the sink stay given and finish() is not called. Allocates nothing per
 // step and keeps nothing global: lakes may run on threads side by side.
+// Every call goes through the interfaces: run_lake takes no fast path of its own. A caller
+// with a source and a sink of final classes calls run_steps (model/run_steps.h) with them for
+// direct per-step calls; the steps are the same, bit for bit.
 RunOutcome run_lake(const LakeParameters& params, ForcingSource& forcing, ResultSink& sink,
                     PhysicsWarnings& warnings, StepObserver* observer = nullptr);
 // The same run with physics options added to the two-layer scheme; the surface exchange and

@@ -27,11 +27,11 @@
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/ResultViewer.h"
 #include "frontend/Quarn/RunAndResults.h"
-#include "frontend/Unit5/TZ.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ObservationSettings.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
+#include "frontend/splash/TZ.h"
 #include "frontend/widgets/UserDialogs.h"
 
 QString TForm1::ownFolder() { return quarn::own_folder(); }

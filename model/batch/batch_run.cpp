@@ -16,6 +16,8 @@
 #include "model/physics_option_table.h"
 #include "model/replaced_file.h"
 #include "model/run_lake.h"
+#include "model/run_steps.h"
+#include "model/warning_texts.h"
 
 namespace quarn {
 namespace {
@@ -40,8 +42,8 @@ bool reproducible_in_columns(int forcing_type, const ForcingAdjustments& adjustm
 // batch must not keep them all.
 class FirstWarning final : public PhysicsWarnings {
 public:
-    void warn(std::string_view message, std::string_view) override {
-        if (count++ == 0) first = std::string(message);
+    void warn(PhysicsWarning kind) override {
+        if (count++ == 0) first = warning_message(kind);
     }
     long count = 0;
     std::string first;
@@ -101,11 +103,15 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         RecordingConsole console;  // never used: the pause switch is off
         std::optional<ForcingTable> table;
         std::unique_ptr<ForcingSource> source;
+        MemoryForcingSource* memory = nullptr;  // the source when it is a table in memory
         if (row.adjustments.none()) {
             source = std::make_unique<FileForcingSource>(params, console);
         } else {
             table = read_forcing_table(forcing, params.forcing_type, long(params.step_count) + 1);
-            source = std::make_unique<MemoryForcingSource>(*table, params, row.adjustments);
+            auto from_table =
+                std::make_unique<MemoryForcingSource>(*table, params, row.adjustments);
+            memory = from_table.get();
+            source = std::move(from_table);
         }
 
         std::optional<ObservationSet> observations;
@@ -140,7 +146,11 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
 
         FirstWarning warnings;
         try {
-            record.steps = run_lake(params, row.physics, *source, *sink, warnings).steps_done;
+            // From memory into the summary alone: the loop with direct per-step calls.
+            record.steps =
+                memory != nullptr && sink == &summary
+                    ? run_steps(params, row.physics, *memory, summary, warnings).steps_done
+                    : run_lake(params, row.physics, *source, *sink, warnings).steps_done;
             record.ok = true;
         } catch (const RunStopped& stopped) {
             record.steps = stopped.steps_done;

@@ -456,8 +456,8 @@ CalibrationConfig read_calibration_config(const std::string& path, const Physics
     bool have_run = false, have_parameters = false;
     std::set<std::string> seen;
     for (auto it = root.begin(); it != root.end(); ++it) {
-        const YAML::Node& key = it->first;
-        const YAML::Node& value = it->second;
+        const YAML::Node key = it->first;  // copies: it-> yields a temporary
+        const YAML::Node value = it->second;
         const std::string k = key.Scalar();
         r.once(seen, key, k);
         if (k == "run") {

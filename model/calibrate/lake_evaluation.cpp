@@ -11,6 +11,7 @@
 #include "model/physics/physics_warnings.h"
 #include "model/physics_option_table.h"
 #include "model/run_lake.h"
+#include "model/run_steps.h"
 
 namespace quarn {
 namespace {
@@ -117,7 +118,8 @@ Evaluation LakeEvaluator::run(long index, const std::vector<double>& values,
         check_physics_options(candidate.physics);  // kz_min above kz_max fails the candidate
         MemoryForcingSource source(base_.forcing, params, candidate.adjustments);
         IgnoreWarnings warnings;
-        run_lake(params, candidate.physics, source, sink_, warnings);
+        // final classes: direct per-step calls
+        run_steps(params, candidate.physics, source, sink_, warnings);
     } catch (const InputError& error) {
         e.failure = error.what();
     } catch (const std::invalid_argument& error) {

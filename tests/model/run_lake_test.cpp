@@ -14,6 +14,8 @@
 #include "model/forcing_table.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/sediments.h"
+#include "model/run_steps.h"
+#include "model/warning_texts.h"
 
 namespace quarn {
 namespace {
@@ -145,8 +147,8 @@ TEST(RunLake, SummaryAgreesWithTheColumns) {
 }
 
 TEST(RunLake, SummaryFromMemoryGivesWhatTheGeneralLoopGives) {
-    // run_lake has a loop of its own for records from memory into a summary alone; through a
-    // TeeSink the same run takes the general loop. Whole runs and a run stopped at record 4.
+    // run_steps with the final classes (records from memory into a summary alone) against
+    // run_lake through the interfaces and a TeeSink. Whole runs and a run stopped at record 4.
     auto same = [](const RunSummary& a, const RunSummary& b) {
         EXPECT_EQ(a.steps, b.steps);
         EXPECT_EQ(a.max_surface_temp_c, b.max_surface_temp_c);
@@ -166,7 +168,11 @@ TEST(RunLake, SummaryFromMemoryGivesWhatTheGeneralLoopGives) {
         TeeSink tee({&summary});
         IgnoreWarnings warnings;
         try {
-            run_lake(p, source, direct ? static_cast<ResultSink&>(summary) : tee, warnings);
+            if (direct) {
+                run_steps(p, source, summary, warnings);
+            } else {
+                run_lake(p, static_cast<ForcingSource&>(source), tee, warnings);
+            }
         } catch (const RunStopped& e) {
             stop = std::to_string(e.steps_done) + " " + e.what();
         }
@@ -317,7 +323,9 @@ TEST(RunLake, SedimentWarningReachesTheCollector) {
     CollectedWarnings warnings;
     sediment_step(ws, lake, lake.sediment_edge_temp, warnings);
     ASSERT_EQ(warnings.messages.size(), 1u);
-    EXPECT_EQ(warnings.messages[0], sediment_zero_divisor_warning);
+    EXPECT_EQ(warnings.messages[0],
+              "bottom sediments: the growth of the upper layer meets a zero divisor; the layer is "
+              "set to its limit");
 }
 
 }  // namespace

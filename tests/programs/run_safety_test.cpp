@@ -1,6 +1,7 @@
 // The real 1qn and check of the run folder in fresh folders, where a plain finished run shows
 // nothing: a run killed mid-way, two runs in one folder, links in place of result files,
-// closed standard streams and a pause answered while the input stays open.
+// closed standard streams (also of quarn-batch and quarn-calibrate) and a pause answered
+// while the input stays open.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/batch/csv_text.h"
 #include "model/run_folder_lock.h"
 #include "program_child.h"
 #include "tests/text_files.h"
@@ -230,6 +232,43 @@ TEST(RunSafety, NoResultIsWrittenThroughALinkOrIntoAnInput) {
     }
 }
 
+// The standard streams a program may start with closed: each case leaves at least one closed.
+struct StreamCase {
+    const char* name;
+    ChildStreams streams;
+};
+const StreamCase closed_stream_cases[] = {
+    {"input_and_output", {Stream::closed, Stream::closed, Stream::null}},
+    {"all_three", {Stream::closed, Stream::closed, Stream::closed}},
+    {"output", {Stream::null, Stream::closed, Stream::null}},
+    {"error", {Stream::null, Stream::null, Stream::closed}},
+};
+const ChildStreams null_streams = {Stream::null, Stream::null, Stream::null};
+
+// Runs `program` of the run folder with `args` in `folder` and returns its exit status.
+int run_program(const char* program, const fs::path& folder, ChildStreams streams,
+                std::vector<std::string> args) {
+    Child child((fs::path(QUARN_RUN_DIR) / program).string(), folder.string(), streams,
+                std::move(args));
+    return child.wait();
+}
+
+// A CSV text without the column named `column` (wall times differ from run to run).
+std::string without_column(const std::string& text, const std::string& column) {
+    const std::vector<CsvRecord> records = parse_csv(text, "summary");
+    if (records.empty()) return text;
+    std::size_t skip = records[0].fields.size();
+    for (std::size_t k = 0; k < records[0].fields.size(); ++k)
+        if (records[0].fields[k] == column) skip = k;
+    std::string out;
+    for (const CsvRecord& r : records) {
+        for (std::size_t k = 0; k < r.fields.size(); ++k)
+            if (k != skip) out += r.fields[k] + "|";
+        out += "\n";
+    }
+    return out;
+}
+
 TEST(RunSafety, ClosedStandardStreamsGetTheNullDevice) {
     // Long enough for the console to hand lines to its output during the run, not only at
     // its end (when the result files are closed already).
@@ -239,16 +278,7 @@ TEST(RunSafety, ClosedStandardStreamsGetTheNullDevice) {
     run_1qn(reference_folder);
     const ResultTexts reference = results_in(reference_folder);
 
-    struct Case {
-        const char* name;
-        ChildStreams streams;
-    };
-    const Case cases[] = {
-        {"input_and_output", {Stream::closed, Stream::closed, Stream::null}},
-        {"all_three", {Stream::closed, Stream::closed, Stream::closed}},
-        {"output", {Stream::null, Stream::closed, Stream::null}},
-    };
-    for (const Case& c : cases) {
+    for (const StreamCase& c : closed_stream_cases) {
         const fs::path folder = fresh_folder(std::string("streams_") + c.name);
         prepare_run(folder, last_step, 5.0);
         Child run((folder / "1qn").string(), folder.string(), c.streams);
@@ -262,6 +292,56 @@ TEST(RunSafety, ClosedStandardStreamsGetTheNullDevice) {
         Child check((folder / "check").string(), folder.string(), c.streams);
         EXPECT_EQ(check.wait(), 0) << c.name;
         EXPECT_EQ(read_text(folder / "st.inf"), "OK\r\n") << c.name;
+    }
+}
+
+// quarn-batch: two lakes of 4000 steps; its progress and closing lines go nowhere, and its
+// summary (wall times aside) is the one of a run with every stream open.
+TEST(RunSafety, ClosedStandardStreamsKeepTheBatchSummaryClean) {
+    auto batch_in = [](const std::string& name, ChildStreams streams) {
+        const fs::path folder = fresh_folder(name);
+        prepare_run(folder, 3999, 5.0);
+        write_text(folder / "runs.csv",
+                   "name,par,wind_factor\nplain,par.inf,\nwindy,par.inf,1.4\n");
+        EXPECT_EQ(run_program("quarn-batch", folder, streams,
+                              {"runs.csv", "--out", "out", "--threads", "2"}),
+                  0)
+            << name;
+        return without_column(read_text(folder / "out" / "summary.csv"), "seconds");
+    };
+    const std::string reference = batch_in("batch_streams_reference", null_streams);
+    ASSERT_NE(reference.find("windy|"), std::string::npos) << reference;
+    for (const StreamCase& c : closed_stream_cases) {
+        EXPECT_EQ(batch_in(std::string("batch_streams_") + c.name, c.streams), reference) << c.name;
+    }
+}
+
+// quarn-calibrate: a few evaluations on a 4000-step lake; its progress lines and score table
+// go nowhere, and its evaluation log and best set are those of a run with every stream open.
+TEST(RunSafety, ClosedStandardStreamsKeepTheCalibrationFilesClean) {
+    struct Written {
+        std::string evaluations, par;
+    };
+    auto calibrate_in = [](const std::string& name, ChildStreams streams) {
+        const fs::path folder = fresh_folder(name);
+        fs::create_directories(folder / "lake");
+        prepare_run(folder / "lake", 3999, 5.0);
+        write_text(folder / "obs.csv", "step,depth_m,temp_C\n200,0,6.5\n2000,0,7.5\n3900,0,6\n");
+        write_text(folder / "calibrate.yaml",
+                   "run: lake\nobservations:\n  temperature: obs.csv\n"
+                   "periods:\n  calibration: [1, 4000]\nobjective:\n  surface_rmse: 1\n"
+                   "parameters:\n  wind_factor: [0.6, 1.5]\n"
+                   "evaluations: 6\nseed: 3\nthreads: 2\noutput: out/\n");
+        EXPECT_EQ(run_program("quarn-calibrate", folder, streams, {"calibrate.yaml"}), 0) << name;
+        return Written{read_text(folder / "out" / "evaluations.csv"),
+                       read_text(folder / "out" / "par.inf")};
+    };
+    const Written reference = calibrate_in("calibrate_streams_reference", null_streams);
+    ASSERT_NE(reference.evaluations.find("\n6,"), std::string::npos) << reference.evaluations;
+    for (const StreamCase& c : closed_stream_cases) {
+        const Written w = calibrate_in(std::string("calibrate_streams_") + c.name, c.streams);
+        EXPECT_EQ(w.evaluations, reference.evaluations) << c.name;
+        EXPECT_EQ(w.par, reference.par) << c.name;
     }
 }
 
