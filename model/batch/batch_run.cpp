@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "model/batch/batch_folder.h"
+#include "model/batch/batch_messages.h"
 #include "model/batch/batch_summary.h"
 #include "model/batch/observation_columns_sink.h"
 #include "model/console.h"
@@ -13,6 +15,7 @@
 #include "model/forcing_table.h"
 #include "model/observations/observation_files.h"
 #include "model/parameter_set.h"
+#include "model/run_folder_lock.h"
 #include "model/run_lake.h"
 
 namespace quarn {
@@ -65,6 +68,25 @@ std::string name_from(const std::string& forcing, const fs::path& folder) {
     return forcing;
 }
 
+// The message of a row that fails on one of its files: a file that does not look like what
+// the row names it as is described, never quoted (a row may name any readable file).
+std::string row_error_message(const InputError& error, const RunRow& row,
+                              const std::string& forcing) {
+    const std::pair<const std::string*, RowFileKind> files[] = {
+        {&row.par_path, RowFileKind::parameters},
+        {&forcing, RowFileKind::forcing},
+        {&row.obs_temperature, RowFileKind::observations},
+        {&row.obs_ice, RowFileKind::observations},
+        {&row.obs_ice_thickness, RowFileKind::observations},
+    };
+    for (const auto& [path, kind] : files) {
+        if (path->empty() || *path != error.where.file) continue;
+        const std::string problem = unexpected_file_problem(*path, kind);
+        if (!problem.empty()) return short_message(InputError({*path, 0}, problem));
+    }
+    return short_message(error);
+}
+
 // The observation files the row names; InputError for a bad one.
 ObservationSet read_observations(const RunRow& row) {
     ObservationSet set;
@@ -78,16 +100,24 @@ ObservationSet read_observations(const RunRow& row) {
 
 }  // namespace
 
+const std::vector<std::string>& run_folder_files() {
+    static const std::vector<std::string> names{"par.inf", adjusted_forcing_name, "Temperature.txt",
+                                                "Depth.txt", "Flux.txt"};
+    return names;
+}
+
 BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) {
     const auto start = std::chrono::steady_clock::now();
     BatchRecord record;
     record.name = row.name;
     record.line = row.line;
     std::unique_ptr<ResultFileSink> files;
+    std::optional<RunFolderLock> folder_lock;
+    std::string forcing;  // the run's forcing file, once known
     try {
         ParameterSet set = read_parameter_set(row.par_path);
         for (const ParameterOverride& o : row.overrides) set_parameter(set, o.name, o.value);
-        const std::string forcing = forcing_path(row, set);
+        forcing = forcing_path(row, set);
         set.forcing_file = forcing;
         LakeParameters params = lake_parameters(set, row.par_path);
         params.pause_switch = false;  // a batch never waits for Enter
@@ -115,8 +145,10 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         std::vector<ResultSink*> sinks{&summary};
         if (columns) sinks.push_back(&*columns);
         if (!results_folder.empty()) {
-            const fs::path folder = fs::path(results_folder) / row.name;
-            fs::create_directories(folder);
+            refuse_nul_in_path(results_folder, {results_folder, 0}, "results folder");
+            fs::create_directories(results_folder);  // the folder as the caller names it
+            const fs::path folder = make_run_folder(results_folder, row.name, run_folder_files());
+            folder_lock.emplace(folder.string());  // no model run writes there meanwhile
             ParameterSet repeat = set;
             repeat.forcing_file = name_from(forcing, fs::absolute(folder));
             if (table && reproducible_in_columns(params.forcing_type, row.adjustments)) {
@@ -137,7 +169,7 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
             record.ok = true;
         } catch (const RunStopped& stopped) {
             record.steps = stopped.steps_done;
-            record.message = stopped.what();
+            record.message = row_error_message(stopped, row, forcing);
             if (files) files->close();
         }
         record.summary = summary.summary();
@@ -146,13 +178,18 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
             record.scores = score_matches(match_observations(*observations, columns->columns));
             record.scored = true;
         }
-        if (record.ok && warnings.count > 0)
+        if (record.ok && record.steps == 0)
+            record.message = "the run made no step: line 1 of its par.inf gives " +
+                             std::to_string(params.step_count) +
+                             " as the number of steps, and a negative number runs none";
+        else if (record.ok && warnings.count > 0)
             record.message = std::to_string(warnings.count) +
                              (warnings.count == 1 ? " warning: " : " warnings, the first: ") +
                              warnings.first;
     } catch (const std::exception& e) {
         record.ok = false;
-        record.message = e.what();
+        const auto* input = dynamic_cast<const InputError*>(&e);
+        record.message = input ? row_error_message(*input, row, forcing) : e.what();
         if (files) {
             try {
                 files->close();

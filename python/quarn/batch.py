@@ -61,17 +61,19 @@ def batch(table, client=None, *, results_folder=None, threads=None, base_folder=
 
     client: a dask.distributed Client; the runs are mapped over its workers, which must see
     the same files (a shared file system). None: the runs go on a pool of `threads` threads
-    here (default: all cores).
+    here (default: all cores; otherwise a whole number from 1, else quarn.InputError).
 
     results_folder: when given, each run also writes results_folder/name/ with the three
     result files and a par.inf that repeats the run with 1qn.
 
     The whole table is checked before any run (quarn.InputError naming the line and column).
-    A run that fails has status "failed" and its message, and the others go on. The rows come
+    A run that fails has status "failed" and its message, and the others go on; a run of no
+    step (a negative number of steps) has status "no_steps". The rows come
     back in table order with the columns of quarn-batch's summary.csv (the winters as lists).
     """
     import pandas
 
+    _quarn.check_batch_threads(threads)
     records, name, folder = _records_of_table(table, base_folder)
     folder = os.path.abspath(folder) if folder else os.getcwd()
     scores = _quarn.check_runs_table(records, name, folder)
