@@ -122,7 +122,8 @@ int open_output(const std::string& path, const std::string& what) {
 }
 
 std::string make_run_folder(const std::string& results_folder, const std::string& name,
-                            const std::vector<std::string>& file_names) {
+                            const std::vector<std::string>& file_names,
+                            const std::vector<std::string>& inputs) {
     const std::string path = results_folder.empty() || results_folder.back() == '/'
                                  ? results_folder + name
                                  : results_folder + "/" + name;
@@ -157,6 +158,15 @@ std::string make_run_folder(const std::string& results_folder, const std::string
         }
         const std::string problem = unsafe_because(status, "the run's file");
         if (!problem.empty()) throw InputError({path + "/" + file, 0}, problem);
+        for (const std::string& input : inputs) {
+            struct stat other;
+            if (!input.empty() && ::stat(input.c_str(), &other) == 0 &&
+                other.st_dev == status.st_dev && other.st_ino == status.st_ino)
+                throw InputError({path + "/" + file, 0},
+                                 "the run's file is " + shortened_text(input) +
+                                     ", an input of the run, which it would write over; name "
+                                     "another file in the runs table");
+        }
     }
     return path;
 }

@@ -43,10 +43,12 @@ int open_output(const std::string& path, const std::string& what);
 
 // Makes results_folder/name for a run's files (the results folder must exist) and returns
 // its path. The run folder is created and opened below the results folder without following
-// a link, and each of `file_names` in it must be missing or a plain file of one name; the
-// results folder itself is taken as given. InputError otherwise.
+// a link, and each of `file_names` in it must be missing or a plain file of one name that is
+// none of `inputs` (paths; empty ones are skipped), which the run reads and must not write
+// over; the results folder itself is taken as given. InputError otherwise.
 std::string make_run_folder(const std::string& results_folder, const std::string& name,
-                            const std::vector<std::string>& file_names);
+                            const std::vector<std::string>& file_names,
+                            const std::vector<std::string>& inputs = {});
 
 // A 64-bit check sum (FNV-1a) of the bytes, as 16 hexadecimal digits: the identity of a runs
 // table and the check of a shard's rows. It finds changes and damage, not forgery.

@@ -9,12 +9,14 @@
 #include "model/batch/batch_folder.h"
 #include "model/batch/batch_messages.h"
 #include "model/batch/batch_summary.h"
+#include "model/batch/csv_text.h"
 #include "model/batch/observation_columns_sink.h"
 #include "model/console.h"
 #include "model/forcing_source.h"
 #include "model/forcing_table.h"
 #include "model/observations/observation_files.h"
 #include "model/parameter_set.h"
+#include "model/replaced_file.h"
 #include "model/run_folder_lock.h"
 #include "model/run_lake.h"
 
@@ -23,11 +25,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The longest forcing file name line 20 of "par.inf" holds.
-constexpr std::size_t par_text_width = 200;
-
 // The adjusted forcing a run's folder gets, so that the model program repeats the run there.
 constexpr const char* adjusted_forcing_name = "forcing_adjusted.txt";
+// The copy of the run's forcing a run's folder gets otherwise, so that the folder runs
+// anywhere it is copied to.
+constexpr const char* copied_forcing_name = "forcing.txt";
 
 // Whether the adjusted columns, written out, give the run of the adjusted source: always for
 // Type B; for Type A only without a short-wave factor, which acts on the derived radiation.
@@ -56,16 +58,6 @@ std::string forcing_path(const RunRow& row, const ParameterSet& set) {
     const fs::path named(line_20);
     if (named.is_absolute()) return named.string();
     return fs::absolute(fs::path(row.par_path).parent_path() / named).lexically_normal().string();
-}
-
-// The forcing file name as "par.inf" in `folder` should hold it: relative to the folder when
-// that fits the line, else absolute.
-std::string name_from(const std::string& forcing, const fs::path& folder) {
-    std::error_code error;
-    const fs::path relative = fs::relative(forcing, folder, error);
-    if (!error && !relative.empty() && relative.string().size() <= par_text_width)
-        return relative.string();
-    return forcing;
 }
 
 // The message of a row that fails on one of its files: a file that does not look like what
@@ -101,8 +93,9 @@ ObservationSet read_observations(const RunRow& row) {
 }  // namespace
 
 const std::vector<std::string>& run_folder_files() {
-    static const std::vector<std::string> names{"par.inf", adjusted_forcing_name, "Temperature.txt",
-                                                "Depth.txt", "Flux.txt"};
+    static const std::vector<std::string> names{"par.inf",           adjusted_forcing_name,
+                                                copied_forcing_name, "Temperature.txt",
+                                                "Depth.txt",         "Flux.txt"};
     return names;
 }
 
@@ -147,14 +140,18 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         if (!results_folder.empty()) {
             refuse_nul_in_path(results_folder, {results_folder, 0}, "results folder");
             fs::create_directories(results_folder);  // the folder as the caller names it
-            const fs::path folder = make_run_folder(results_folder, row.name, run_folder_files());
+            const fs::path folder = make_run_folder(
+                results_folder, row.name, run_folder_files(),
+                {row.par_path, forcing, row.obs_temperature, row.obs_ice, row.obs_ice_thickness});
             folder_lock.emplace(folder.string());  // no model run writes there meanwhile
             ParameterSet repeat = set;
-            repeat.forcing_file = name_from(forcing, fs::absolute(folder));
             if (table && reproducible_in_columns(params.forcing_type, row.adjustments)) {
                 write_forcing_table(adjusted_table(*table, row.adjustments, params),
                                     (folder / adjusted_forcing_name).string());
                 repeat.forcing_file = adjusted_forcing_name;
+            } else {
+                replace_file((folder / copied_forcing_name).string(), read_text_file(forcing));
+                repeat.forcing_file = copied_forcing_name;
             }
             write_parameter_set(repeat, (folder / "par.inf").string());
             files = std::make_unique<ResultFileSink>(folder.string());

@@ -408,4 +408,48 @@ TEST(BatchSafety, BadNamesAndPathsRunNothing) {
     }
 }
 
+// A run's folder holds its forcing: copied anywhere, with the inputs of the batch gone, 1qn
+// there repeats the run.
+TEST(BatchSafety, ARunsFolderCopiedElsewhereStillRuns) {
+    const fs::path own_inputs = fresh("copied_inputs");
+    fs::create_directories(own_inputs / "lakes");
+    fs::copy_file(inputs() / "forcing_B.txt", own_inputs / "forcing_B.txt");
+    fs::copy_file(inputs() / "lakes" / "par_B.inf", own_inputs / "lakes" / "par_B.inf");
+    fs::copy_file(two_row_table(), own_inputs / "runs.csv");
+    const fs::path out = fresh("copied");
+    const Outcome o =
+        batch(quoted(own_inputs / "runs.csv") + " --out " + quoted(out) + " --results files");
+    ASSERT_EQ(o.status, 0) << o.output;
+    fs::remove_all(own_inputs);
+    for (const char* name : {"plain_b", "windy_b"}) {
+        const fs::path elsewhere = fresh(std::string("copied_elsewhere/") + name);
+        fs::copy(out / name, elsewhere, fs::copy_options::recursive);
+        for (const char* f : {"Temperature.txt", "Depth.txt", "Flux.txt"})
+            fs::remove(elsewhere / f);
+        run_1qn(elsewhere);
+        for (const char* f : {"Temperature.txt", "Depth.txt", "Flux.txt"})
+            expect_same_file(out / name / f, elsewhere / f);
+    }
+    EXPECT_NE(read_text(out / "plain_b" / "par.inf").find("\r\nforcing.txt"), std::string::npos);
+}
+
+// A row that reads a file its own run would write is refused, and the file stays.
+TEST(BatchSafety, ARunNeverWritesOverItsOwnInput) {
+    const fs::path out = fresh("own_input");
+    batch(quoted(two_row_table()) + " --out " + quoted(out) + " --results files");
+    const fs::path own = out / "plain_b" / "par.inf";
+    const std::string before = read_text(own);
+    const fs::path table = inputs() / "own_input.csv";
+    write_text(table, "name,par,lake_depth\nplain_b," + own.string() + ",30\n");
+    const Outcome o = batch(quoted(table) + " --out " + quoted(out) + " --results files");
+    EXPECT_EQ(o.status, 1) << o.output;
+    const std::vector<Row> rows = summary_rows(out / "summary.csv");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at("status"), "failed");
+    EXPECT_NE(rows[0].at("message").find("an input of the run, which it would write over"),
+              std::string::npos)
+        << rows[0].at("message");
+    EXPECT_EQ(read_text(own), before);
+}
+
 }  // namespace
