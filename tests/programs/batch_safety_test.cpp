@@ -452,4 +452,22 @@ TEST(BatchSafety, ARunNeverWritesOverItsOwnInput) {
     EXPECT_EQ(read_text(own), before);
 }
 
+// With its output and error streams closed, the summary file, opened first, must not take
+// their place: it holds its rows and no progress or end line.
+TEST(BatchSafety, ClosedStreamsDoNotWriteIntoTheSummary) {
+    for (const char* closed : {"2>&-", ">&- 2>&-", "<&- >&- 2>&-"}) {
+        const fs::path out = fresh("closed_streams");
+        const std::string command = "\"" + std::string(QUARN_RUN_DIR) + "/quarn-batch\" " +
+                                    quoted(two_row_table()) + " --out " + quoted(out) +
+                                    " --results none " + closed;
+        const int raw = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(raw));
+        EXPECT_EQ(WEXITSTATUS(raw), 0) << closed;
+        const std::string text = read_text(out / "summary.csv");
+        EXPECT_EQ(text.find("runs done"), std::string::npos) << closed << ": " << text;
+        EXPECT_EQ(text.find("runs/s"), std::string::npos) << closed << ": " << text;
+        EXPECT_EQ(summary_rows(out / "summary.csv").size(), 2u) << closed;
+    }
+}
+
 }  // namespace
