@@ -64,7 +64,9 @@ def batch(table, client=None, *, results_folder=None, threads=None, base_folder=
     here (default: all cores; otherwise a whole number from 1, else quarn.InputError).
 
     results_folder: when given, each run also writes results_folder/name/ with the three
-    result files and a par.inf that repeats the run with 1qn.
+    result files, a par.inf that repeats the run with 1qn and the run's forcing. The folder
+    is locked as quarn-batch locks its own (quarn.InputError naming the lock file when
+    another batch writes into it).
 
     The whole table is checked before any run (quarn.InputError naming the line and column).
     A run that fails has status "failed" and its message, and the others go on; a run of no
@@ -81,10 +83,16 @@ def batch(table, client=None, *, results_folder=None, threads=None, base_folder=
     out = os.path.abspath(results_folder) if results_folder else ""
     tasks = [(header, fields, line, name, folder, out) for line, fields in records[1:]]
 
-    if client is None:
-        with ThreadPoolExecutor(max_workers=threads or os.cpu_count() or 1) as pool:
-            rows = list(pool.map(_run_row, tasks))
-    else:
-        futures = client.map(_run_row, tasks, pure=False)
-        rows = client.gather(futures)
+    # Like quarn-batch, one batch at a time writes into a results folder.
+    lock = _quarn.BatchFolderLock(out) if out else None
+    try:
+        if client is None:
+            with ThreadPoolExecutor(max_workers=threads or os.cpu_count() or 1) as pool:
+                rows = list(pool.map(_run_row, tasks))
+        else:
+            futures = client.map(_run_row, tasks, pure=False)
+            rows = client.gather(futures)
+    finally:
+        if lock is not None:
+            lock.release()
     return pandas.DataFrame(rows, columns=_quarn.summary_columns(scores))

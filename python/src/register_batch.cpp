@@ -1,7 +1,11 @@
 // Batch runs: the runs table's checks and one row run as a summary record, for quarn.batch.
 #include <pybind11/stl.h>
 
+#include <filesystem>
+
 #include "bindings.h"
+#include "model/batch/batch_folder.h"
+#include "model/batch/batch_messages.h"
 #include "model/batch/batch_run.h"
 #include "model/batch/batch_summary.h"
 #include "model/batch/runs_table.h"
@@ -112,6 +116,19 @@ void register_batch(py::module_& m) {
         py::arg("threads"),
         "Checks quarn.batch's threads argument: None (all cores) or a whole number from 1;\n"
         "InputError naming the argument otherwise.");
+    py::class_<BatchFolderLocks>(m, "BatchFolderLock",
+                                 "The lock of a batch's results folder, as quarn-batch takes it:\n"
+                                 "held until release() (or the process ends).")
+        .def(py::init([](const std::string& folder) {
+                 refuse_nul_in_path(folder, {folder, 0}, "results folder");
+                 std::filesystem::create_directories(folder);
+                 return lock_batch_folder(folder, 0, 1);
+             }),
+             py::arg("folder"),
+             "Creates the folder when missing and locks it at once; InputError naming the lock\n"
+             "file when another batch or model run is writing into it.")
+        .def(
+            "release", [](BatchFolderLocks& held) { held.locks.clear(); }, "Gives the lock up.");
     m.def("summary_columns", &summary_header, py::arg("scores") = false,
           "The columns of the batch summary, with the skill scores when `scores`.");
 }

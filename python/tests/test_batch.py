@@ -202,8 +202,27 @@ def test_a_path_with_a_nul_byte_is_refused_not_cut(table, tmp_path):
         quarn.batch([{"name": "a", "par": "par.inf\0junk"}], base_folder=str(table.parent))
     with pytest.raises(quarn.InputError, match="NUL byte"):
         quarn.batch([{"name": "a", "par": "par.inf"}], base_folder=str(table.parent) + "\0x")
-    frame = quarn.batch([{"name": "a", "par": "par.inf"}], base_folder=str(table.parent),
-                        results_folder=str(tmp_path) + "\0x")
-    assert list(frame["status"]) == ["failed"]
-    assert "NUL byte" in frame["message"][0]
+    with pytest.raises(quarn.InputError, match="NUL byte"):
+        quarn.batch([{"name": "a", "par": "par.inf"}], base_folder=str(table.parent),
+                    results_folder=str(tmp_path) + "\0x")
     assert not (tmp_path / "a").exists()
+    assert os.listdir(tmp_path) == []
+
+
+def test_a_results_folder_another_batch_writes_into_is_refused(table, tmp_path):
+    out = tmp_path / "out"
+    held = quarn._quarn.BatchFolderLock(str(out))
+    try:
+        with pytest.raises(quarn.InputError, match="writing into this folder") as caught:
+            quarn.batch(str(table), results_folder=str(out), threads=1)
+        assert caught.value.file == str(out / ".quarn.lock")
+        assert not (out / "plain").exists()
+        program = subprocess.run([os.path.join(RUN_DIR, "quarn-batch"), str(table), "--out",
+                                  str(out)], capture_output=True, text=True)
+        assert program.returncode == 2
+        assert str(out / ".quarn.lock") in program.stderr
+    finally:
+        held.release()
+    frame = quarn.batch(str(table), results_folder=str(out), threads=1)
+    assert (out / "plain" / "forcing.txt").exists()
+    assert list(frame["status"])[0] == "ok"
