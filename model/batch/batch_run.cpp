@@ -104,8 +104,8 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
     BatchRecord record;
     record.name = row.name;
     record.line = row.line;
+    std::optional<RunFolderLock> folder_lock;  // held until the result files are closed
     std::unique_ptr<ResultFileSink> files;
-    std::optional<RunFolderLock> folder_lock;
     std::string forcing;  // the run's forcing file, once known
     try {
         ParameterSet set = read_parameter_set(row.par_path);
@@ -176,9 +176,8 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
             record.scored = true;
         }
         if (record.ok && record.steps == 0)
-            record.message = "the run made no step: line 1 of its par.inf gives " +
-                             std::to_string(params.step_count) +
-                             " as the number of steps, and a negative number runs none";
+            record.message = "the run made no step: line 1 of its par.inf (step_count) is " +
+                             std::to_string(params.step_count) + ", and below 0 no step runs";
         else if (record.ok && warnings.count > 0)
             record.message = std::to_string(warnings.count) +
                              (warnings.count == 1 ? " warning: " : " warnings, the first: ") +
