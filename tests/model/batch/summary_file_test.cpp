@@ -243,6 +243,24 @@ TEST(SummaryFile, GatherRefusesShardsThatAreMissingUnfinishedForeignOrDamaged) {
     EXPECT_THROW(gather_summaries(empty.string()), InputError);
 }
 
+// The merged summary is not written through a link in its place.
+TEST(SummaryFile, GatherDoesNotWriteThroughALink) {
+    const fs::path folder = two_shards("gather_link");
+    const fs::path victim = fresh_folder("gather_link_victim") / "par.inf";
+    write_text(victim, "another folder's file\n");
+    fs::create_symlink(victim, folder / "summary.csv");
+    try {
+        gather_summaries(folder.string());
+        FAIL();
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("summary.csv: the summary file is a symbolic link"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(read_text(victim), "another folder's file\n");
+    EXPECT_TRUE(fs::is_symlink(folder / "summary.csv"));
+}
+
 // A file that is not a shard summary is described by a short excerpt of its first line, not
 // copied into the message.
 TEST(SummaryFile, AForeignFileIsQuotedShortly) {
