@@ -53,11 +53,16 @@ std::vector<std::string> summary_header(bool scores) {
     return header;
 }
 
+std::string record_status(const BatchRecord& r) {
+    if (!r.ok) return "failed";
+    return r.steps == 0 ? "no_steps" : "ok";
+}
+
 std::vector<std::string> summary_fields(const BatchRecord& r, bool scores) {
     const std::size_t width = summary_header(scores).size();
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
-    std::vector<std::string> fields{r.name,    std::to_string(r.line),  r.ok ? "ok" : "failed",
+    std::vector<std::string> fields{r.name,    std::to_string(r.line),  record_status(r),
                                     r.message, std::to_string(r.steps), seconds};
     if (!r.ok) {
         fields.resize(width);

@@ -18,6 +18,10 @@ namespace quarn {
 // surface_bias, ..., ice_thickness_nse).
 std::vector<std::string> summary_header(bool scores = false);
 
+// The record's status: "ok", "failed", or "no_steps" for a run that went through without a
+// step (a negative number of steps on line 1 of its par.inf), which has nothing to summarise.
+std::string record_status(const BatchRecord& record);
+
 // The record as a row under summary_header(): numbers in the shortest text that reads back
 // to the same double; a failed run leaves the summary columns empty, a run without scores the
 // score columns. Undefined scores are "nan".

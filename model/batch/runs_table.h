@@ -35,6 +35,7 @@ struct RunRow {
 
 struct RunsTable {
     std::string path;
+    std::string identity;  // check sum of the table's bytes (of its records when in memory)
     std::vector<RunRow> rows;
     bool has_observations = false;  // the table has an observation column
 };
@@ -46,8 +47,9 @@ struct RunsTable {
 const std::vector<std::string>& runs_table_columns();
 
 // Reads and checks the table: a header naming known columns once each; "name" and "par" in
-// every row; names unique and usable as a folder name (not empty, no "/", "\", "..", no control
-// character); numbers where numbers are wanted; every named file present. Throws InputError
+// every row; names unique and usable as a folder name (is_safe_run_name), also where case does
+// not count; numbers where numbers are wanted; every named file present, its path without a
+// NUL byte. A UTF-8 byte-order mark before the header is let through. Throws InputError
 // naming the table, the line and the column of the first fault.
 RunsTable read_runs_table(const std::string& path);
 
@@ -57,7 +59,9 @@ RunsTable read_runs_table(const std::string& path);
 RunsTable runs_table_from_records(const std::vector<CsvRecord>& records,
                                   const std::string& table_name, const std::string& base_folder);
 
-// Whether `name` may name a run's folder (the rule above).
+// Whether `name` may name a run's folder: not empty, at most 255 bytes, no "/", "\", "..", no
+// control character, and none of the names the batch writes beside the run folders
+// (summary.csv, summary-K.csv, their temporary files, the ".quarn" lock files).
 bool is_safe_run_name(const std::string& name);
 
 }  // namespace quarn

@@ -55,6 +55,20 @@ TEST(RunsTable, AGoodTableGivesEveryRowWithItsPathsAndValues) {
     EXPECT_EQ(south.adjustments.air_temperature_offset, -2.5);
 }
 
+// Spreadsheets save CSV with a UTF-8 byte-order mark: the header's first column is still
+// "name", and the table's identity is of its bytes.
+TEST(RunsTable, AByteOrderMarkBeforeTheHeaderIsLetThrough) {
+    const RunsTable table =
+        read_runs_table(write_table("\xEF\xBB\xBFname,par\r\nnorth,lakes/par.inf\r\n").string());
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0].name, "north");
+    EXPECT_EQ(table.rows[0].line, 2);
+    const RunsTable plain =
+        read_runs_table(write_table("name,par\r\nnorth,lakes/par.inf\r\n").string());
+    EXPECT_NE(table.identity, plain.identity);
+    EXPECT_EQ(plain.identity.size(), 16u);
+}
+
 TEST(RunsTable, FaultsNameTheLineAndTheColumn) {
     struct Case {
         const char* table;
