@@ -48,7 +48,8 @@ ForcingCheckReport check_forcing(const std::string& par_path);
 std::vector<std::string> report_lines(const ForcingCheckReport& report);
 
 // Writes the verdict and then one finding a line (CR LF) to `path`, through a temporary file
-// renamed into place, so no half-written file is ever left. Returns false when it cannot.
+// renamed into place (replace_file), so no half-written file is ever left. Returns false when
+// it cannot, and when `path` is a symbolic link or not a plain file (left as it is).
 bool write_status_file(const std::string& path, const ForcingCheckReport& report);
 
 }  // namespace quarn

@@ -1,11 +1,16 @@
 // Whole runs of the driver in a scratch folder with a recording console.
 #include "model/driver.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/input_error.h"
@@ -144,6 +149,38 @@ TEST(Driver, FatalErrorsLeaveNoResultFiles) {
         }
         EXPECT_FALSE(test::file_exists(folder.file("Temperature.txt"))) << name;
     }
+}
+
+TEST(Driver, AForcingFileThatIsNotAPlainFileIsRefusedWithoutWaiting) {
+    ScratchFolder folder;
+    const std::string fifo = folder.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Should the run wait on the pipe after all, a writer that comes after a while ends the
+    // wait (with no text), so the test fails instead of hanging.
+    std::promise<void> done;
+    std::thread late_writer([&, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(3)) == std::future_status::ready) return;
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    for (const std::string& name : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+        std::vector<std::string> lines = test::default_par_lines();
+        lines[19] = name;
+        test::write_file(folder.file("par.inf"), test::par_text(lines));
+        RecordingConsole console;
+        try {
+            run_model(console, folder.path());
+            ADD_FAILURE() << "ran on " << name;
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      name +
+                          ": cannot open the file: it is not a plain file (a pipe, a device or "
+                          "a socket); save its text as a file, named on par.inf line 20");
+        }
+        EXPECT_FALSE(test::file_exists(folder.file("Temperature.txt"))) << name;
+    }
+    done.set_value();
+    late_writer.join();
 }
 
 TEST(Driver, AForcingFileThatIsAResultFileIsRefusedUntouched) {
