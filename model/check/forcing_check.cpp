@@ -16,6 +16,7 @@
 #include "model/input_error.h"
 #include "model/parameter_file.h"
 #include "model/result_files.h"
+#include "model/unfinished_run.h"
 
 namespace quarn {
 namespace {
@@ -145,6 +146,11 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
         return report;
     }
     check_parameter_lines(par_path, par_path, report.findings);
+    // The result files beside "par.inf" are not those of a finished run: said, not judged.
+    if (const auto note = unfinished_run_note(folder_of(par_path))) {
+        report.notes.push_back(std::string(unfinished_run_mark_name) +
+                               ": the result files here are not those of a finished run: " + *note);
+    }
 
     const bool type_b = params.forcing_type == forcing_type_b;
     const std::string& name = params.forcing_file_name;

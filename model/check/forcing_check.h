@@ -42,6 +42,8 @@ struct ForcingCheckReport {
 // step numbers that do not go up by one, a bad record after the records the run reads, more records
 // than the run reads, a comma between digits (a decimal comma), a record over several lines among
 // one-line records, and a "par.inf" number followed by more of a number ("0,07" read as 0).
+// A note (not a finding) says when the folder of par_path holds the mark of a model run that
+// has not finished (unfinished_run.h).
 ForcingCheckReport check_forcing(const std::string& par_path);
 
 // The console lines of the report (each begins with a blank).

@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "model/check/forcing_check.h"
 #include "model/input_error.h"
+#include "model/unfinished_run.h"
 #include "model_test_support.h"
 
 namespace quarn {
@@ -103,6 +106,36 @@ TEST(Driver, ShortFileStopsWithTheReadingError) {
     for (const char* file : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
         EXPECT_EQ(run.lines_of(file), 4) << file;
     }
+}
+
+TEST(Driver, TheMarkOfAnUnfinishedRunTellsWhatTheResultFilesAre) {
+    ModelRun finished("4", type_b_records(5));
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_FALSE(test::file_exists(finished.folder.file("Unfinished.txt")));
+    EXPECT_EQ(unfinished_run_note(finished.folder.path()), std::nullopt);
+
+    ModelRun stopped("9", type_b_records(3));
+    EXPECT_EQ(stopped.status, 1);
+    const std::optional<std::string> note = unfinished_run_note(stopped.folder.path());
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->rfind("The run stopped at step 4: " + stopped.folder.file("forcing.txt") +
+                              ":4: record 4: expected a forcing record, found the end of the file",
+                          0),
+              0u)
+        << *note;
+    // The checker says so beside its findings.
+    const ForcingCheckReport report = check_forcing(stopped.folder.file("par.inf"));
+    const std::vector<std::string> lines = report_lines(report);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        " Unfinished.txt: the result files here are not those of a finished run: " +
+                            *note),
+              lines.end());
+
+    // A run refused at its start leaves the mark of the run before it as it was.
+    const std::string mark = read_file(stopped.folder.file("Unfinished.txt"));
+    ::unlink(stopped.folder.file("forcing.txt").c_str());
+    EXPECT_THROW(run_model(stopped.console, stopped.folder.path()), InputError);
+    EXPECT_EQ(read_file(stopped.folder.file("Unfinished.txt")), mark);
 }
 
 TEST(Driver, BadFirstRecordWritesNoLine) {

@@ -2,11 +2,15 @@
 // nothing: a run killed mid-way, two runs in one folder, links in place of result files,
 // closed standard streams and a pause answered while the input stays open.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +129,94 @@ TEST(RunSafety, AKilledRunLeavesNoLineOfAnOlderRun) {
     }
 }
 
+bool has_mark(const fs::path& folder) { return fs::exists(folder / "Unfinished.txt"); }
+
+TEST(RunSafety, KillsAtRandomMomentsLeaveTheMarkOrTheFilesOfOneFinishedRun) {
+    const ResultTexts& reference = long_run_reference();
+    const fs::path folder = fresh_folder("random_kills");
+    prepare_run(folder, long_run_last_step, 15.0);
+    run_1qn(folder);
+    const ResultTexts older = results_in(folder);
+    ASSERT_FALSE(has_mark(folder));
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    // From before the program has started to well into its steps.
+    std::uniform_int_distribution<int> delay_us(0, 4000);
+    int marked = 0, unmarked = 0;
+    for (int round = 0; round < 60; ++round) {
+        for (int k = 0; k < 3; ++k) write_text(folder / result_names[k], older.files[k]);
+        fs::remove(folder / "Unfinished.txt");
+        prepare_run(folder, long_run_last_step, 5.0);
+        const int delay = delay_us(random);
+        {
+            Child run((folder / "1qn").string(), folder.string(), {});
+            ::usleep(static_cast<useconds_t>(delay));
+            run.kill(SIGKILL);
+            run.wait();
+        }
+        const ResultTexts after = results_in(folder);
+        const std::string where =
+            "seed " + std::to_string(seed) + ", kill after " + std::to_string(delay) + " us";
+        if (has_mark(folder)) {
+            ++marked;
+            // Marked as unfinished: each file is the older one or the start of the new run's.
+            for (int k = 0; k < 3; ++k) {
+                const std::string& text = after.files[k];
+                const bool older_file = text == older.files[k];
+                const bool new_start = reference.files[k].compare(0, text.size(), text) == 0;
+                EXPECT_TRUE(older_file || new_start) << result_names[k] << " is spliced; " << where;
+            }
+        } else {
+            ++unmarked;
+            // No mark: the three files are those of one finished run, all of them.
+            const ResultTexts& whole = after.files[0] == reference.files[0] ? reference : older;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(after.files[k], whole.files[k])
+                    << result_names[k] << " without the mark is not of a finished run; " << where;
+            }
+        }
+    }
+    // Both outcomes were seen, or the delays did not reach the run.
+    std::cout << marked << " kills left the mark, " << unmarked << " left none\n";
+}
+
+TEST(RunSafety, AFullDiskStopsTheRunAtTheStepReached) {
+    const fs::path folder = fresh_folder("full_disk");
+    prepare_run(folder, long_run_last_step, 5.0);
+    // The program may write files of at most 100 kB, as if the disk were full beyond: its
+    // writes then fail with EFBIG instead of ending it with SIGXFSZ.
+    rlimit old_limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    rlimit small = old_limit;
+    small.rlim_cur = 100000;
+    std::string output;
+    int status = 0;
+    {
+        const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        Child run((folder / "1qn").string(), folder.string(), {});
+        ::setrlimit(RLIMIT_FSIZE, &old_limit);
+        ::signal(SIGXFSZ, old_handler);
+        output = run.read_all();
+        status = run.wait();
+    }
+    EXPECT_EQ(status, 1) << output;
+    const std::size_t at = output.find("\n step ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const long step = std::stol(output.substr(at + 7));
+    const std::string shown_last = output.substr(output.rfind(" Quarn: time step =", at),
+                                                 at - output.rfind(" Quarn: time step =", at));
+    EXPECT_EQ(std::stol(shown_last.substr(20)), step) << output;
+    EXPECT_NE(output.find(".txt: cannot write the file (File too large); the result "
+                          "files hold fewer lines than the steps made"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Quarn finish"), std::string::npos) << output;
+    const std::string mark = read_text(folder / "Unfinished.txt");
+    EXPECT_EQ(mark.rfind("The run stopped at step " + std::to_string(step) + ": ", 0), 0u) << mark;
+}
+
 TEST(RunSafety, ASecondRunInTheSameFolderIsRefusedAndTheFirstGoesOn) {
     const ResultTexts& reference = long_run_reference();
     const fs::path folder = fresh_folder("two_runs");
@@ -188,6 +280,8 @@ TEST(RunSafety, NoResultIsWrittenThroughALinkOrIntoAnInput) {
         {"Temperature.txt", Link::symbolic, "../outside.txt",
          "Temperature.txt: the result file is a symbolic link"},
         {"Flux.txt", Link::symbolic, "par.inf", "Flux.txt: the result file is a symbolic link"},
+        {"Unfinished.txt", Link::symbolic, "../outside.txt",
+         "Unfinished.txt: the result file is a symbolic link"},
         {"Temperature.txt", Link::symbolic, "nowhere.txt",
          "Temperature.txt: the result file is a symbolic link"},
         {"Depth.txt", Link::hard, "par.inf",
