@@ -84,6 +84,20 @@ RunStopped::RunStopped(InputPlace where, std::string message, long long steps)
 
 namespace {
 
+// The stop at a record holding an impossible value, before the step it would drive.
+RunStopped impossible_stop(const ImpossibleRecord& e, long long step_number, long long steps_done) {
+    RunStopped stop(e.where,
+                    "step " + std::to_string(step_number) + ": the " + e.field +
+                        " of this forcing record is " + e.found + ", " + e.expected +
+                        "; the run stops before this step",
+                    steps_done);
+    stop.reason = RunStopped::Reason::impossible_value;
+    stop.field = e.field;
+    stop.expected = e.expected;
+    stop.found = e.found;
+    return stop;
+}
+
 // The time loop, for any source and sink; made for the final classes too, so that their
 // per-step calls are direct and can be inlined.
 template <class Source, class Sink>
@@ -93,6 +107,8 @@ RunOutcome run_steps(const LakeParameters& params, Source& forcing, Sink& sink,
     LakeState state;
     try {
         forcing.first(record, state);
+    } catch (const ImpossibleRecord& e) {
+        throw impossible_stop(e, 1, 0);
     } catch (const InputError& e) {
         throw RunStopped(e, 0, RunStopped::Reason::bad_record, true);
     }
@@ -173,6 +189,8 @@ RunOutcome run_steps(const LakeParameters& params, Source& forcing, Sink& sink,
         if (i + 1 <= last_step) {
             try {
                 forcing.next(state.surface_temp, record);
+            } catch (const ImpossibleRecord& e) {
+                throw impossible_stop(e, i + 2, i + 1);
             } catch (const InputError& e) {
                 throw RunStopped(e, i + 1, RunStopped::Reason::bad_record, false);
             }

@@ -101,7 +101,7 @@ void read_records(ForcingFile& file, ForcingCheckReport& report, RecordChecks& c
         const long line = file.record_line();
         checks.statistics.add(c);
         checks.steps.add(c.values[0], line);
-        checks.plausibility.add(c, line);
+        checks.plausibility.add(c, line, report.records <= report.records_needed);
         checks.layout.add(report.records, line, file.lines_read());
     }
 }
