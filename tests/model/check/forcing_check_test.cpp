@@ -103,6 +103,20 @@ TEST(ForcingCheck, Findings) {
     }
 }
 
+TEST(ForcingCheck, ANegativeNumberOfStepsIsDescribedAsTheRunTakesIt) {
+    // The model program makes no step then; it reads the first record only.
+    Checked checked(2, "-2", good_type_a);
+    EXPECT_STREQ(checked.report.verdict(), "WARNINGS");
+    EXPECT_EQ(checked.findings(),
+              "W par.inf:1: number of steps: line 1 holds -2, so the run makes no step: it reads "
+              "the first record only and writes result files without a line; LOAD DATA sets the "
+              "number of steps from the file\n");
+    const std::vector<std::string> lines = report_lines(checked.report);
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), " Records: 3; the run reads 1 and makes no step"),
+        lines.end());
+}
+
 TEST(ForcingCheck, CleanEdgesAreOk) {
     struct Case {
         int type;
