@@ -216,6 +216,37 @@ TEST(Driver, AForcingFileThatIsNotAPlainFileIsRefusedWithoutWaiting) {
     late_writer.join();
 }
 
+TEST(Driver, AResultNameThatIsAFolderOrAPipeIsRefusedBeforeAnyFileIsTouched) {
+    for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt", "Unfinished.txt"}) {
+        for (const bool pipe : {false, true}) {
+            ScratchFolder folder;
+            std::vector<std::string> lines = test::default_par_lines();
+            lines[0] = "2";
+            lines[19] = folder.file("forcing.txt");
+            test::write_file(folder.file("par.inf"), test::par_text(lines));
+            test::write_file(folder.file("forcing.txt"), type_b_records(3));
+            const std::string path = folder.file(name);
+            ASSERT_EQ(pipe ? ::mkfifo(path.c_str(), 0600) : ::mkdir(path.c_str(), 0755), 0);
+            RecordingConsole console;
+            try {
+                run_model(console, folder.path());
+                ADD_FAILURE() << "ran with " << name << " a " << (pipe ? "pipe" : "folder");
+            } catch (const InputError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          path +
+                              ": the result file is not a plain file (a folder, a pipe or a "
+                              "device); remove it or move it away");
+            }
+            for (const char* other :
+                 {"Temperature.txt", "Depth.txt", "Flux.txt", "Unfinished.txt"}) {
+                if (std::string(other) != name) {
+                    EXPECT_FALSE(test::file_exists(folder.file(other))) << name << ": " << other;
+                }
+            }
+        }
+    }
+}
+
 TEST(Driver, AForcingFileThatIsAResultFileIsRefusedUntouched) {
     ScratchFolder folder;
     const std::string forcing = "1 0 -40 5 4 4.5 3\r\n2 0 -40 5 4 4.5 3\r\n";

@@ -320,6 +320,49 @@ TEST(RunLake, AnAdjustmentThatMakesARecordImpossibleStopsTheRun) {
     }
 }
 
+// The records of a table, with the initial lake state changed by `change`.
+class ChangedStartSource final : public ForcingSource {
+public:
+    ChangedStartSource(const ForcingTable& table, const LakeParameters& params,
+                       void (*change)(LakeState&))
+        : source_(table, params), change_(change) {}
+    void first(ForcingRecord& record, LakeState& initial) override {
+        source_.first(record, initial);
+        change_(initial);
+    }
+    void next(double surface_temp, ForcingRecord& record) override {
+        source_.next(surface_temp, record);
+    }
+    RecordPlace last_place() const override { return source_.last_place(); }
+
+private:
+    MemoryForcingSource source_;
+    void (*change_)(LakeState&);
+};
+
+TEST(RunLake, ANonFiniteSnowThicknessStopsTheRun) {
+    // Snow that is not a number under a lake of ice stays so step after step; the run stops at
+    // the first step and names it.
+    for (const auto change : {+[](LakeState& s) {
+             s.ice_thickness = 0.3;
+             s.snow_thickness = NAN;
+         }}) {
+        Sample sample(forcing_type_b);
+        sample.params.step_count = 5;
+        ChangedStartSource source(sample.table, sample.params, change);
+        ColumnSink sink;
+        IgnoreWarnings warnings;
+        try {
+            run_lake(sample.params, source, sink, warnings);
+            ADD_FAILURE() << "ran with snow that is not a number";
+        } catch (const RunStopped& e) {
+            EXPECT_EQ(e.reason, RunStopped::Reason::non_finite);
+            EXPECT_EQ(e.field, "snow thickness") << e.what();
+            EXPECT_EQ(e.steps_done, 0);
+        }
+    }
+}
+
 TEST(RunLake, LakesOnThreadsGiveTheResultsOfOneThread) {
     const Sample a(forcing_type_a);
     const Sample b(forcing_type_b);
