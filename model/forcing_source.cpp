@@ -56,7 +56,8 @@ void refuse_impossible(const double* values, int forcing_type, const RecordPlace
 FileForcingSource::FileForcingSource(const LakeParameters& params, Console& console,
                                      const std::string& open_path, ForcingAdjustments adjustments)
     : params_(params),
-      file_(open_forcing_file(params, console, open_path)),
+      file_(
+          (check_forcing_adjustments(adjustments), open_forcing_file(params, console, open_path))),
       adjustments_(adjustments) {}
 
 void FileForcingSource::read_record(ForcingRecord& record) {
@@ -86,6 +87,7 @@ RecordPlace FileForcingSource::last_place() const {
 MemoryForcingSource::MemoryForcingSource(const ForcingTable& table, const LakeParameters& params,
                                          ForcingAdjustments adjustments)
     : table_(table), params_(params), adjustments_(adjustments) {
+    check_forcing_adjustments(adjustments);
     check_forcing_table(table);
     if (table.forcing_type != params.forcing_type) {
         throw InputError({table.file_name.empty() ? "forcing table" : table.file_name, 0},

@@ -297,25 +297,54 @@ TEST(RunLake, NonFiniteAndImpossibleValuesAreNamedByTheirQuantity) {
 }
 
 TEST(RunLake, AnAdjustmentThatMakesARecordImpossibleStopsTheRun) {
-    // The adjustments come first: an air-temperature offset of -300 K, and a negative wind
-    // factor, make records no weather has.
+    // The adjustments come first: an air-temperature offset of -300 K makes the first record
+    // (-7.5 C) colder than absolute zero.
     Sample sample(forcing_type_b);
     sample.params.step_count = 3;
-    for (const ForcingAdjustments& a :
-         {ForcingAdjustments{1, 1, -300}, ForcingAdjustments{-1, 1, 0}}) {
-        MemoryForcingSource source(sample.table, sample.params, a);
-        ColumnSink sink;
-        IgnoreWarnings warnings;
+    MemoryForcingSource source(sample.table, sample.params, ForcingAdjustments{1, 1, -300});
+    ColumnSink sink;
+    IgnoreWarnings warnings;
+    try {
+        run_lake(sample.params, source, sink, warnings);
+        ADD_FAILURE() << "ran with the offset";
+    } catch (const RunStopped& e) {
+        EXPECT_EQ(e.reason, RunStopped::Reason::impossible_value);
+        EXPECT_EQ(e.steps_done, 0);
+        EXPECT_NE(std::string(e.what()).find(
+                      "forcing_typeB.txt:1: step 1: the air temperature of this forcing record "
+                      "is -307.5 C, below absolute zero (-273.15 C)"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(RunLake, AdjustmentsNoForcingTakesAreRefusedByEverySource) {
+    Sample sample(forcing_type_b);
+    const struct {
+        ForcingAdjustments adjustments;
+        const char* message;
+    } cases[] = {
+        {{-1, 1, 0},
+         "forcing adjustments: wind_factor: expected a factor of 0 or more, found \"-1\""},
+        {{1, -0.5, 0},
+         "forcing adjustments: shortwave_factor: expected a factor of 0 or more, found \"-0.5\""},
+        {{1, 1, NAN},
+         "forcing adjustments: air_temperature_offset: expected a finite offset in K, found "
+         "\"NAN\""},
+    };
+    for (const auto& c : cases) {
         try {
-            run_lake(sample.params, source, sink, warnings);
-            ADD_FAILURE() << "ran with the adjustment";
-        } catch (const RunStopped& e) {
-            EXPECT_EQ(e.reason, RunStopped::Reason::impossible_value);
-            EXPECT_EQ(sink.states.size(), static_cast<std::size_t>(e.steps_done));
-            const std::string expected =
-                a.wind_factor < 0 ? ": the wind speed of this forcing record is -"
-                                  : "step 1: the air temperature of this forcing record is -";
-            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+            MemoryForcingSource source(sample.table, sample.params, c.adjustments);
+            ADD_FAILURE() << c.message;
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        try {
+            CollectingConsole console;
+            FileForcingSource source(sample.params, console, "", c.adjustments);
+            ADD_FAILURE() << c.message;
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
 }
