@@ -150,8 +150,11 @@ std::vector<Slot> slot_table() {
          &S::initial_ice_temp_c,
          nullptr},
     };
+    const ParameterSet defaults;
     for (Slot& s : table) {
         if (s.number == nullptr) s.info.read = ParameterRead::text;
+        s.info.default_value =
+            s.number != nullptr ? defaults.*s.number : std::numeric_limits<double>::quiet_NaN();
     }
     table[21].info.read = ParameterRead::character;  // line 22: its first character
     return table;

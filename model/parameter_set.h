@@ -106,6 +106,8 @@ struct ParameterInfo {
     // How the model reads the line: a number after any blank lines, the whole line as a
     // text, or one character after any blank lines (line 22).
     ParameterRead read = ParameterRead::number;
+    // The front end's default at file level (ParameterSet's own); NaN for a text line.
+    double default_value = 0;
     // Whether `value` lies within the range (always true for RangeCheck::none).
     bool within(double value) const;
 };

@@ -284,3 +284,26 @@ def test_counts_are_whole_numbers(sample):
     results = quarn.run(p, forcing)
     for count in (results.steps_done, results.summary.steps, len(results)):
         assert type(count) is int
+
+
+@pytest.mark.parametrize("make", ["fifo", "folder", "link"])
+def test_writers_refuse_a_target_that_is_not_a_plain_file(sample, tmp_path, make):
+    target = tmp_path / "target.txt"
+    outside = tmp_path / "outside.txt"
+    outside.write_text("kept")
+    if make == "fifo":
+        os.mkfifo(target)
+    elif make == "folder":
+        target.mkdir()
+    else:
+        target.symlink_to(outside)
+    forcing = quarn.read_forcing(sample / "forcing_typeB.txt", "B")[:3]
+    for write in (lambda: quarn.write_forcing(forcing, target, "B"),
+                  lambda: quarn.Parameters().write(target)):
+        with pytest.raises(quarn.InputError) as caught:
+            write()
+        assert caught.value.file == str(target)
+        assert ("symbolic link" if make == "link" else "not a plain file") in str(caught.value)
+    assert target.is_symlink() if make == "link" else not target.is_file()
+    assert outside.read_text() == "kept"
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["outside.txt", "target.txt"]
