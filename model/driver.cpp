@@ -94,8 +94,16 @@ int run(Console& console, const std::string& folder, bool names_from_folder) {
             console.write_line(std::string(" ") + stop.what());
         }
         forcing.close();
-        results.close();
-        mark.stopped(stop.steps_done + 1, stop.what());
+        std::string why = stop.what();
+        try {
+            results.close();
+        } catch (const InputError& e) {
+            // The lines of the steps made could not all be written (a full disk).
+            console.write_line(std::string(" ") + e.what() +
+                               "; the result files hold fewer lines than the steps made");
+            why += std::string("; ") + e.what();
+        }
+        mark.stopped(stop.steps_done + 1, why);
         return 1;
     } catch (const InputError& e) {
         // A result file could not be written (a full disk): the run stops at the step it

@@ -31,6 +31,18 @@ std::string unfinished_run_mark_path(const std::string& folder) {
 
 UnfinishedRunMark::UnfinishedRunMark(const std::string& folder)
     : path_(unfinished_run_mark_path(folder)) {
+    // A mark that cannot be written leaves the folder as it was: the mark of an older run
+    // that did not finish stays (the result files are still that run's), a new one goes.
+    const bool older_mark = ::access(path_.c_str(), F_OK) == 0;
+    try {
+        write_start();
+    } catch (const InputError&) {
+        if (!older_mark) ::unlink(path_.c_str());
+        throw;
+    }
+}
+
+void UnfinishedRunMark::write_start() {
     write_mark(path_,
                "A run of the model started here and has not finished: it is going on, or it "
                "was ended before its end.\r\n"

@@ -19,8 +19,9 @@ std::string unfinished_run_mark_path(const std::string& folder = "");
 class UnfinishedRunMark {
 public:
     // Writes the mark ("going on, or ended before its end") before any result file is
-    // touched. Throws InputError naming the mark when it cannot be written; the caller has
-    // then touched no result file.
+    // touched. Throws InputError naming the mark when it cannot be written (a full disk);
+    // the caller has then touched no result file, and the folder holds the mark it held
+    // before, if any.
     explicit UnfinishedRunMark(const std::string& folder = "");
     // The run stopped before its last step: the mark says at which step and why. A mark
     // that cannot be rewritten (a full disk) stays as it was, still marking the run.
@@ -29,6 +30,8 @@ public:
     void finished();
 
 private:
+    void write_start();
+
     std::string path_;
 };
 

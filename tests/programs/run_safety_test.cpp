@@ -181,33 +181,34 @@ TEST(RunSafety, KillsAtRandomMomentsLeaveTheMarkOrTheFilesOfOneFinishedRun) {
     std::cout << marked << " kills left the mark, " << unmarked << " left none\n";
 }
 
+// Starts 1qn in `folder` able to write files of at most `bytes`, as if the disk were full
+// beyond: its writes then fail with EFBIG instead of ending it with SIGXFSZ. Returns the exit
+// status and the console text.
+std::pair<int, std::string> run_with_file_limit(const fs::path& folder, rlim_t bytes) {
+    rlimit old_limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &old_limit) != 0) return {-1, "getrlimit"};
+    rlimit small = old_limit;
+    small.rlim_cur = bytes;
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return {-1, "setrlimit"};
+    Child run((folder / "1qn").string(), folder.string(), {});
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    ::signal(SIGXFSZ, old_handler);
+    std::string output = run.read_all();
+    return {run.wait(), output};
+}
+
 TEST(RunSafety, AFullDiskStopsTheRunAtTheStepReached) {
     const fs::path folder = fresh_folder("full_disk");
     prepare_run(folder, long_run_last_step, 5.0);
-    // The program may write files of at most 100 kB, as if the disk were full beyond: its
-    // writes then fail with EFBIG instead of ending it with SIGXFSZ.
-    rlimit old_limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-    rlimit small = old_limit;
-    small.rlim_cur = 100000;
-    std::string output;
-    int status = 0;
-    {
-        const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-        Child run((folder / "1qn").string(), folder.string(), {});
-        ::setrlimit(RLIMIT_FSIZE, &old_limit);
-        ::signal(SIGXFSZ, old_handler);
-        output = run.read_all();
-        status = run.wait();
-    }
+    const auto [status, output] = run_with_file_limit(folder, 100000);
     EXPECT_EQ(status, 1) << output;
     const std::size_t at = output.find("\n step ");
     ASSERT_NE(at, std::string::npos) << output;
     const long step = std::stol(output.substr(at + 7));
-    const std::string shown_last = output.substr(output.rfind(" Quarn: time step =", at),
-                                                 at - output.rfind(" Quarn: time step =", at));
-    EXPECT_EQ(std::stol(shown_last.substr(20)), step) << output;
+    const std::size_t shown = output.rfind(" Quarn: time step =", at);
+    ASSERT_NE(shown, std::string::npos) << output;
+    EXPECT_EQ(std::stol(output.substr(shown + 20, at - shown - 20)), step) << output;
     EXPECT_NE(output.find(".txt: cannot write the file (File too large); the result "
                           "files hold fewer lines than the steps made"),
               std::string::npos)
@@ -215,6 +216,22 @@ TEST(RunSafety, AFullDiskStopsTheRunAtTheStepReached) {
     EXPECT_EQ(output.find("Quarn finish"), std::string::npos) << output;
     const std::string mark = read_text(folder / "Unfinished.txt");
     EXPECT_EQ(mark.rfind("The run stopped at step " + std::to_string(step) + ": ", 0), 0u) << mark;
+}
+
+TEST(RunSafety, ADiskTooFullForTheMarkTouchesNoFile) {
+    const fs::path folder = fresh_folder("full_disk_at_start");
+    prepare_run(folder, 3, 5.0);
+    run_1qn(folder);
+    const ResultTexts before = results_in(folder);
+    prepare_run(folder, 5, 12.0);
+    const auto [status, output] = run_with_file_limit(folder, 16);
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("Unfinished.txt: cannot write the file (File too large)"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(has_mark(folder));
+    const ResultTexts after = results_in(folder);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(after.files[k], before.files[k]) << result_names[k];
 }
 
 TEST(RunSafety, ASecondRunInTheSameFolderIsRefusedAndTheFirstGoesOn) {
