@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -91,6 +92,18 @@ void refuse_other_type(const ForcingFile& file, int forcing_type) {
 }
 
 }  // namespace
+
+void check_forcing_file_type(const std::string& path, int forcing_type) {
+    std::optional<ForcingFile> file;
+    ForcingColumns columns;
+    try {
+        file.emplace(path, forcing_type);
+        if (!file->read_columns(columns)) return;
+    } catch (const InputError&) {
+        return;  // the run's own reading reports it where it stands
+    }
+    refuse_other_type(*file, forcing_type);
+}
 
 ForcingTable read_forcing_table(const std::string& path, int forcing_type, long max_records) {
     ForcingTable t = empty_forcing_table(forcing_type);

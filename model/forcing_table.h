@@ -42,6 +42,11 @@ ForcingTable empty_forcing_table(int forcing_type);
 // reader would take apart into records that look like forcing.
 ForcingTable read_forcing_table(const std::string& path, int forcing_type, long max_records = -1);
 
+// Throws the InputError of read_forcing_table when the first record of the file at `path`
+// lies on a line of the other type's number of values (nothing when the file cannot be
+// opened or holds no record: the reading reports those).
+void check_forcing_file_type(const std::string& path, int forcing_type);
+
 // Writes one record a line, each value in the shortest text that reads back to the same
 // bits (the step column as a whole number), CR LF line ends, replacing the file in one piece.
 // Values are written as they are: a non-finite one as "inf" or "nan", which the reader

@@ -307,3 +307,11 @@ def test_writers_refuse_a_target_that_is_not_a_plain_file(sample, tmp_path, make
     assert target.is_symlink() if make == "link" else not target.is_file()
     assert outside.read_text() == "kept"
     assert sorted(p.name for p in tmp_path.iterdir()) == ["outside.txt", "target.txt"]
+
+
+def test_a_run_on_a_file_of_the_other_type_is_refused(sample):
+    p = quarn.Parameters(step_count=5, forcing_type=2)  # Type A
+    with pytest.raises(quarn.InputError) as caught:
+        quarn.run(p, sample / "forcing_typeB.txt")
+    assert caught.value.line == 1
+    assert "a record of Type B, but the file is read as Type A" in str(caught.value)
