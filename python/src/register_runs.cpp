@@ -72,9 +72,11 @@ forcing: records (read_forcing's array, or rows of the raw columns), a path, or 
 the parameters' forcing_file (a relative name taken from the folder of the "par.inf" they
 were read from, as the model program started there). The run makes step_count + 1 steps,
 exactly as the model program. wind_factor, shortwave_factor and air_temperature_offset (K)
-change every record. Releases the GIL while it runs. Raises InputError for bad parameters or
-records; a run that stops at a bad record or a non-finite value raises it with steps_done and
-results.)");
+change every record (a negative factor is refused). Releases the GIL while it runs. Raises
+InputError for bad parameters (a value outside the range of its line) or records; a run that
+stops at a bad record, a value outside its physical range (a temperature below absolute zero)
+or a non-finite value raises it with steps_done and results. ValueError for an array that does
+not hold real numbers in rows.)");
     m.def(
         "run_summary",
         [](const ParameterSet& parameters, const py::object& forcing, double wind_factor,
