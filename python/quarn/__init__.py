@@ -24,6 +24,7 @@ from ._quarn import (
     run,
     run_folder,
     run_summary,
+    unfinished_run,
     write_forcing,
 )
 from .batch import batch
@@ -44,5 +45,6 @@ __all__ = [
     "run",
     "run_folder",
     "run_summary",
+    "unfinished_run",
     "write_forcing",
 ]

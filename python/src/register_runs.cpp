@@ -6,6 +6,7 @@
 
 #include "bindings.h"
 #include "model/memory_run.h"
+#include "model/unfinished_run.h"
 
 namespace quarn::python {
 namespace {
@@ -90,6 +91,13 @@ not hold real numbers in rows.)");
         py::arg("air_temperature_offset") = 0.0,
         "As run, keeping no per-step data: returns only the Summary.");
 
+    m.def(
+        "unfinished_run",
+        [](const std::filesystem::path& folder) { return unfinished_run_note(folder.string()); },
+        py::arg("folder"),
+        R"(The text of "Unfinished.txt" in a run folder, or None: while the mark is there, the
+result files are not those of a finished run (the run is going on, was killed, or stopped at
+the step its text names). A finished run removes it.)");
     py::class_<FolderRun>(m, "FolderRun", "The outcome of run_folder.")
         .def_readonly("status", &FolderRun::status,
                       "0 when the run finished, 1 when it stopped at a record or step.")

@@ -69,6 +69,20 @@ def test_run_folder_stops_as_the_program_does(tmp_path, par, forcing):
     assert (outcome.status, outcome.messages) == (status, lines)
     for name in RESULT_FILES:
         assert (library / name).read_bytes() == (program / name).read_bytes(), name
+    # Both left the mark of a run that stopped, with the same text.
+    note = quarn.unfinished_run(library)
+    assert note.startswith("The run stopped at step ")
+    assert (library / "Unfinished.txt").read_bytes() == (program / "Unfinished.txt").read_bytes()
+
+
+def test_a_finished_run_leaves_no_mark(tmp_path):
+    folder = program_folder(tmp_path, *CASES["B"])
+    (folder / "par.inf").write_bytes((folder / "par.inf").read_bytes().replace(b"17519", b"30", 1))
+    assert quarn.unfinished_run(folder) is None
+    (folder / "Unfinished.txt").write_text("A run of the model started here\r\n")
+    assert quarn.unfinished_run(folder) == "A run of the model started here"
+    assert quarn.run_folder(folder).status == 0
+    assert quarn.unfinished_run(folder) is None and not (folder / "Unfinished.txt").exists()
 
 
 def test_the_forcing_file_named_by_par_inf_is_taken_from_its_folder(tmp_path, monkeypatch):
