@@ -66,6 +66,9 @@ MemoryRun run_in_memory(const ParameterSet& set, const std::string& forcing_path
     ParameterSet named = set;
     named.forcing_file = forcing_path;
     const LakeParameters params = checked_parameters(named);
+    // A file of the other type is refused as read_forcing_table refuses it (the model program
+    // itself reads the file as "par.inf" says).
+    check_forcing_file_type(forcing_path, params.forcing_type);
     CollectingConsole console;  // the pause switch's prompt is answered at once
     FileForcingSource source(params, console, "", adjustments);
     return run_source(params, physics, source, params.step_count + 1LL, keep_columns);

@@ -40,7 +40,8 @@ MemoryRun run_in_memory(const ParameterSet& set, const ForcingTable& table,
 
 // As above, the forcing read from the file at `forcing_path` (in place of the set's
 // forcing_file) record by record as the model
-// program reads it (a bad record stops the run there, with the steps made so far).
+// program reads it (a bad record stops the run there, with the steps made so far); a file
+// of the other forcing type is refused first (check_forcing_file_type).
 MemoryRun run_in_memory(const ParameterSet& set, const std::string& forcing_path,
                         const ForcingAdjustments& adjustments = {}, bool keep_columns = true,
                         const PhysicsOptions& physics = PhysicsOptions{});

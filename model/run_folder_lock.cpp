@@ -14,9 +14,10 @@
 namespace quarn {
 namespace {
 
-// Opens the lock file without following a link in its place; -1 with errno on failure.
+// Opens the lock file without following a link in its place and without waiting (a pipe in
+// its place would keep the opening waiting for a writer); -1 with errno on failure.
 int open_lock_file(const std::string& path, bool create) {
-    int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+    int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
     if (create) flags |= O_CREAT;
     for (;;) {
         const int fd = ::open(path.c_str(), flags, 0666);

@@ -63,6 +63,19 @@ void stop_at_non_finite(const double (&values)[checked_count], long long index,
     throw stop;
 }
 
+void stop_at_impossible(const ImpossibleRecord& e, long long step_number, long long steps_done) {
+    RunStopped stop(e.where,
+                    "step " + std::to_string(step_number) + ": the " + e.field +
+                        " of this forcing record is " + e.found + ", " + e.expected +
+                        "; the run stops before this step",
+                    steps_done);
+    stop.reason = RunStopped::Reason::impossible_value;
+    stop.field = e.field;
+    stop.expected = e.expected;
+    stop.found = e.found;
+    throw stop;
+}
+
 }  // namespace run_detail
 
 RunStopped::RunStopped(const InputError& cause, long long steps, Reason why, bool first)

@@ -46,6 +46,11 @@ inline bool all_finite(const double (&values)[checked_count]) {
 [[noreturn]] void stop_at_non_finite(const double (&values)[checked_count], long long index,
                                      const RecordPlace& place);
 
+// Throws the RunStopped for a forcing record that holds an impossible value, before the step
+// `step_number` (from 1) it would drive, after `steps_done` steps.
+[[noreturn]] void stop_at_impossible(const ImpossibleRecord& e, long long step_number,
+                                     long long steps_done);
+
 }  // namespace run_detail
 
 // run_lake's loop (see there) under the physics `options` for `Source` derived from ForcingSource
@@ -58,6 +63,8 @@ RunOutcome run_steps(const LakeParameters& params, const PhysicsOptions& options
     LakeState state;
     try {
         forcing.first(record, state);
+    } catch (const ImpossibleRecord& e) {
+        run_detail::stop_at_impossible(e, 1, 0);
     } catch (const InputError& e) {
         throw RunStopped(e, 0, RunStopped::Reason::bad_record, true);
     }
@@ -130,6 +137,8 @@ RunOutcome run_steps(const LakeParameters& params, const PhysicsOptions& options
         if (i + 1 <= last_step) {
             try {
                 forcing.next(state.surface_temp, record);
+            } catch (const ImpossibleRecord& e) {
+                run_detail::stop_at_impossible(e, i + 2, i + 1);
             } catch (const InputError& e) {
                 throw RunStopped(e, i + 1, RunStopped::Reason::bad_record, false);
             }

@@ -29,6 +29,7 @@ from ._quarn import (
     run,
     run_folder,
     run_summary,
+    unfinished_run,
     write_forcing,
 )
 from .batch import batch
@@ -51,5 +52,6 @@ __all__ = [
     "run",
     "run_folder",
     "run_summary",
+    "unfinished_run",
     "write_forcing",
 ]

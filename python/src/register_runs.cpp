@@ -6,6 +6,7 @@
 
 #include "bindings.h"
 #include "model/memory_run.h"
+#include "model/unfinished_run.h"
 
 namespace quarn::python {
 namespace {
@@ -74,9 +75,11 @@ forcing: records (read_forcing's array, or rows of the raw columns), a path, or 
 the parameters' forcing_file (a relative name taken from the folder of the "par.inf" they
 were read from, as the model program started there). The run makes step_count + 1 steps,
 exactly as the model program. wind_factor, shortwave_factor and air_temperature_offset (K)
-change every record. physics: a PhysicsOptions (None: every option off). Releases the GIL while it runs. Raises InputError for bad parameters or
-records; a run that stops at a bad record or a non-finite value raises it with steps_done and
-results.)");
+change every record (a negative factor is refused). physics: a PhysicsOptions (None: every
+option off). Releases the GIL while it runs. Raises InputError for bad parameters (a value
+outside the range of its line) or records; a run that stops at a bad record, a value outside
+its physical range (a temperature below absolute zero) or a non-finite value raises it with
+steps_done and results. ValueError for an array that does not hold real numbers in rows.)");
     m.def(
         "run_summary",
         [](const ParameterSet& parameters, const py::object& forcing, double wind_factor,
@@ -90,6 +93,13 @@ results.)");
         py::arg("air_temperature_offset") = 0.0, py::arg("physics") = py::none(),
         "As run, keeping no per-step data: returns only the Summary.");
 
+    m.def(
+        "unfinished_run",
+        [](const std::filesystem::path& folder) { return unfinished_run_note(folder.string()); },
+        py::arg("folder"),
+        R"(The text of "Unfinished.txt" in a run folder, or None: while the mark is there, the
+result files are not those of a finished run (the run is going on, was killed, or stopped at
+the step its text names). A finished run removes it.)");
     py::class_<FolderRun>(m, "FolderRun", "The outcome of run_folder.")
         .def_readonly("status", &FolderRun::status,
                       "0 when the run finished, 1 when it stopped at a record or step.")

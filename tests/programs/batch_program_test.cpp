@@ -38,10 +38,10 @@ TEST(BatchProgram, EveryRowGetsOneSummaryRowWithItsStatus) {
     EXPECT_EQ(rows[4].at("status"), "failed");
     EXPECT_NE(rows[4].at("message").find("no_such_file.txt"), std::string::npos)
         << rows[4].at("message");
-    // A wind a thousand orders of magnitude too strong makes the fluxes infinite: the run
-    // stops at the step, which its message names with the forcing record.
+    // A wind a thousand orders of magnitude too strong, beyond any at a lake: the run stops
+    // at the step of the first record holding it, which its message names.
     EXPECT_EQ(rows[6].at("status"), "failed");
-    EXPECT_GT(std::stol(rows[6].at("steps")), 0);
+    EXPECT_GE(std::stol(rows[6].at("steps")), 0);
     EXPECT_LT(std::stol(rows[6].at("steps")), year_steps);
     EXPECT_NE(rows[6].at("message").find("forcing_B.txt:" +
                                          std::to_string(std::stol(rows[6].at("steps")) + 1)),

@@ -3,11 +3,15 @@
 // closed standard streams (also of quarn-batch and quarn-calibrate) and a pause answered
 // while the input stays open.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +131,111 @@ TEST(RunSafety, AKilledRunLeavesNoLineOfAnOlderRun) {
     }
 }
 
+bool has_mark(const fs::path& folder) { return fs::exists(folder / "Unfinished.txt"); }
+
+TEST(RunSafety, KillsAtRandomMomentsLeaveTheMarkOrTheFilesOfOneFinishedRun) {
+    const ResultTexts& reference = long_run_reference();
+    const fs::path folder = fresh_folder("random_kills");
+    prepare_run(folder, long_run_last_step, 15.0);
+    run_1qn(folder);
+    const ResultTexts older = results_in(folder);
+    ASSERT_FALSE(has_mark(folder));
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    // From before the program has started to well into its steps.
+    std::uniform_int_distribution<int> delay_us(0, 4000);
+    int marked = 0, unmarked = 0;
+    for (int round = 0; round < 60; ++round) {
+        for (int k = 0; k < 3; ++k) write_text(folder / result_names[k], older.files[k]);
+        fs::remove(folder / "Unfinished.txt");
+        prepare_run(folder, long_run_last_step, 5.0);
+        const int delay = delay_us(random);
+        {
+            Child run((folder / "1qn").string(), folder.string(), {});
+            ::usleep(static_cast<useconds_t>(delay));
+            run.kill(SIGKILL);
+            run.wait();
+        }
+        const ResultTexts after = results_in(folder);
+        const std::string where =
+            "seed " + std::to_string(seed) + ", kill after " + std::to_string(delay) + " us";
+        if (has_mark(folder)) {
+            ++marked;
+            // Marked as unfinished: each file is the older one or the start of the new run's.
+            for (int k = 0; k < 3; ++k) {
+                const std::string& text = after.files[k];
+                const bool older_file = text == older.files[k];
+                const bool new_start = reference.files[k].compare(0, text.size(), text) == 0;
+                EXPECT_TRUE(older_file || new_start) << result_names[k] << " is spliced; " << where;
+            }
+        } else {
+            ++unmarked;
+            // No mark: the three files are those of one finished run, all of them.
+            const ResultTexts& whole = after.files[0] == reference.files[0] ? reference : older;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(after.files[k], whole.files[k])
+                    << result_names[k] << " without the mark is not of a finished run; " << where;
+            }
+        }
+    }
+    // Both outcomes were seen, or the delays did not reach the run.
+    std::cout << marked << " kills left the mark, " << unmarked << " left none\n";
+}
+
+// Starts 1qn in `folder` able to write files of at most `bytes`, as if the disk were full
+// beyond: its writes then fail with EFBIG instead of ending it with SIGXFSZ. Returns the exit
+// status and the console text.
+std::pair<int, std::string> run_with_file_limit(const fs::path& folder, rlim_t bytes) {
+    rlimit old_limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &old_limit) != 0) return {-1, "getrlimit"};
+    rlimit small = old_limit;
+    small.rlim_cur = bytes;
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    if (::setrlimit(RLIMIT_FSIZE, &small) != 0) return {-1, "setrlimit"};
+    Child run((folder / "1qn").string(), folder.string(), {});
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    ::signal(SIGXFSZ, old_handler);
+    std::string output = run.read_all();
+    return {run.wait(), output};
+}
+
+TEST(RunSafety, AFullDiskStopsTheRunAtTheStepReached) {
+    const fs::path folder = fresh_folder("full_disk");
+    prepare_run(folder, long_run_last_step, 5.0);
+    const auto [status, output] = run_with_file_limit(folder, 100000);
+    EXPECT_EQ(status, 1) << output;
+    const std::size_t at = output.find("\n step ");
+    ASSERT_NE(at, std::string::npos) << output;
+    const long step = std::stol(output.substr(at + 7));
+    const std::size_t shown = output.rfind(" Quarn: time step =", at);
+    ASSERT_NE(shown, std::string::npos) << output;
+    EXPECT_EQ(std::stol(output.substr(shown + 20, at - shown - 20)), step) << output;
+    EXPECT_NE(output.find(".txt: cannot write the file (File too large); the result "
+                          "files hold fewer lines than the steps made"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Quarn finish"), std::string::npos) << output;
+    const std::string mark = read_text(folder / "Unfinished.txt");
+    EXPECT_EQ(mark.rfind("The run stopped at step " + std::to_string(step) + ": ", 0), 0u) << mark;
+}
+
+TEST(RunSafety, ADiskTooFullForTheMarkTouchesNoFile) {
+    const fs::path folder = fresh_folder("full_disk_at_start");
+    prepare_run(folder, 3, 5.0);
+    run_1qn(folder);
+    const ResultTexts before = results_in(folder);
+    prepare_run(folder, 5, 12.0);
+    const auto [status, output] = run_with_file_limit(folder, 16);
+    EXPECT_EQ(status, 2) << output;
+    EXPECT_NE(output.find("Unfinished.txt: cannot write the file (File too large)"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(has_mark(folder));
+    const ResultTexts after = results_in(folder);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(after.files[k], before.files[k]) << result_names[k];
+}
+
 TEST(RunSafety, ASecondRunInTheSameFolderIsRefusedAndTheFirstGoesOn) {
     const ResultTexts& reference = long_run_reference();
     const fs::path folder = fresh_folder("two_runs");
@@ -190,6 +299,8 @@ TEST(RunSafety, NoResultIsWrittenThroughALinkOrIntoAnInput) {
         {"Temperature.txt", Link::symbolic, "../outside.txt",
          "Temperature.txt: the result file is a symbolic link"},
         {"Flux.txt", Link::symbolic, "par.inf", "Flux.txt: the result file is a symbolic link"},
+        {"Unfinished.txt", Link::symbolic, "../outside.txt",
+         "Unfinished.txt: the result file is a symbolic link"},
         {"Temperature.txt", Link::symbolic, "nowhere.txt",
          "Temperature.txt: the result file is a symbolic link"},
         {"Depth.txt", Link::hard, "par.inf",
