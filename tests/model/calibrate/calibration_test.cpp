@@ -47,7 +47,7 @@ std::string recovery_folder(const std::string& name, long evaluations, int threa
 }
 
 TEST(Calibration, RecoversTheParametersTheObservationsWereMadeWith) {
-    const std::string folder = recovery_folder("recovery", 300, 6);
+    const std::string folder = recovery_folder("recovery", 400, 6);
     const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
     const CalibrationResult r = calibrate(config, nullptr, nullptr);
     ASSERT_TRUE(r.have_best);
@@ -210,7 +210,7 @@ private:
 };
 
 TEST(Calibration, AStopKeepsWhatWasFound) {
-    // 400 evaluations: a design of 200, then 4 refinements of 50. A stop in the design, and
+    // 400 evaluations: a design of 160, then two rounds of refinements. A stop in the design, and
     // one while the refinements run.
     for (long stop_after : {12L, 230L}) {
         SCOPED_TRACE(stop_after);
