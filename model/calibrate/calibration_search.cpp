@@ -17,8 +17,9 @@
 namespace quarn {
 namespace {
 
-// The refinements stop when a step changes every scaled value by less than this.
-constexpr double local_x_tolerance = 1e-4;
+// The refinements stop when a step changes every scaled value by less than this (about the
+// six significant digits a candidate keeps).
+constexpr double local_x_tolerance = 1e-6;
 // First step of a refinement of the first round, as a share of each range.
 constexpr double local_initial_step = 0.1;
 // How far a restart within a refinement starts from its best point so far, as a share of
@@ -108,8 +109,7 @@ private:
 };
 
 bool better_record(const EvaluationRecord& a, const EvaluationRecord& b) {
-    if (a.objective != b.objective) return a.objective < b.objective;
-    return a.index < b.index;
+    return better_result(a.objective, a.index, b.objective, b.index);
 }
 
 // Writes the design's lines in index order, whatever order they finish in.
@@ -224,12 +224,7 @@ void refine(Refinement& r, std::vector<double> x, double first_step, unsigned lo
         opt.set_xtol_abs(local_x_tolerance);
         opt.set_maxeval(static_cast<int>(r.budget - r.made));
         if (round > 0) {
-            x = r.best_x;
-            for (unsigned i = 0; i < d; ++i) {
-                const double u =
-                    keyed_uniform(seed, static_cast<std::uint64_t>(r.first_index + r.made), i);
-                x[i] = std::clamp(x[i] + restart_spread * (2 * u - 1), 0.0, 1.0);
-            }
+            x = restart_point(seed, r.first_index + r.made, r.best_x, restart_spread);
         }
         opt.set_initial_step(round == 0 ? first_step : restart_spread / 2);
         const long made_before = r.made;
@@ -257,9 +252,22 @@ private:
 
 }  // namespace
 
+std::vector<double> restart_point(unsigned long seed, long index, std::vector<double> centre,
+                                  double spread) {
+    for (std::size_t i = 0; i < centre.size(); ++i) {
+        const double u = keyed_uniform(seed, static_cast<std::uint64_t>(index), i);
+        centre[i] = std::clamp(centre[i] + spread * (2 * u - 1), 0.0, 1.0);
+    }
+    return centre;
+}
+
+bool better_result(double objective_a, long index_a, double objective_b, long index_b) {
+    if (objective_a != objective_b) return objective_a < objective_b;
+    return index_a < index_b;
+}
+
 bool better_evaluation(const Evaluation& a, const Evaluation& b) {
-    if (a.objective != b.objective) return a.objective < b.objective;
-    return a.index < b.index;
+    return better_result(a.objective, a.index, b.objective, b.index);
 }
 
 SearchSpace::SearchSpace(const CalibrationConfig& config) : config_(config) {
@@ -426,12 +434,8 @@ SearchOutcome run_search(const CalibrationConfig& config, const EvaluatorMaker& 
                     step = restart_spread / 2;
                     if (copy > 0) {
                         // A keyed point near the centre, not yet evaluated.
-                        for (std::size_t i = 0; i < x.size(); ++i) {
-                            const double u =
-                                keyed_uniform(config.seed ^ second_round_stream,
-                                              static_cast<std::uint64_t>(r.first_index), i);
-                            x[i] = std::clamp(x[i] + second_round_spread * (2 * u - 1), 0.0, 1.0);
-                        }
+                        x = restart_point(config.seed ^ second_round_stream, r.first_index, x,
+                                          second_round_spread);
                         r.best_x = x;
                         r.best_objective = std::numeric_limits<double>::infinity();
                     }

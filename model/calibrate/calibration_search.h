@@ -98,7 +98,14 @@ SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& c
 // The number of threads `threads` of the configuration stands for (0: all cores).
 int thread_count(int threads);
 
+// A restart's point: each scaled value of `centre` moved by up to `spread` either way, by
+// numbers keyed by the seed, the first evaluation index of the restart and the dimension;
+// clamped to [0, 1].
+std::vector<double> restart_point(unsigned long seed, long index, std::vector<double> centre,
+                                  double spread);
+
 // The better of two evaluations: the lower objective; of equal ones the lower index.
+bool better_result(double objective_a, long index_a, double objective_b, long index_b);
 bool better_evaluation(const Evaluation& a, const Evaluation& b);
 
 // Maps between a search point (the numeric parameters scaled to [0, 1], on a log scale for

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
                         result.have_best ? result.best.objective : INFINITY);
         print_scores(result, config);
         for (const std::string& note : result.notes) std::printf("note: %s\n", note.c_str());
+        for (const std::string& w : result.warnings) std::printf("warning: %s\n", w.c_str());
         std::printf("output: %s\n", config.output_folder.c_str());
         if (!result.have_best && !result.stopped) {
             std::fprintf(stderr, "quarn-calibrate: no evaluation ran to its end\n");

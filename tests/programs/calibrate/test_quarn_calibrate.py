@@ -64,6 +64,13 @@ def svg_charts(html):
     return [ET.fromstring(block) for block in blocks]
 
 
+def chart(html, title_start):
+    """The one chart whose title starts so."""
+    found = [svg for svg in svg_charts(html) if svg.find(SVG + "title").text.startswith(title_start)]
+    assert len(found) == 1, title_start
+    return found[0]
+
+
 def unmap(svg, x, y):
     """Pixel to (step, value) by the chart's own mapping attributes."""
     left, top, width, height = map(float, svg.get("data-plot").split())
@@ -105,7 +112,8 @@ def test_report_charts_show_the_runs_and_the_observations(lake):
     assert "http" not in html.replace("http://www.w3.org/2000/svg", "")
     assert "<td>surface</td>" in html and "validation" in html
 
-    surface, ice = svg_charts(html)
+    surface = chart(html, "Surface water temperature")
+    ice = chart(html, "Ice thickness")
     base = lake / "base"
     expect_line_matches(surface, "before", result_column(base / "Temperature.txt", 6))
     expect_line_matches(surface, "after", result_column(out / "Temperature.txt", 6))
