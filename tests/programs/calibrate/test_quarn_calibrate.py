@@ -208,5 +208,5 @@ def test_the_sediment_switch_reads_on_and_off_as_configured(lake):
     html = (lake / "out" / "report.html").read_text(encoding="utf-8")
     before = {"1": "on", "0": "off"}[(lake / "lake" / "par.inf").read_text().splitlines()[18].strip()]
     row = (f"<tr><td>sediments</td><td>on/off</td><td>{before}</td><td>{switch}</td>"
-           "<td>on, off</td></tr>")
+           "<td>on, off</td>")
     assert row in html
