@@ -210,3 +210,52 @@ def test_the_sediment_switch_reads_on_and_off_as_configured(lake):
     row = (f"<tr><td>sediments</td><td>on/off</td><td>{before}</td><td>{switch}</td>"
            "<td>on, off</td>")
     assert row in html
+
+
+def test_report_band_and_convergence_follow_the_evaluations(lake):
+    config = lake / "calibrate.yaml"
+    config.write_text(config.read_text().replace("evaluations: 40", "evaluations: 120"))
+    done = subprocess.run([str(CALIBRATE), str(config)], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    out = lake / "out"
+    html = (out / "report.html").read_text(encoding="utf-8")
+    log = (out / "evaluations.csv").read_text().splitlines()
+    header = log[0].split(",")
+    objective = header.index("objective")
+    searched = [(int(r.split(",")[0]), float(r.split(",")[objective])) for r in log[2:]]
+    assert len(searched) == 120
+
+    # The convergence chart: at every drawn point the best objective of the evaluations so far.
+    convergence = chart(html, "Convergence")
+    points = polyline(convergence, "best so far")
+    assert round(points[-1][0]) == max(i for i, _ in searched)
+    for step, value, per_pixel in points:
+        index = round(step)
+        assert abs(step - index) < 0.05
+        best_so_far = min(o for i, o in searched if i <= index)
+        assert abs(value - best_so_far) <= per_pixel * 0.0006 + 1e-9, (index, value, best_so_far)
+    assert abs(points[-1][1] - min(o for _, o in searched)) <= points[-1][2] * 0.0006 + 1e-9
+
+    # The band spans the behavioural sets (within 5 % of the best objective, at most 100) and
+    # holds the best run; the observations are drawn after it, on top.
+    best = min(o for _, o in searched)
+    behavioural = sum(1 for _, o in searched if o <= best + 0.05 * abs(best))
+    surface = chart(html, "Surface water temperature")
+    (band,) = [p for p in surface.iter(SVG + "polygon") if p.get("class") == "envelope"]
+    assert int(band.get("data-sets")) == min(100, behavioural)
+    corners = [unmap(surface, *map(float, pair.split(","))) for pair in band.get("points").split()]
+    half = len(corners) // 2
+    upper = {round(s): v for s, v, _ in corners[:half]}
+    lower = {round(s): v for s, v, _ in corners[half:]}
+    assert upper.keys() == lower.keys() and len(upper) > 100
+    after = {round(s): (v, p) for s, v, p in polyline(surface, "after")}
+    for step in upper:
+        value, per_pixel = after[step]
+        tolerance = per_pixel * 0.0006 + 1e-9
+        assert lower[step] - tolerance <= value <= upper[step] + tolerance, step
+    assert max(upper[s] - lower[s] for s in upper) > 0.01
+    drawn = [child.get("data-name") or child.get("class") for child in surface]
+    assert drawn.index("behavioural sets (%s)" % band.get("data-sets")) < drawn.index("after")
+    assert drawn.index("after") < drawn.index("observed")
+    bottom = chart(html, "Bottom water temperature")
+    assert [p for p in bottom.iter(SVG + "polygon") if p.get("class") == "envelope"]
