@@ -129,6 +129,33 @@ TEST(Calibration, AnOverfitIsWarnedOf) {
     EXPECT_EQ(report.find("<p>None: no score is worse"), std::string::npos);
 }
 
+// A synthetic lake: observations made by the model itself with a known wind factor (1.25,
+// off the design's points); five seeds each find it again, within a few steps of the 6-digit
+// values the files hold, at the same objective.
+TEST(Calibration, FiveSeedsRecoverTheSyntheticLake) {
+    const std::string folder = fresh_folder("synthetic");
+    ParameterSet truth = make_run_folder(folder, 1, year_steps);
+    ForcingAdjustments adjustments;
+    adjustments.wind_factor = 1.25;
+    write_model_observations(folder, truth, adjustments, 48);
+    std::vector<double> found;
+    for (int seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        std::string text = config_text("  wind_factor: [0.6, 1.6]\n", 200, 6);
+        text.replace(text.find("seed: 7"), 7, "seed: " + std::to_string(seed));
+        write_text(folder + "/calibrate.yaml", text);
+        const CalibrationResult r =
+            calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+        ASSERT_TRUE(r.have_best);
+        EXPECT_NEAR(r.best.values[0], 1.25, 0.002);
+        EXPECT_LT(r.best.objective, 0.002);
+        found.push_back(r.best.values[0]);
+    }
+    EXPECT_LT(*std::max_element(found.begin(), found.end()) -
+                  *std::min_element(found.begin(), found.end()),
+              0.002);
+}
+
 // Runs the model program in a copy of the output folder and compares its result files with
 // the ones the calibration wrote from its in-memory run.
 void expect_model_program_reproduces(const std::string& output) {
