@@ -224,6 +224,14 @@ def test_report_band_and_convergence_follow_the_evaluations(lake):
     objective = header.index("objective")
     searched = [(int(r.split(",")[0]), float(r.split(",")[objective])) for r in log[2:]]
     assert len(searched) == 120
+    # Every group of the report's score table has its five scores for both periods in the log.
+    table = re.search(r'<table class="scores">.*?</table>', html, flags=re.S).group(0)
+    groups = re.findall(r"<tr><td>([a-z_]+)</td>", table)
+    assert "surface" in groups and "ice_days" in groups
+    for group in groups:
+        for period in ("cal_", "val_"):
+            for score in ("n", "bias", "rmse", "mae", "nse"):
+                assert f"{period}{group}_{score}" in header
 
     # The convergence chart: at every drawn point the best objective of the evaluations so far.
     convergence = chart(html, "Convergence")
