@@ -138,6 +138,32 @@ TEST(CalibrationSearch, RestartsDrawTheirPointsFromTheSeed) {
     EXPECT_LE(restart_point(5, 7, {0.0, 1.0}, 0.5)[1], 1.0);
 }
 
+// A refinement that has converged on the minimum at 0.5 starts again from a point the seed
+// and the evaluation index decide: some evaluations of every search lie exactly there.
+TEST(CalibrationSearch, RefinementsRestartFromPointsOfTheirSeed) {
+    for (unsigned long seed : {1ul, 2ul, 3ul}) {
+        SCOPED_TRACE(seed);
+        CalibrationConfig c = hand_config({{"water_albedo", 0, 1}}, {}, 1000, 3, seed);
+        c.local_starts = 2;
+        const HandSearch s =
+            hand_search(c, [](const std::vector<double>& v) { return std::fabs(v[0] - 0.5); });
+        ASSERT_EQ(s.outcome.best.values[0], 0.5);
+        const SearchSpace space(c);
+        long from_seed = 0, from_other_seed = 0;
+        for (const EvaluationRecord& r : s.outcome.records) {
+            if (r.design) continue;
+            auto at = [&](unsigned long key) {
+                const double v = space.values(restart_point(key, r.index, {0.5}, 0.1), 0)[0];
+                return std::fabs(r.values[0] - v) < 2e-6;
+            };
+            from_seed += at(seed);
+            from_other_seed += at(seed + 10);
+        }
+        EXPECT_GE(from_seed, 3);
+        EXPECT_LE(from_other_seed, 1);
+    }
+}
+
 TEST(CalibrationSearch, ChoicesShareTheBudgetRatherThanMultiplyIt) {
     struct Case {
         std::vector<Range> ranges;
