@@ -230,19 +230,23 @@ std::string parameter_chart(const ReportInput& in, std::size_t i) {
     std::nth_element(objectives.begin(), objectives.begin() + objectives.size() / 2,
                      objectives.end());
     const double median = objectives[objectives.size() / 2];
-    const double low = p.is_choice ? *std::min_element(p.choices.begin(), p.choices.end()) : p.low;
+    // A log range is drawn against the logarithm of the value, as it was searched.
+    auto x_of = [&](double v) { return p.log_scale ? std::log10(v) : v; };
+    const double low =
+        p.is_choice ? *std::min_element(p.choices.begin(), p.choices.end()) : x_of(p.low);
     const double high =
-        p.is_choice ? *std::max_element(p.choices.begin(), p.choices.end()) : p.high;
+        p.is_choice ? *std::max_element(p.choices.begin(), p.choices.end()) : x_of(p.high);
     SvgChart chart(std::string(p.info->name) + ": objective against value", "objective", low, high);
     chart.set_size(460, 240);
-    chart.set_x_label(std::string(p.info->name) + " [" + p.info->unit + "]");
+    chart.set_x_label((p.log_scale ? "log10 of " : "") + std::string(p.info->name) + " [" +
+                      p.info->unit + "]");
     std::vector<double> x, y, bx, by;
     const std::size_t stride = std::max<std::size_t>(1, in.records->size() / 1500);
     for (std::size_t k = 0; k < in.records->size(); k += stride) {
         const EvaluationRecord& r = (*in.records)[k];
         if (!std::isfinite(r.objective) || r.objective > median) continue;
         const bool behavioural = r.objective <= in.analysis.behavioural_limit;
-        (behavioural ? bx : x).push_back(r.values[i]);
+        (behavioural ? bx : x).push_back(x_of(r.values[i]));
         (behavioural ? by : y).push_back(r.objective);
     }
     chart.add_points("evaluations", "#999999", x, y);

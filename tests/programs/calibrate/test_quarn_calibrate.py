@@ -267,3 +267,20 @@ def test_report_band_and_convergence_follow_the_evaluations(lake):
     assert drawn.index("after") < drawn.index("observed")
     bottom = chart(html, "Bottom water temperature")
     assert [p for p in bottom.iter(SVG + "polygon") if p.get("class") == "envelope"]
+
+    # One dotty chart per parameter: every point an evaluation (value, objective) of the log, the
+    # behavioural ones apart.
+    wind = header.index("wind_factor")
+    rows = [(float(r.split(",")[wind]), float(r.split(",")[objective])) for r in log[2:]]
+    dotty = chart(html, "wind_factor: objective against value")
+    chart(html, "shortwave_factor: objective against value")
+    for name in ("evaluations", "behavioural"):
+        (points,) = [g for g in dotty.iter(SVG + "g") if g.get("data-name") == name]
+        for c in points.iter(SVG + "circle"):
+            value, objective_value, per_pixel = unmap(dotty, float(c.get("cx")), float(c.get("cy")))
+            x_per_pixel = (float(dotty.get("data-x-max")) - float(dotty.get("data-x-min"))) / float(
+                dotty.get("data-plot").split()[2])
+            assert any(abs(v - value) <= x_per_pixel * 0.0006 + 1e-9 and
+                       abs(o - objective_value) <= per_pixel * 0.0006 + 1e-9 for v, o in rows)
+            assert (objective_value <= best + 0.05 * abs(best) + per_pixel * 0.001) == (
+                name == "behavioural")
