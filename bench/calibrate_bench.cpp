@@ -64,13 +64,15 @@ std::vector<quarn::ObjectiveWeight> bench_objective() {
 struct Timed {
     quarn::CalibrationResult result;
     double cpu_share = 0;
+    double cpu_s = 0;  // CPU time of the process during the calibration
 };
 
 Timed timed_calibration(const quarn::CalibrationConfig& config) {
     const double cpu_before = cpu_seconds();
     Timed t;
     t.result = quarn::calibrate(config, nullptr, nullptr);
-    t.cpu_share = (cpu_seconds() - cpu_before) / (t.result.seconds * t.result.threads);
+    t.cpu_s = cpu_seconds() - cpu_before;
+    t.cpu_share = t.cpu_s / (t.result.seconds * t.result.threads);
     return t;
 }
 
@@ -78,10 +80,10 @@ void report(const char* label, const Timed& t) {
     using quarn::ScoreGroup;
     const quarn::CalibrationResult& r = t.result;
     std::printf(
-        "%-20s %6ld evaluations in %6.3f s = %6.0f per second on %2d threads, CPU share %3.0f "
-        "%%, peak %ld MiB, objective %.4f\n",
-        label, r.evaluations, r.seconds, r.evaluations / r.seconds, r.threads, 100 * t.cpu_share,
-        status_kib("VmHWM:") / 1024, r.best.objective);
+        "%-20s %6ld evaluations in %6.3f s = %6.0f per second on %2d threads, CPU %.2f s (share "
+        "%3.0f %%; %.3f s with a core to each thread), peak %ld MiB, objective %.4f\n",
+        label, r.evaluations, r.seconds, r.evaluations / r.seconds, r.threads, t.cpu_s,
+        100 * t.cpu_share, t.cpu_s / r.threads, status_kib("VmHWM:") / 1024, r.best.objective);
     std::printf(
         "  RMSE calibration / validation: surface %.2f -> %.2f / %.2f -> %.2f C, bottom "
         "%.2f -> %.2f / %.2f -> %.2f C; ice off %+.1f -> %+.1f days; %zu warnings\n",
