@@ -180,7 +180,10 @@ ParameterSpace read_parameter(const ConfigReader& r, const YAML::Node& key,
     if (!value.IsSequence() || value.size() < 2) {
         r.fail(value, field, "[low, high] or a list of choices", r.found_text(value));
     }
-    if (info->target == CalibratedTarget::choice || value.size() > 2) {
+    // [low, high, log]: a range searched on a log scale.
+    const bool log_range = info->target != CalibratedTarget::choice && value.size() == 3 &&
+                           value[2].IsScalar() && value[2].Scalar() == "log";
+    if (info->target == CalibratedTarget::choice || (value.size() > 2 && !log_range)) {
         space.is_choice = true;
         for (const YAML::Node& item : value) {
             const double v = info->target == CalibratedTarget::choice
@@ -212,6 +215,10 @@ ParameterSpace read_parameter(const ConfigReader& r, const YAML::Node& key,
     }
     if (!(space.high > space.low)) {
         r.fail(value[1], field, "a high bound above the low bound", r.found_text(value[1]));
+    }
+    space.log_scale = log_range;
+    if (log_range && !(space.low > 0)) {
+        r.fail(value[0], field, "a low bound > 0 for a log scale", r.found_text(value[0]));
     }
     return space;
 }

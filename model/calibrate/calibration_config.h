@@ -17,6 +17,7 @@ struct ParameterSpace {
     const CalibratableParameter* info = nullptr;
     bool is_choice = false;
     double low = 0, high = 0;     // a range, both quantised
+    bool log_scale = false;       // [low, high, log]: sampled and refined on a log scale
     std::vector<double> choices;  // the values of a choice list, in the order given
     long config_line = 0;
 };
@@ -48,8 +49,8 @@ struct CalibrationConfig {
     long evaluations = 1000;
     unsigned long seed = 1;
     int threads = 0;            // 0: all cores
-    int local_starts = 4;       // local refinements from the best points of the design
-    double local_share = 0.5;   // share of the evaluations the refinements take
+    int local_starts = 16;      // local refinements in each round, side by side
+    double local_share = 0.6;   // share of the evaluations the refinements take
     std::string output_folder;  // resolved
     long output_line = 0;       // 0: the default folder, no output line
 };

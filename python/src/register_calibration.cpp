@@ -104,6 +104,7 @@ void register_calibration(py::module_& m) {
             d["threads"] = r.threads;
             d["output"] = config.output_folder;
             d["notes"] = r.notes;
+            d["warnings"] = r.warnings;
             return d;
         },
         py::arg("config_path"), py::kw_only(), py::arg("threads") = py::none(),
@@ -120,7 +121,8 @@ parameters. Returns a dict: "parameters" (name -> best value),
 "objective", "evaluation" (its index in evaluations.csv), "scores" ({"calibration": {...},
 "validation": {...}} with surface_rmse, surface_bias, ... of every group with observations;
 None where a score is not defined), "uncalibrated" (the same for the run folder's own set),
-"evaluations", "planned", "seconds", "threads", "output" and "notes". Releases the GIL while
+"evaluations", "planned", "seconds", "threads", "output", "notes" and "warnings" (why the fit
+may not be believed: validation scores made worse, parameters at a bound). Releases the GIL while
 it runs. Ctrl-C stops the search, writes what was found and raises KeyboardInterrupt.
 Raises InputError for mistakes in the configuration, the run folder or the observations.)");
 }

@@ -51,6 +51,11 @@ def test_calibrate_returns_the_best_set_of_the_log(config):
     assert int(best["index"]) == r["evaluation"]
     assert float(best["wind_factor"]) == r["parameters"]["wind_factor"]
     assert float(best["cal_surface_rmse"]) == pytest.approx(r["scores"]["calibration"]["surface_rmse"], rel=1e-5)
+    # The warnings are the report's.
+    report = (config.parent / "out" / "report.html").read_text(encoding="utf-8")
+    assert report.count('<p class="warning">') == len(r["warnings"])
+    for w in r["warnings"]:
+        assert "<p class=\"warning\">Warning: " + w.replace(">", "&gt;") + "</p>" in report
     # The output folder reproduces the best run with the model program.
     out = config.parent / "out"
     expected = (out / "Temperature.txt").read_bytes()

@@ -30,9 +30,14 @@ def test_the_score_table_gives_the_pairs_of_both_runs(tmp_path):
     done = subprocess.run([str(RUN_DIR / "quarn-calibrate"), "calibrate.yaml"], cwd=tmp_path,
                           stdin=subprocess.DEVNULL, capture_output=True, text=True, check=True)
     lines = done.stdout.splitlines()
+    # Both periods side by side, the validation period first.
+    periods_line = next(line for line in lines if "validation period" in line)
+    assert [p.strip() for p in periods_line.split("|")[1:]] == ["validation period",
+                                                               "calibration period"]
     header = next(line for line in lines if line.startswith("group"))
-    assert header.split() == ["group", "period", "before", "after", "bias", "n", "before", "n",
-                              "after"]
+    assert [cell.split() for cell in header.split("|")] == [
+        ["group"], ["before", "after", "bias", "n", "before", "n", "after"],
+        ["before", "after", "bias", "n", "before", "n", "after"]]
     best_line = next(line for line in lines if line.startswith("best set"))
     best_index = best_line.split("evaluation ")[1].split(",")[0]
     with open(tmp_path / "out" / "evaluations.csv", newline="") as f:
@@ -40,10 +45,12 @@ def test_the_score_table_gives_the_pairs_of_both_runs(tmp_path):
     first = lines.index(header) + 1
     table = {}
     for line in lines[first:]:
-        fields = line.split()
-        if len(fields) != 7:
+        cells = line.split("|")
+        if len(cells) != 3:
             break
-        table[(fields[0], fields[1])] = fields
+        group = cells[0].strip()
+        for period, cell in zip(("validation", "calibration"), cells[1:]):
+            table[(group, period)] = [group, period] + cell.split()
     assert ("profile", "validation") in table and ("mixed_layer", "calibration") in table
     differ = False
     for (group, period), fields in table.items():
