@@ -164,7 +164,9 @@ def test_observations_give_score_columns(table, tmp_path):
     first = names.index("mean_mixed_layer_depth_m") + 1
     assert names[first:first + 5] == ["surface_n", "surface_bias", "surface_rmse",
                                       "surface_mae", "surface_nse"]
-    assert names[-10:] == ["profile_n", "profile_bias", "profile_rmse", "profile_mae",
+    assert names[-4:] == ["stratified_periods", "stratified_start_steps",
+                          "stratified_end_steps", "stratified_days"]
+    assert names[-14:-4] == ["profile_n", "profile_bias", "profile_rmse", "profile_mae",
                            "profile_nse", "thermocline_depth_n", "thermocline_depth_bias",
                            "thermocline_depth_rmse", "thermocline_depth_mae",
                            "thermocline_depth_nse"]

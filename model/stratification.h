@@ -1,0 +1,26 @@
+// The stratified periods of a run: the one rule by which summaries and scripts find them.
+#pragma once
+
+#include <vector>
+
+#include "model/result_sink.h"
+
+namespace quarn {
+
+// A result line is stratified when the water at the top (the mixed layer's temperature, the
+// temperature at depth 0) is at least stratification_min_difference_k warmer than the water
+// at the bottom. A spell of stratified lines (as SummarySink records them) that lasts less
+// than stratified_spell_min_days is a warm afternoon, not a stratified period; spells with
+// less than stratified_gap_days between them are one period (a storm that mixes the lake for
+// some days does not end the summer), from the first one's start to the last one's end, with
+// their greatest difference. A spell the run starts or ends in always counts.
+constexpr double stratification_min_difference_k = 1;
+constexpr double stratified_spell_min_days = 1;
+constexpr double stratified_gap_days = 30;
+
+// The stratified periods of a run's spells (in run order), `time_step_s` seconds a result line,
+// `lines` result lines in the run (for the length of a period the run ends in).
+std::vector<StratifiedPeriod> stratified_periods(const std::vector<StratifiedPeriod>& spells,
+                                                 double time_step_s, long long lines);
+
+}  // namespace quarn
