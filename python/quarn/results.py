@@ -70,17 +70,16 @@ def _line_times(start, step_seconds, lines):
     return out
 
 
-def times(results, start=None, step_seconds=None):
+def times(self, start=None, step_seconds=None):
     """The date-time of every result line: start + (s - 1) * step_seconds, datetime64[ns].
 
     start: as as_datetime64 takes it, by default results.start (ValueError when neither is
-    known); step_seconds: by default the run's time step.
+    known); step_seconds: by default the run's time step. results.times(...) as a method.
     """
-    first = as_datetime64(start) if start is not None else results.start
+    first = as_datetime64(start) if start is not None else self.start
     if first is None:
         raise ValueError("no start date-time: give start= or set results.start")
-    return _line_times(first, _step_seconds(results, step_seconds),
-                       numpy.arange(1, len(results) + 1))
+    return _line_times(first, _step_seconds(self, step_seconds), numpy.arange(1, len(self) + 1))
 
 
 def _depth_label(depth):
@@ -247,6 +246,12 @@ def periods(self, start=None, step_seconds=None):
     return summary_periods(self.summary, first, step_seconds)
 
 
+def _summary_periods(self, start=None, step_seconds=None):
+    """The ice winters and stratified periods as a DataFrame, dated from start= (see
+    quarn.results.summary_periods)."""
+    return summary_periods(self, start, step_seconds)
+
+
 def _get_start(self):
     return self.__dict__.get("_start")
 
@@ -276,4 +281,4 @@ def install():
     results.to_xarray = to_xarray
     results.write_netcdf = write_netcdf
     results.periods = periods
-    _quarn.Summary.periods = summary_periods
+    _quarn.Summary.periods = _summary_periods

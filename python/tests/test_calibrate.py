@@ -1,5 +1,7 @@
-# quarn.calibrate: the same search as quarn-calibrate, its result as a dict.
+# quarn.calibrate: the same search as quarn-calibrate, its result as a typed record that
+# also answers the keys of the dict it was before.
 import csv
+import dataclasses
 import os
 import shutil
 import signal
@@ -7,6 +9,7 @@ import subprocess
 import sys
 import time
 
+import pandas
 import pytest
 
 import quarn
@@ -51,6 +54,22 @@ def test_calibrate_returns_the_best_set_of_the_log(config):
     assert int(best["index"]) == r["evaluation"]
     assert float(best["wind_factor"]) == r["parameters"]["wind_factor"]
     assert float(best["cal_surface_rmse"]) == pytest.approx(r["scores"]["calibration"]["surface_rmse"], rel=1e-5)
+    # The typed result: the same values as attributes, the scores and the log as DataFrames.
+    assert dataclasses.is_dataclass(r) and isinstance(r, quarn.CalibrationResult)
+    assert (r.parameters, r.objective, r.evaluation) == (r["parameters"], r["objective"],
+                                                         r["evaluation"])
+    assert list(r.scores.index) == ["calibration", "validation"]
+    assert r.scores.loc["calibration", "surface_rmse"] == pytest.approx(r.objective)
+    assert r.scores.loc["validation", "surface_n"] == r["scores"]["validation"]["surface_n"]
+    assert "ice_days_rmse" not in r.scores.columns
+    assert r.uncalibrated_scores.loc["calibration", "surface_rmse"] == \
+        pytest.approx(r.uncalibrated_objective)
+    assert r.uncalibrated_parameters == r["uncalibrated"]["parameters"]
+    assert isinstance(r.evaluations, pandas.DataFrame)
+    assert len(r.evaluations) == r.evaluation_count + 1 == len(rows)
+    logged = r.evaluations[r.evaluations["index"] == r.evaluation].iloc[0]
+    assert logged["wind_factor"] == r.parameters["wind_factor"]
+    assert logged["objective"] == pytest.approx(r.objective, rel=1e-9)
     # The output folder reproduces the best run with the model program.
     out = config.parent / "out"
     expected = (out / "Temperature.txt").read_bytes()
