@@ -70,6 +70,11 @@ def test_local_threads_match_the_program(table, tmp_path):
             continue
         assert float(csv["mean_surface_temp_c"][k]) == frame["mean_surface_temp_c"][k]
         assert csv["ice_on_steps"][k] == ";".join(str(s) for s in frame["ice_on_steps"][k])
+        for column in ("stratified_start_steps", "stratified_end_steps"):
+            assert csv[column][k] == ";".join(str(s) for s in frame[column][k])
+        assert [float(d) for d in csv["stratified_days"][k].split(";")] == \
+            frame["stratified_days"][k]
+        assert frame["stratified_periods"][k] == 1
 
 
 def test_a_data_frame_with_a_bad_row_runs_nothing(table, tmp_path):

@@ -121,6 +121,16 @@ def test_netcdf_refuses_links_and_folders(year, tmp_path):
     assert sorted(p.name for p in tmp_path.iterdir()) == ["folder.nc", "input.nc", "link.nc"]
 
 
+def test_a_failed_netcdf_write_keeps_the_file_it_would_replace(year, tmp_path):
+    pytest.importorskip("netCDF4")
+    path = tmp_path / "results.nc"
+    path.write_bytes(b"an earlier file")
+    with pytest.raises(Exception):
+        year.write_netcdf(path, attrs={"nested": {"not": "an attribute"}})
+    assert path.read_bytes() == b"an earlier file"
+    assert [p.name for p in tmp_path.iterdir()] == ["results.nc"]
+
+
 def test_stratified_periods_follow_the_top_and_bottom_columns(year):
     top, bottom = year["MixedLayer"], year["Botmod"]
     stratified = top - bottom >= 1

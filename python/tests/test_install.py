@@ -62,7 +62,7 @@ def check_installed(folder, tmp_path):
 def test_pip_builds_the_module_with_cmake_into_a_prefix(tmp_path):
     """No build given: setup.py configures and builds the _quarn target alone."""
     package = copy_of_the_package(tmp_path)
-    env = dict(os.environ, QUARN_SOURCE_DIR=str(SOURCE), QUARN_BUILD_JOBS="4")
+    env = dict(os.environ, QUARN_SOURCE_DIR=str(SOURCE), QUARN_BUILD_JOBS="2")
     env.pop("QUARN_BUILD_DIR", None)
     pip_install(package, ["--prefix", str(tmp_path / "prefix")], env)
     found = glob.glob(str(tmp_path / "prefix" / "**" / "quarn" / "__init__.py"), recursive=True)
