@@ -182,3 +182,18 @@ def test_batch_summary_has_the_stratified_periods_of_the_run(year):
     assert frame["stratified_start_steps"][0] == [k.start_step for k in p]
     assert frame["stratified_end_steps"][0] == [k.end_step for k in p]
     assert frame["stratified_days"][0] == [k.days for k in p]
+
+
+def test_the_guide_lists_every_column_by_both_names_with_its_units():
+    from conftest import SOURCE
+
+    guide = (SOURCE / "read.me.txt").read_text()
+    table = guide[guide.index("Frames, dates and NetCDF"):guide.index("The dates. A run")]
+    rows = [line.split() for line in table.splitlines() if line.startswith("  ")]
+    for c in quarn.result_columns():
+        words = c["file_name"].split()
+        found = [r for r in rows if r[:len(words) + 1] == words + [c["name"]]]
+        assert len(found) == 1, c["file_name"]
+        row = found[0]
+        if c["units"] != "1":
+            assert row[len(words) + 1] == c["units"].split()[0]
