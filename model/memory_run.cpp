@@ -5,7 +5,6 @@
 
 #include "model/driver.h"
 #include "model/ice_winters.h"
-#include "model/stratification.h"
 
 namespace quarn {
 

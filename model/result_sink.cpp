@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "model/ice_winters.h"
 #include "model/physics/physics_constants.h"
-#include "model/stratification.h"
 
 namespace quarn {
 

@@ -92,7 +92,7 @@ struct IceSeason {
     double max_ice_thickness_m = 0;
 };
 
-// One stratified period of a run (model/stratification.h): result lines as for IceSeason.
+// One stratified period of a run (model/ice_winters.h): result lines as for IceSeason.
 struct StratifiedPeriod {
     long long start_step = -1;    // first stratified line; -1 when the run starts stratified
     long long end_step = -1;      // first line after it not stratified; -1 when the run ends so
@@ -111,7 +111,7 @@ struct RunSummary {
     double mean_mixed_layer_depth_m = 0;
     double max_ice_thickness_m = 0;
     // Every spell of stratified lines as it came (days left 0), and the spells grouped into
-    // stratified periods by stratified_periods (model/stratification.h), filled as `winters`.
+    // stratified periods by stratified_periods (model/ice_winters.h), filled as `winters`.
     std::vector<StratifiedPeriod> stratified_spells;
     std::vector<StratifiedPeriod> stratified;
     double time_step_s = 0;  // seconds a result line, set where `winters` is filled

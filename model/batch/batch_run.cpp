@@ -14,7 +14,6 @@
 #include "model/observations/observation_files.h"
 #include "model/parameter_set.h"
 #include "model/run_lake.h"
-#include "model/stratification.h"
 
 namespace quarn {
 namespace {

@@ -16,22 +16,51 @@
     summary = quarn.batch("runs.csv")   # many lakes: a runs table on all cores or a Dask cluster
 """
 
-from typing import TYPE_CHECKING
-
-from . import _quarn, _signatures
 from ._quarn import (
     FolderRun,
     IceSeason,
     InputError,
     Parameters,
     Results,
-    StratifiedPeriod,
     Summary,
+    calibrate,
+    forcing_columns,
+    parameter_names,
+    read_forcing,
+    read_parameters,
+    run,
+    run_folder,
+    run_summary,
+    write_forcing,
 )
-from . import results as _results
 from .batch import batch
-from .calibration import CalibrationResult, calibrate
-from .results import as_datetime64
+
+__all__ = [
+    "FolderRun",
+    "batch",
+    "IceSeason",
+    "InputError",
+    "Parameters",
+    "Results",
+    "Summary",
+    "calibrate",
+    "forcing_columns",
+    "parameter_names",
+    "read_forcing",
+    "read_parameters",
+    "run",
+    "run_folder",
+    "run_summary",
+    "write_forcing",
+]
+
+# Frames, dates and NetCDF on Results; periods on Summary; the typed calibration result;
+# signatures for inspect.signature and help() on the compiled functions and methods.
+from . import _quarn, _signatures  # noqa: E402
+from . import results as _results  # noqa: E402
+from ._quarn import StratifiedPeriod, result_columns  # noqa: E402
+from .calibration import CalibrationResult, calibrate  # noqa: E402
+from .results import as_datetime64  # noqa: E402
 
 _results.install()
 for _cls in (FolderRun, IceSeason, Parameters, Results, StratifiedPeriod, Summary):
@@ -41,49 +70,12 @@ _signatures.constructor(Parameters, _signatures.inspect.Signature([
     _signatures.inspect.Parameter(_name, _signatures.inspect.Parameter.KEYWORD_ONLY,
                                   default=_value)
     for _name, _value in Parameters().to_dict().items()]))
+# The compiled functions the package exports, wrapped with their signatures (the names stay
+# typed by _quarn.pyi through the imports above).
+for _name in __all__ + ["result_columns"]:
+    _obj = globals().get(_name)
+    if type(_obj).__name__ == "builtin_function_or_method":
+        globals()[_name] = _signatures.function(_obj)
+del _cls, _name, _obj
 
-if TYPE_CHECKING:  # editors read the types of these from _quarn.pyi
-    from ._quarn import (
-        forcing_columns,
-        parameter_names,
-        read_forcing,
-        read_parameters,
-        result_columns,
-        run,
-        run_folder,
-        run_summary,
-        write_forcing,
-    )
-else:  # the same functions, wrapped so that inspect.signature shows their parameters
-    forcing_columns = _signatures.function(_quarn.forcing_columns)
-    parameter_names = _signatures.function(_quarn.parameter_names)
-    read_forcing = _signatures.function(_quarn.read_forcing)
-    read_parameters = _signatures.function(_quarn.read_parameters)
-    result_columns = _signatures.function(_quarn.result_columns)
-    run = _signatures.function(_quarn.run)
-    run_folder = _signatures.function(_quarn.run_folder)
-    run_summary = _signatures.function(_quarn.run_summary)
-    write_forcing = _signatures.function(_quarn.write_forcing)
-
-__all__ = [
-    "CalibrationResult",
-    "FolderRun",
-    "batch",
-    "IceSeason",
-    "InputError",
-    "Parameters",
-    "Results",
-    "StratifiedPeriod",
-    "Summary",
-    "as_datetime64",
-    "calibrate",
-    "forcing_columns",
-    "parameter_names",
-    "read_forcing",
-    "read_parameters",
-    "result_columns",
-    "run",
-    "run_folder",
-    "run_summary",
-    "write_forcing",
-]
+__all__ += ["CalibrationResult", "StratifiedPeriod", "as_datetime64", "result_columns"]

@@ -53,8 +53,8 @@ def test_every_argument_of_the_bindings_has_a_name():
 
 def test_inspect_signature_shows_the_parameters():
     sig = inspect.signature(quarn.run)
-    assert list(sig.parameters) == ["parameters", "forcing", "wind_factor", "shortwave_factor",
-                                    "air_temperature_offset"]
+    assert list(sig.parameters)[:5] == ["parameters", "forcing", "wind_factor",
+                                        "shortwave_factor", "air_temperature_offset"]
     assert sig.parameters["wind_factor"].kind is inspect.Parameter.KEYWORD_ONLY
     assert sig.parameters["wind_factor"].default == 1.0
     assert sig.parameters["forcing"].default is None

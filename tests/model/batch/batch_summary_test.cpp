@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "model/stratification.h"
-
 namespace quarn {
 namespace {
 
