@@ -29,7 +29,8 @@ class CalibrationResult:
     surface_n, surface_bias, ...; NaN where a score is not defined), uncalibrated_parameters,
     uncalibrated_objective and uncalibrated_scores (the same for the run folder's own set),
     evaluations (evaluations.csv as a DataFrame: one row per evaluation, the uncalibrated run
-    first), evaluation_count, planned, seconds, threads, output (the output folder) and notes.
+    first), evaluation_count, planned, seconds, threads, output (the output folder), notes and
+    warnings (the console's warning lines, where the calibration gives them).
 
     Key access gives the dict earlier versions returned: r["parameters"], r["objective"],
     r["scores"]["calibration"]["surface_rmse"], r["evaluations"] (the count), r["uncalibrated"].
@@ -49,6 +50,7 @@ class CalibrationResult:
     threads: int
     output: str
     notes: List[str]
+    warnings: List[str]
     raw: Dict[str, Any] = dataclasses.field(repr=False)
 
     def __getitem__(self, key):
@@ -101,5 +103,6 @@ def calibrate(config_path, *, threads=None, evaluations=None, seed=None, output=
         threads=raw["threads"],
         output=raw["output"],
         notes=list(raw["notes"]),
+        warnings=list(raw.get("warnings", [])),
         raw=raw,
     )

@@ -54,22 +54,6 @@ def test_calibrate_returns_the_best_set_of_the_log(config):
     assert int(best["index"]) == r["evaluation"]
     assert float(best["wind_factor"]) == r["parameters"]["wind_factor"]
     assert float(best["cal_surface_rmse"]) == pytest.approx(r["scores"]["calibration"]["surface_rmse"], rel=1e-5)
-    # The typed result: the same values as attributes, the scores and the log as DataFrames.
-    assert dataclasses.is_dataclass(r) and isinstance(r, quarn.CalibrationResult)
-    assert (r.parameters, r.objective, r.evaluation) == (r["parameters"], r["objective"],
-                                                         r["evaluation"])
-    assert list(r.scores.index) == ["calibration", "validation"]
-    assert r.scores.loc["calibration", "surface_rmse"] == pytest.approx(r.objective)
-    assert r.scores.loc["validation", "surface_n"] == r["scores"]["validation"]["surface_n"]
-    assert "ice_days_rmse" not in r.scores.columns
-    assert r.uncalibrated_scores.loc["calibration", "surface_rmse"] == \
-        pytest.approx(r.uncalibrated_objective)
-    assert r.uncalibrated_parameters == r["uncalibrated"]["parameters"]
-    assert isinstance(r.evaluations, pandas.DataFrame)
-    assert len(r.evaluations) == r.evaluation_count + 1 == len(rows)
-    logged = r.evaluations[r.evaluations["index"] == r.evaluation].iloc[0]
-    assert logged["wind_factor"] == r.parameters["wind_factor"]
-    assert logged["objective"] == pytest.approx(r.objective, rel=1e-9)
     # The output folder reproduces the best run with the model program.
     out = config.parent / "out"
     expected = (out / "Temperature.txt").read_bytes()
@@ -80,6 +64,30 @@ def test_calibrate_returns_the_best_set_of_the_log(config):
     subprocess.run([str(RUN_DIR / "1qn")], cwd=rerun, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, check=True)
     assert (rerun / "Temperature.txt").read_bytes() == expected
+
+
+def test_calibrate_returns_a_typed_result_with_data_frames(config, tmp_path):
+    r = quarn.calibrate(config, evaluations=20, output=tmp_path / "typed")
+    assert dataclasses.is_dataclass(r) and isinstance(r, quarn.CalibrationResult)
+    assert (r.parameters, r.objective, r.evaluation) == (r["parameters"], r["objective"],
+                                                         r["evaluation"])
+    assert list(r.scores.index) == ["calibration", "validation"]
+    assert r.scores.loc["calibration", "surface_rmse"] == pytest.approx(r.objective)
+    assert r.scores.loc["validation", "surface_n"] == r["scores"]["validation"]["surface_n"]
+    assert "ice_days_rmse" not in r.scores.columns  # only groups with observations
+    assert r.uncalibrated_scores.loc["calibration", "surface_rmse"] == \
+        pytest.approx(r.uncalibrated_objective)
+    assert r.uncalibrated_parameters == r["uncalibrated"]["parameters"]
+    assert r.evaluation_count == r["evaluations"] == 20
+    with open(tmp_path / "typed" / "evaluations.csv") as f:
+        rows = list(csv.DictReader(f))
+    assert isinstance(r.evaluations, pandas.DataFrame)
+    assert len(r.evaluations) == r.evaluation_count + 1 == len(rows)
+    assert list(r.evaluations.columns) == list(rows[0])
+    logged = r.evaluations[r.evaluations["index"] == r.evaluation].iloc[0]
+    assert logged["wind_factor"] == r.parameters["wind_factor"]
+    assert logged["objective"] == pytest.approx(r.objective, rel=1e-9)
+    assert r.output == r["output"] and (tmp_path / "typed" / "report.html").exists()
 
 
 def test_overrides_and_threads(config, tmp_path):
