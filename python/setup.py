@@ -1,9 +1,10 @@
 """Builds the compiled module quarn._quarn with the project's CMake build.
 
 The module comes from, in this order:
-  QUARN_BUILD_DIR   an existing CMake build folder of the project: its _quarn target is
-                    brought up to date there (cmake --build DIR --target _quarn) and copied;
-  otherwise         a Release build of the _quarn target alone in setuptools' build_temp
+  QUARN_BUILD_DIR   an existing CMake build folder of the project: its module and type
+                    stubs are brought up to date there (cmake --build DIR --target
+                    quarn_python_stubs, which builds _quarn first) and copied;
+  otherwise         a Release build of the module and its stubs alone in setuptools' build_temp
                     folder, configured from the source tree above this folder (or
                     QUARN_SOURCE_DIR) without the front end, tests and benchmarks.
 QUARN_BUILD_JOBS sets the parallel jobs (default 4). Nothing is downloaded.
@@ -38,8 +39,8 @@ class CMakeBuild(build_ext):
                             "-DQUARN_BUILD_GUI=OFF", "-DQUARN_BUILD_TESTS=OFF",
                             "-DQUARN_BUILD_BENCH=OFF", "-DQUARN_BUILD_PYTHON=ON",
                             f"-DPython3_EXECUTABLE={sys.executable}"], check=True)
-        subprocess.run(["cmake", "--build", build_dir, "--target", "_quarn", "-j", jobs],
-                       check=True)
+        subprocess.run(["cmake", "--build", build_dir, "--target", "quarn_python_stubs",
+                        "-j", jobs], check=True)
         built = glob.glob(os.path.join(build_dir, "python", "quarn", "_quarn*.so"))
         if len(built) != 1:
             raise RuntimeError(f"quarn: expected one _quarn module in {build_dir}/python/quarn, "
@@ -47,6 +48,9 @@ class CMakeBuild(build_ext):
         target = self.get_ext_fullpath(ext.name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copyfile(built[0], target)
+        # The stubs the build wrote from the module, beside it in the package.
+        shutil.copyfile(os.path.join(build_dir, "python", "quarn", "_quarn.pyi"),
+                        os.path.join(os.path.dirname(target), "_quarn.pyi"))
 
 
 setup(ext_modules=[Extension("quarn._quarn", sources=[])], cmdclass={"build_ext": CMakeBuild})

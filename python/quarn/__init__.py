@@ -68,7 +68,7 @@ for _cls in (FolderRun, IceSeason, Parameters, Results, StratifiedPeriod, Summar
 # Parameters(**values): every line's name a keyword, with the front end's default.
 _signatures.constructor(Parameters, _signatures.inspect.Signature([
     _signatures.inspect.Parameter(_name, _signatures.inspect.Parameter.KEYWORD_ONLY,
-                                  default=_value)
+                                  default=_value, annotation=type(_value))
     for _name, _value in Parameters().to_dict().items()]))
 # The compiled functions the package exports, wrapped with their signatures (the names stay
 # typed by _quarn.pyi through the imports above).

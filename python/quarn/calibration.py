@@ -75,18 +75,20 @@ def _evaluations_frame(output):
     return pandas.read_csv(path)
 
 
-def calibrate(config_path, *, threads=None, evaluations=None, seed=None, output=None):
+def calibrate(config_path, *, threads=None, evaluations=None, seed=None, output=None,
+              **options):
     """Runs the calibration a YAML configuration describes, exactly as quarn-calibrate does,
     and fills its output folder (par.inf and the forcing file of the best set with their
     result files, evaluations.csv, report.html). Returns a CalibrationResult.
 
     threads, evaluations, seed and output replace the configuration's values when given
-    (output as a path from the current folder). Releases the GIL while it runs. Ctrl-C stops
+    (output as a path from the current folder); further keyword options go to the compiled
+    calibration as they are. Releases the GIL while it runs. Ctrl-C stops
     the search, writes what was found and raises KeyboardInterrupt. Raises InputError for
     mistakes in the configuration, the run folder or the observations.
     """
     raw = _quarn.calibrate(config_path, threads=threads, evaluations=evaluations, seed=seed,
-                           output=output)
+                           output=output, **options)
     uncalibrated = raw["uncalibrated"]
     return CalibrationResult(
         parameters=dict(raw.get("parameters", {})),

@@ -17,12 +17,15 @@ from . import _quarn
 
 __all__ = ["as_datetime64", "times"]
 
+# A date-time as start= takes it: numpy.datetime64, pandas.Timestamp, datetime.datetime or
+# date, ISO 8601 text; None for none (annotations are text: the stubs name the types).
+
 _COLUMNS = _quarn.result_columns()
 _BY_FILE_NAME = {c["file_name"]: c for c in _COLUMNS}
 _TEMPERATURE = {"units": "degrees_Celsius", "long_name": "water temperature"}
 
 
-def as_datetime64(start):
+def as_datetime64(start: "DateTime") -> "Optional[numpy.datetime64]":
     """The date-time `start` as a numpy.datetime64 in nanoseconds, or None for None.
 
     Takes a numpy.datetime64, a pandas Timestamp, a datetime.datetime or date, or ISO 8601
@@ -70,7 +73,8 @@ def _line_times(start, step_seconds, lines):
     return out
 
 
-def times(self, start=None, step_seconds=None):
+def times(self, start: "DateTime" = None,
+          step_seconds: "Optional[float]" = None) -> "numpy.ndarray":
     """The date-time of every result line: start + (s - 1) * step_seconds, datetime64[ns].
 
     start: as as_datetime64 takes it, by default results.start (ValueError when neither is
@@ -93,7 +97,9 @@ def _checked_depths(depths):
     return depths
 
 
-def to_pandas(self, names="snake", start=None, step_seconds=None, depths=None):
+def to_pandas(self, names: "Literal['snake', 'file']" = "snake", start: "DateTime" = None,
+              step_seconds: "Optional[float]" = None,
+              depths: "Optional[Sequence[float]]" = None) -> "pandas.DataFrame":
     """The result columns as a pandas DataFrame.
 
     names: "snake" (default) for the snake_case names of quarn.result_columns()
@@ -125,7 +131,8 @@ def to_pandas(self, names="snake", start=None, step_seconds=None, depths=None):
     return pandas.DataFrame(data, index=index)
 
 
-def to_xarray(self, start=None, step_seconds=None, depths=None):
+def to_xarray(self, start: "DateTime" = None, step_seconds: "Optional[float]" = None,
+              depths: "Optional[Sequence[float]]" = None) -> "xarray.Dataset":
     """The results as an xarray Dataset, CF-1.8 attributes on every variable.
 
     Each result column (but step) is a variable by its snake_case name with units,
@@ -173,7 +180,10 @@ def _refuse_target(path):
         raise ValueError(f"{path}: exists and is not a regular file")
 
 
-def write_netcdf(self, path, start=None, step_seconds=None, depths=None, attrs=None):
+def write_netcdf(self, path: "Union[str, os.PathLike]", start: "DateTime" = None,
+                 step_seconds: "Optional[float]" = None,
+                 depths: "Optional[Sequence[float]]" = None,
+                 attrs: "Optional[Dict[str, Any]]" = None) -> None:
     """Writes to_xarray's Dataset as a NetCDF-4 file (netCDF4 engine), replacing `path` in
     one piece (a failed write leaves no file behind).
 
@@ -204,7 +214,8 @@ def write_netcdf(self, path, start=None, step_seconds=None, depths=None, attrs=N
         raise
 
 
-def summary_periods(summary, start=None, step_seconds=None):
+def summary_periods(summary: "Summary", start: "DateTime" = None,
+                    step_seconds: "Optional[float]" = None) -> "pandas.DataFrame":
     """The ice winters and stratified periods of a Summary as a pandas DataFrame.
 
     One row per period, in run order within each kind: kind ("ice" or "stratified"),
@@ -238,7 +249,8 @@ def summary_periods(summary, start=None, step_seconds=None):
     return frame
 
 
-def periods(self, start=None, step_seconds=None):
+def periods(self, start: "DateTime" = None,
+            step_seconds: "Optional[float]" = None) -> "pandas.DataFrame":
     """summary_periods of this run's summary, dated from start= or results.start."""
     first = as_datetime64(start) if start is not None else self.start
     if step_seconds is None:
@@ -246,13 +258,14 @@ def periods(self, start=None, step_seconds=None):
     return summary_periods(self.summary, first, step_seconds)
 
 
-def _summary_periods(self, start=None, step_seconds=None):
+def _summary_periods(self, start: "DateTime" = None,
+                     step_seconds: "Optional[float]" = None) -> "pandas.DataFrame":
     """The ice winters and stratified periods as a DataFrame, dated from start= (see
     quarn.results.summary_periods)."""
     return summary_periods(self, start, step_seconds)
 
 
-def _get_start(self):
+def _get_start(self) -> "Optional[numpy.datetime64]":
     return self.__dict__.get("_start")
 
 
@@ -260,7 +273,7 @@ def _set_start(self, value):
     self.__dict__["_start"] = as_datetime64(value)
 
 
-def _get_step_seconds(self):
+def _get_step_seconds(self) -> float:
     return self.__dict__.get("_step_seconds", self.summary.time_step_s)
 
 

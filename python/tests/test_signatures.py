@@ -1,7 +1,8 @@
 # The compiled module's signatures as inspect.signature and help() show them, and the type
-# stubs editors read, against the module itself.
+# stubs the build writes for editors, against the module itself.
 import ast
 import inspect
+import pathlib
 
 import pytest
 
@@ -9,7 +10,7 @@ import quarn
 from quarn import _quarn, _signatures
 from conftest import SOURCE
 
-STUB = SOURCE / "python" / "quarn" / "_quarn.pyi"
+STUB = pathlib.Path(quarn.__file__).parent / "_quarn.pyi"
 
 
 def stub_tree():
@@ -45,6 +46,8 @@ def test_every_argument_of_the_bindings_has_a_name():
         obj = getattr(_quarn, name)
         members = vars(obj).items() if isinstance(obj, type) else [(name, obj)]
         for member_name, member in members:
+            if member_name.startswith("__"):  # operators: (self, other)
+                continue
             doc = getattr(member, "__doc__", None) or ""
             if callable(member) and "arg0" in doc.split("\n")[0]:
                 unnamed.append(f"{name}.{member_name}")
@@ -77,22 +80,18 @@ def test_the_stubs_name_what_the_module_has_with_the_same_parameters():
     public = {n for n in dir(_quarn) if not n.startswith("_")}
     assert set(functions) | set(classes) == public
     for name, fn in functions.items():
-        runtime = getattr(quarn, name, None) or getattr(_quarn, name)
-        assert stub_parameters(fn) == runtime_parameters(runtime), name
+        assert stub_parameters(fn) == runtime_parameters(getattr(_quarn, name)), name
     for name, cls in classes.items():
         runtime_class = getattr(quarn, name)
         for member in cls.body:
-            if isinstance(member, ast.FunctionDef):
-                is_property = any(getattr(d, "id", "") == "property" for d in member.decorator_list)
+            if isinstance(member, ast.FunctionDef) and member.name != "__init__":
                 runtime = getattr(runtime_class, member.name)
-                if is_property:
-                    assert isinstance(runtime, property), f"{name}.{member.name}"
-                elif member.name != "__init__":
-                    assert stub_parameters(member) == runtime_parameters(runtime), \
-                        f"{name}.{member.name}"
+                if isinstance(runtime, property):
+                    continue
+                assert stub_parameters(member) == runtime_parameters(runtime), \
+                    f"{name}.{member.name}"
             elif isinstance(member, ast.AnnAssign):
-                assert hasattr(runtime_class, member.target.id) or name == "InputError", \
-                    f"{name}.{member.target.id}"
+                assert name == "InputError" or hasattr(runtime_class, member.target.id)
         public_members = {m for m in dir(runtime_class) if not m.startswith("_")}
         stubbed = {m.name for m in cls.body if isinstance(m, ast.FunctionDef)} | \
             {m.target.id for m in cls.body if isinstance(m, ast.AnnAssign)}
@@ -100,7 +99,24 @@ def test_the_stubs_name_what_the_module_has_with_the_same_parameters():
             assert public_members <= stubbed, f"{name}: {sorted(public_members - stubbed)}"
 
 
+@pytest.mark.parametrize("line", [
+    "def run(parameters: Parameters, forcing: object = None, *, wind_factor: float = 1.0,",
+    "def read_parameters(path: os.PathLike) -> Parameters: ...",
+    "    def temperature_at(self, depths: List[float], frame: bool = False) -> object: ...",
+    "    def seasons(self) -> List[IceSeason]: ...",
+    "    step_count: int",
+    "    fetch: float",
+    "    forcing_file: str",
+    "    def start(self) -> Optional[numpy.datetime64]: ...",
+    "    def to_pandas(self, names: Literal['snake', 'file'] = 'snake', start: DateTime = None,",
+    "class InputError(ValueError):",
+])
+def test_the_stubs_carry_the_types(line):
+    text = STUB.read_text()
+    assert any(l.startswith(line) for l in text.splitlines()), line
+
+
 def test_the_package_ships_its_stubs_and_marker():
-    folder = SOURCE / "python" / "quarn"
-    assert (folder / "py.typed").is_file()
+    assert (SOURCE / "python" / "quarn" / "py.typed").is_file()
+    assert (STUB.parent / "py.typed").is_file()
     compile(STUB.read_text(), str(STUB), "exec")
