@@ -63,8 +63,9 @@ from .calibration import CalibrationResult, calibrate  # noqa: E402
 from .results import as_datetime64  # noqa: E402
 
 _results.install()
-for _cls in (FolderRun, IceSeason, Parameters, Results, StratifiedPeriod, Summary):
-    _signatures.methods(_cls)
+for _cls in vars(_quarn).values():  # every compiled class
+    if isinstance(_cls, type) and not issubclass(_cls, BaseException):
+        _signatures.methods(_cls)
 # Parameters(**values): every line's name a keyword, with the front end's default.
 _signatures.constructor(Parameters, _signatures.inspect.Signature([
     _signatures.inspect.Parameter(_name, _signatures.inspect.Parameter.KEYWORD_ONLY,

@@ -82,7 +82,7 @@ def test_the_stubs_name_what_the_module_has_with_the_same_parameters():
     for name, fn in functions.items():
         assert stub_parameters(fn) == runtime_parameters(getattr(_quarn, name)), name
     for name, cls in classes.items():
-        runtime_class = getattr(quarn, name)
+        runtime_class = getattr(_quarn, name)
         for member in cls.body:
             if isinstance(member, ast.FunctionDef) and member.name != "__init__":
                 runtime = getattr(runtime_class, member.name)
