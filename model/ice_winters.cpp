@@ -1,4 +1,4 @@
-// Ice spells grouped into winters.
+// Ice spells grouped into winters, stratified spells into periods.
 #include "model/ice_winters.h"
 
 #include <algorithm>
@@ -54,6 +54,33 @@ std::vector<IceSeason> ice_spells(const std::vector<double>& ice_thickness_m) {
         previous = ice;
     }
     return spells;
+}
+
+std::vector<StratifiedPeriod> stratified_periods(const std::vector<StratifiedPeriod>& spells,
+                                                 double time_step_s, long long lines) {
+    std::vector<StratifiedPeriod> periods;
+    for (const StratifiedPeriod& spell : spells) {
+        const bool complete = spell.start_step > 0 && spell.end_step > 0;
+        if (complete &&
+            days_between(spell.start_step, spell.end_step, time_step_s) < stratified_spell_min_days)
+            continue;
+        if (!periods.empty()) {
+            StratifiedPeriod& p = periods.back();
+            if (p.end_step > 0 &&
+                days_between(p.end_step, spell.start_step, time_step_s) < stratified_gap_days) {
+                p.end_step = spell.end_step;
+                p.max_difference_c = std::max(p.max_difference_c, spell.max_difference_c);
+                continue;
+            }
+        }
+        periods.push_back(spell);
+    }
+    for (StratifiedPeriod& p : periods) {
+        const long long from = p.start_step > 0 ? p.start_step : 1;
+        const long long to = p.end_step > 0 ? p.end_step : lines + 1;
+        p.days = days_between(from, to, time_step_s);
+    }
+    return periods;
 }
 
 }  // namespace quarn

@@ -44,6 +44,9 @@ MemoryRun run_source(const LakeParameters& params, const PhysicsOptions& physics
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.summary = summary.summary();
     run.summary.winters = ice_winters(run.summary.seasons, params.time_step);
+    run.summary.stratified =
+        stratified_periods(run.summary.stratified_spells, params.time_step, run.summary.steps);
+    run.summary.time_step_s = params.time_step;
     run.lake_depth_m = params.lake_depth;
     run.warnings = std::move(warnings.messages);
     return run;

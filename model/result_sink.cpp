@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "model/ice_winters.h"
 #include "model/physics/physics_constants.h"
 
 namespace quarn {
@@ -42,13 +43,42 @@ const std::vector<std::string>& result_column_names() {
     return names;
 }
 
+const std::vector<ResultColumnInfo>& result_columns() {
+    static const std::vector<ResultColumnInfo> columns{
+        {"step", "step", "1", "result line: the state at the start of this step"},
+        {"Surfmod", "surface_temp", "degrees_Celsius",
+         "lake surface temperature (of the ice or snow under ice)"},
+        {"Meanmod", "mean_temp", "degrees_Celsius", "mean water temperature"},
+        {"Botmod", "bottom_temp", "degrees_Celsius", "water temperature at the bottom"},
+        {"Temperature.Botsedmax", "sediment_temp", "degrees_Celsius",
+         "temperature at the base of the upper sediment layer"},
+        {"MixedLayer", "mixed_layer_temp", "degrees_Celsius", "mixed layer temperature"},
+        {"Ice Tempr", "ice_surface_temp", "degrees_Celsius", "ice surface temperature"},
+        {"Mixlayer", "mixed_layer_depth", "m", "mixed layer depth"},
+        {"Ice", "ice_height", "m", "ice thickness"},
+        {"Snow", "snow_height", "m", "snow thickness on the ice"},
+        {"Depth.Botsedmax", "sediment_depth", "m",
+         "depth of the upper sediment layer below the lake bottom"},
+        {"LW Net", "longwave_net", "W m-2", "net long-wave radiation, positive into the lake"},
+        {"Sensible", "sensible_heat_flux", "W m-2", "sensible heat flux, positive into the lake"},
+        {"Latent", "latent_heat_flux", "W m-2", "latent heat flux, positive into the lake"},
+        {"Total", "surface_heat_flux", "W m-2",
+         "non-solar surface heat flux, positive into the lake"},
+        {"SW Net", "shortwave_in", "W m-2", "incoming short-wave (global) radiation"}};
+    return columns;
+}
+
 std::vector<double> result_column(const ColumnSink& sink, std::string_view name) {
     const auto& names = result_column_names();
+    const auto& infos = result_columns();
     const auto at = std::find(names.begin(), names.end(), name);
-    if (at == names.end()) {
+    const auto alias = std::find_if(infos.begin(), infos.end(),
+                                    [&](const ResultColumnInfo& c) { return c.name == name; });
+    if (at == names.end() && alias == infos.end()) {
         throw std::invalid_argument("unknown result column \"" + std::string(name) + "\"");
     }
-    const int column = static_cast<int>(at - names.begin());
+    const int column =
+        static_cast<int>(at != names.end() ? at - names.begin() : alias - infos.begin());
     const std::size_t n = sink.states.size();
     std::vector<double> out(n);
     constexpr double k = physics::freezing_temp;
@@ -139,6 +169,20 @@ void SummarySink::step(long long index, const LakeState& start, const StepFluxes
         s_.max_ice_thickness_m = std::max(s_.max_ice_thickness_m, start.ice_thickness);
     }
     under_ice_ = ice;
+    const double difference = start.mixed_layer_temp - start.bottom_temp;
+    const bool stratified = difference >= stratification_min_difference_k;
+    if (stratified && !stratified_) {
+        StratifiedPeriod spell;
+        spell.start_step = s_.steps == 0 ? -1 : line;
+        s_.stratified_spells.push_back(spell);
+    } else if (!stratified && stratified_) {
+        s_.stratified_spells.back().end_step = line;
+    }
+    if (stratified) {
+        StratifiedPeriod& spell = s_.stratified_spells.back();
+        spell.max_difference_c = std::max(spell.max_difference_c, difference);
+    }
+    stratified_ = stratified;
     ++s_.steps;
 }
 

@@ -63,9 +63,21 @@ public:
 // sediment column "Botsedmax"; here the file name tells them apart.
 const std::vector<std::string>& result_column_names();
 
+// A result column as scripts and standard files (CSV with named columns, NetCDF) name it:
+// `name` in snake_case (the file header `file_name` is its alias), its `units` as UDUNITS
+// and CF attributes write them, and a `long_name`. In file order, one per
+// result_column_names().
+struct ResultColumnInfo {
+    const char* file_name;
+    const char* name;
+    const char* units;
+    const char* long_name;
+};
+const std::vector<ResultColumnInfo>& result_columns();
+
 // One column in the units and signs of the files (degrees C, m, W/m2 with sensible and latent
-// positive into the lake, "step" from 1), not rounded. std::invalid_argument for an unknown
-// name.
+// positive into the lake, "step" from 1), not rounded. `name` is a file name or its snake_case
+// name (result_columns()). std::invalid_argument for an unknown name.
 std::vector<double> result_column(const ColumnSink& sink, std::string_view name);
 
 // Writes the steps of `sink` as the three result files in `folder`, exactly as a
@@ -80,6 +92,14 @@ struct IceSeason {
     double max_ice_thickness_m = 0;
 };
 
+// One stratified period of a run (model/ice_winters.h): result lines as for IceSeason.
+struct StratifiedPeriod {
+    long long start_step = -1;    // first stratified line; -1 when the run starts stratified
+    long long end_step = -1;      // first line after it not stratified; -1 when the run ends so
+    double days = 0;              // its length; an open end counts from line 1 / to the run's end
+    double max_difference_c = 0;  // greatest top-minus-bottom water temperature difference
+};
+
 struct RunSummary {
     long long steps = 0;
     std::vector<IceSeason> seasons;  // every spell of ice, skins of an hour too
@@ -90,6 +110,11 @@ struct RunSummary {
     double mean_surface_temp_c = 0;
     double mean_mixed_layer_depth_m = 0;
     double max_ice_thickness_m = 0;
+    // Every spell of stratified lines as it came (days left 0), and the spells grouped into
+    // stratified periods by stratified_periods (model/ice_winters.h), filled as `winters`.
+    std::vector<StratifiedPeriod> stratified_spells;
+    std::vector<StratifiedPeriod> stratified;
+    double time_step_s = 0;  // seconds a result line, set where `winters` is filled
 };
 
 // A summary kept step by step without any per-step data. Ice is present on a line when
@@ -105,6 +130,7 @@ private:
     double surface_sum_ = 0;
     double depth_sum_ = 0;
     bool under_ice_ = false;
+    bool stratified_ = false;
 };
 
 // Forwards every step to each sink in order. Keeps the pointers (not owned); the sinks must

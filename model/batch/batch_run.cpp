@@ -187,6 +187,9 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         }
         record.summary = summary.summary();
         record.winters = ice_winters(record.summary.seasons, params.time_step);
+        record.summary.stratified = stratified_periods(record.summary.stratified_spells,
+                                                       params.time_step, record.summary.steps);
+        record.summary.time_step_s = params.time_step;
         if (record.ok && observations) {
             record.scores = score_matches(match_observations(*observations, columns->columns));
             record.scored = true;

@@ -13,8 +13,8 @@ namespace {
 
 constexpr const char* list_separator = ";";
 
-template <class Value>
-std::string joined(const std::vector<IceSeason>& seasons, Value value) {
+template <class Season, class Value>
+std::string joined(const std::vector<Season>& seasons, Value value) {
     std::string s;
     for (std::size_t k = 0; k < seasons.size(); ++k) {
         if (k > 0) s += list_separator;
@@ -50,6 +50,8 @@ std::vector<std::string> summary_header(bool scores) {
                                     "mean_mixed_layer_depth_m"};
     if (scores)
         for (const ScoreName& name : all_score_names()) header.push_back(score_name_text(name));
+    header.insert(header.end(), {"stratified_periods", "stratified_start_steps",
+                                 "stratified_end_steps", "stratified_days"});
     return header;
 }
 
@@ -79,11 +81,22 @@ std::vector<std::string> summary_fields(const BatchRecord& r, bool scores) {
     fields.push_back(number_text(s.max_surface_temp_c));
     fields.push_back(number_text(s.mean_surface_temp_c));
     fields.push_back(number_text(s.mean_mixed_layer_depth_m));
-    if (scores && r.scored)
-        for (const ScoreName& name : all_score_names()) {
-            const double v = score_value(r.scores, name);
-            fields.push_back(name.kind == ScoreKind::n ? std::to_string(long(v)) : number_text(v));
-        }
+    if (scores) {
+        const std::size_t first_score = fields.size();
+        if (r.scored)
+            for (const ScoreName& name : all_score_names()) {
+                const double v = score_value(r.scores, name);
+                fields.push_back(name.kind == ScoreKind::n ? std::to_string(long(v))
+                                                           : number_text(v));
+            }
+        fields.resize(first_score + all_score_names().size());
+    }
+    using Period = StratifiedPeriod;
+    const std::vector<Period>& p = s.stratified;
+    fields.push_back(std::to_string(p.size()));
+    fields.push_back(joined(p, [](const Period& k) { return std::to_string(k.start_step); }));
+    fields.push_back(joined(p, [](const Period& k) { return std::to_string(k.end_step); }));
+    fields.push_back(joined(p, [](const Period& k) { return number_text(k.days); }));
     fields.resize(width);
     return fields;
 }

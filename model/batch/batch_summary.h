@@ -15,7 +15,9 @@ namespace quarn {
 // ice-off lines and greatest thickness of each winter as lists separated by ";"), the
 // greatest ice thickness, the greatest and mean surface temperature and the mean mixed-layer
 // depth; with `scores`, then every skill score by its name (all_score_names(): surface_n,
-// surface_bias, ..., ice_thickness_nse).
+// surface_bias, ..., ice_thickness_nse); last the stratified periods (model/ice_winters.h:
+// count, then the start lines, end lines and lengths in days of each as lists separated by
+// ";"), at the end so that the columns before keep their places.
 std::vector<std::string> summary_header(bool scores = false);
 
 // The record's status: "ok", "failed", or "no_steps" for a run that went through without a

@@ -22,9 +22,10 @@ std::vector<CsvRecord> records_of(
     return records;
 }
 
-py::list integer_list(const std::vector<IceSeason>& winters, long long IceSeason::*field) {
+template <class Season, class Field>
+py::list field_list(const std::vector<Season>& seasons, Field Season::*field) {
     py::list list;
-    for (const IceSeason& w : winters) list.append(w.*field);
+    for (const Season& w : seasons) list.append(w.*field);
     return list;
 }
 
@@ -40,8 +41,8 @@ py::dict record_dict(const BatchRecord& r) {
     d["seconds"] = r.seconds;
     if (!r.ok) return d;
     d["ice_winters"] = r.winters.size();
-    d["ice_on_steps"] = integer_list(r.winters, &IceSeason::on_step);
-    d["ice_off_steps"] = integer_list(r.winters, &IceSeason::off_step);
+    d["ice_on_steps"] = field_list(r.winters, &IceSeason::on_step);
+    d["ice_off_steps"] = field_list(r.winters, &IceSeason::off_step);
     py::list thickness;
     for (const IceSeason& w : r.winters) thickness.append(w.max_ice_thickness_m);
     d["winter_max_ice_thickness_m"] = thickness;
@@ -57,6 +58,11 @@ py::dict record_dict(const BatchRecord& r) {
             else
                 d[py::str(score_name_text(name))] = v;
         }
+    const std::vector<StratifiedPeriod>& periods = r.summary.stratified;
+    d["stratified_periods"] = periods.size();
+    d["stratified_start_steps"] = field_list(periods, &StratifiedPeriod::start_step);
+    d["stratified_end_steps"] = field_list(periods, &StratifiedPeriod::end_step);
+    d["stratified_days"] = field_list(periods, &StratifiedPeriod::days);
     return d;
 }
 

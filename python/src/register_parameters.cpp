@@ -82,10 +82,12 @@ Parameters(**values) starts from the front end's defaults.)");
             "Every value by name, in line order.")
         .def_readonly("path", &ParameterSet::path, "The file the values were read from.")
         .def("__copy__", [](const ParameterSet& set) { return set; })
-        .def("__eq__",
-             [](const ParameterSet& a, const ParameterSet& b) {
-                 return parameter_set_text(a) == parameter_set_text(b);
-             })
+        .def(
+            "__eq__",
+            [](const ParameterSet& a, const ParameterSet& b) {
+                return parameter_set_text(a) == parameter_set_text(b);
+            },
+            py::arg("other"))
         .def("__repr__", [](const ParameterSet& set) {
             std::string s = "quarn.Parameters(";
             bool first = true;

@@ -71,6 +71,24 @@ void register_results(py::module_& m) {
                    ", off_step=" + std::to_string(s.off_step) +
                    ", max_ice_thickness_m=" + std::to_string(s.max_ice_thickness_m) + ")";
         });
+    py::class_<StratifiedPeriod>(m, "StratifiedPeriod", R"(One stratified period: result lines.
+
+A line is stratified when the top of the water (the mixed layer) is at least 1 degree C
+warmer than the bottom; spells shorter than a day are left out and spells less than 30
+days apart are one period.)")
+        .def_readonly("start_step", &StratifiedPeriod::start_step,
+                      "First stratified line; -1 when the run starts stratified.")
+        .def_readonly("end_step", &StratifiedPeriod::end_step,
+                      "First line after it not stratified; -1 when the run ends stratified.")
+        .def_readonly("days", &StratifiedPeriod::days,
+                      "Its length in days (an open end counted from line 1 or to the run's end).")
+        .def_readonly("max_difference_c", &StratifiedPeriod::max_difference_c,
+                      "The greatest top-minus-bottom difference in it, degrees C.")
+        .def("__repr__", [](const StratifiedPeriod& p) {
+            return "quarn.StratifiedPeriod(start_step=" + std::to_string(p.start_step) +
+                   ", end_step=" + std::to_string(p.end_step) + ", days=" + std::to_string(p.days) +
+                   ")";
+        });
     py::class_<RunSummary>(m, "Summary", "A run's summary; result lines count from 1.")
         .def_readonly("steps", &RunSummary::steps)
         .def_readonly("seasons", &RunSummary::winters,
@@ -83,6 +101,12 @@ void register_results(py::module_& m) {
         .def_readonly("mean_surface_temp_c", &RunSummary::mean_surface_temp_c)
         .def_readonly("mean_mixed_layer_depth_m", &RunSummary::mean_mixed_layer_depth_m)
         .def_readonly("max_ice_thickness_m", &RunSummary::max_ice_thickness_m)
+        .def_readonly("stratified_periods", &RunSummary::stratified,
+                      "The stratified periods (StratifiedPeriod), by the rule of quarn-batch's\n"
+                      "summary.")
+        .def_readonly("stratified_spells", &RunSummary::stratified_spells,
+                      "Every spell of stratified lines as it came (days 0).")
+        .def_readonly("time_step_s", &RunSummary::time_step_s, "Seconds a result line.")
         .def("__repr__", [](const RunSummary& s) {
             return "quarn.Summary(steps=" + std::to_string(s.steps) +
                    ", seasons=" + std::to_string(s.winters.size()) +
@@ -90,21 +114,45 @@ void register_results(py::module_& m) {
                    ", max_ice_thickness_m=" + std::to_string(s.max_ice_thickness_m) + ")";
         });
 
-    py::class_<MemoryRun, std::shared_ptr<MemoryRun>>(m, "Results", R"(The results of a run.
+    m.def(
+        "result_columns",
+        [] {
+            py::list list;
+            for (const ResultColumnInfo& c : result_columns()) {
+                py::dict d;
+                d["name"] = c.name;
+                d["file_name"] = c.file_name;
+                d["units"] = c.units;
+                d["long_name"] = c.long_name;
+                list.append(d);
+            }
+            return list;
+        },
+        "The result columns in file order, each a dict: name (snake_case), file_name (the\n"
+        "files' header, its alias), units (as CF attributes write them) and long_name.");
+
+    py::class_<MemoryRun, std::shared_ptr<MemoryRun>>(m, "Results", py::dynamic_attr(),
+                                                      R"(The results of a run.
 
 results["Surfmod"] is a column as a NumPy array, named as in the result files' headers
 (names lists them; the sediment columns of Temperature.txt and Depth.txt are
-"Temperature.Botsedmax" and "Depth.Botsedmax"), in the files' units, not rounded.)")
+"Temperature.Botsedmax" and "Depth.Botsedmax") or by its snake_case name
+(results["surface_temp"]; result_columns() lists both), in the files' units, not rounded.)")
         .def_property_readonly(
             "names", [](const MemoryRun&) { return result_column_names(); },
             "The column names, in file order.")
         .def("keys", [](const MemoryRun&) { return result_column_names(); })
         .def("__getitem__", &column_array, py::arg("name"))
-        .def("__contains__",
-             [](const MemoryRun&, const std::string& name) {
-                 const auto& names = result_column_names();
-                 return std::find(names.begin(), names.end(), name) != names.end();
-             })
+        .def(
+            "__contains__",
+            [](const MemoryRun&, const std::string& name) {
+                const auto& names = result_column_names();
+                const auto& infos = result_columns();
+                return std::find(names.begin(), names.end(), name) != names.end() ||
+                       std::any_of(infos.begin(), infos.end(),
+                                   [&](const ResultColumnInfo& c) { return c.name == name; });
+            },
+            py::arg("name"))
         .def("__len__", [](const MemoryRun& run) { return run.steps_done; })
         .def_readonly("steps_done", &MemoryRun::steps_done, "Steps made.")
         .def_readonly("warnings", &MemoryRun::warnings, "Warnings of the physics, in order.")
@@ -127,17 +175,7 @@ under ice below the ice) on every step: the mixed layer at its temperature, the 
 below it in the model's profile, the bottom temperature at the lake depth and below. A
 NumPy array of steps x depths; with frame=True a pandas DataFrame with one row per step
 and depth: step (from 1), depth_m, temp_c. These are the temperatures the scores compare
-with observations. ValueError for a negative or non-finite depth.)")
-        .def(
-            "to_pandas",
-            [](const MemoryRun& run) {
-                py::dict data;
-                for (const std::string& name : result_column_names()) {
-                    data[py::str(name)] = column_array(run, name);
-                }
-                return py::module_::import("pandas").attr("DataFrame")(data);
-            },
-            "The columns as a pandas DataFrame (needs pandas).");
+with observations. ValueError for a negative or non-finite depth.)");
 }
 
 }  // namespace quarn::python

@@ -70,6 +70,11 @@ def test_local_threads_match_the_program(table, tmp_path):
             continue
         assert float(csv["mean_surface_temp_c"][k]) == frame["mean_surface_temp_c"][k]
         assert csv["ice_on_steps"][k] == ";".join(str(s) for s in frame["ice_on_steps"][k])
+        for column in ("stratified_start_steps", "stratified_end_steps"):
+            assert csv[column][k] == ";".join(str(s) for s in frame[column][k])
+        assert [float(d) for d in csv["stratified_days"][k].split(";")] == \
+            frame["stratified_days"][k]
+        assert frame["stratified_periods"][k] == 1
 
 
 def test_a_data_frame_with_a_bad_row_runs_nothing(table, tmp_path):
@@ -164,7 +169,9 @@ def test_observations_give_score_columns(table, tmp_path):
     first = names.index("mean_mixed_layer_depth_m") + 1
     assert names[first:first + 5] == ["surface_n", "surface_bias", "surface_rmse",
                                       "surface_mae", "surface_nse"]
-    assert names[-10:] == ["profile_n", "profile_bias", "profile_rmse", "profile_mae",
+    assert names[-4:] == ["stratified_periods", "stratified_start_steps",
+                          "stratified_end_steps", "stratified_days"]
+    assert names[-14:-4] == ["profile_n", "profile_bias", "profile_rmse", "profile_mae",
                            "profile_nse", "thermocline_depth_n", "thermocline_depth_bias",
                            "thermocline_depth_rmse", "thermocline_depth_mae",
                            "thermocline_depth_nse"]

@@ -1,5 +1,7 @@
-# quarn.calibrate: the same search as quarn-calibrate, its result as a dict.
+# quarn.calibrate: the same search as quarn-calibrate, its result as a typed record that
+# also answers the keys of the dict it was before.
 import csv
+import dataclasses
 import os
 import shutil
 import signal
@@ -7,6 +9,7 @@ import subprocess
 import sys
 import time
 
+import pandas
 import pytest
 
 import quarn
@@ -66,6 +69,30 @@ def test_calibrate_returns_the_best_set_of_the_log(config):
     subprocess.run([str(RUN_DIR / "1qn")], cwd=rerun, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, check=True)
     assert (rerun / "Temperature.txt").read_bytes() == expected
+
+
+def test_calibrate_returns_a_typed_result_with_data_frames(config, tmp_path):
+    r = quarn.calibrate(config, evaluations=20, output=tmp_path / "typed")
+    assert dataclasses.is_dataclass(r) and isinstance(r, quarn.CalibrationResult)
+    assert (r.parameters, r.objective, r.evaluation) == (r["parameters"], r["objective"],
+                                                         r["evaluation"])
+    assert list(r.scores.index) == ["calibration", "validation"]
+    assert r.scores.loc["calibration", "surface_rmse"] == pytest.approx(r.objective)
+    assert r.scores.loc["validation", "surface_n"] == r["scores"]["validation"]["surface_n"]
+    assert "ice_days_rmse" not in r.scores.columns  # only groups with observations
+    assert r.uncalibrated_scores.loc["calibration", "surface_rmse"] == \
+        pytest.approx(r.uncalibrated_objective)
+    assert r.uncalibrated_parameters == r["uncalibrated"]["parameters"]
+    assert r.evaluation_count == r["evaluations"] == 20
+    with open(tmp_path / "typed" / "evaluations.csv") as f:
+        rows = list(csv.DictReader(f))
+    assert isinstance(r.evaluations, pandas.DataFrame)
+    assert len(r.evaluations) == r.evaluation_count + 1 == len(rows)
+    assert list(r.evaluations.columns) == list(rows[0])
+    logged = r.evaluations[r.evaluations["index"] == r.evaluation].iloc[0]
+    assert logged["wind_factor"] == r.parameters["wind_factor"]
+    assert logged["objective"] == pytest.approx(r.objective, rel=1e-9)
+    assert r.output == r["output"] and (tmp_path / "typed" / "report.html").exists()
 
 
 def test_overrides_and_threads(config, tmp_path):

@@ -58,3 +58,17 @@ def test_the_guide_shows_each_example_as_it_is(name):
                     for line in (EXAMPLES / name).read_text().splitlines(True))
     assert shown in guide
     assert "python/examples/" + name in guide
+
+
+def test_dates_and_netcdf_match_the_run_in_memory(tmp_path):
+    lines = run_example("dates_and_netcdf.py", SAMPLE, tmp_path / "sample.nc", cwd=tmp_path)
+    results = quarn.run(quarn.read_parameters(SAMPLE / "par.inf"))
+    frame = results.to_pandas(start="2015-01-01", depths=[10])
+    surface = frame["surface_temp"]
+    assert lines[0] == "warmest surface: %.2f C on %s" % (surface.max(), surface.idxmax().date())
+    assert lines[2] == "NetCDF: {'time': 17520, 'depth': 7} from 2015-01-01T00:00"
+    july = frame.loc["2015-07", "temp_10"].mean()
+    assert lines[3] == "July mean at 10 m: %.2f C" % july
+    periods = results.periods(start="2015-01-01")
+    assert len(lines) == 4 + len(periods)
+    assert lines[-1].startswith("stratified from 2015-06-")

@@ -104,7 +104,7 @@ def test_columns_and_pandas(sample):
     assert results["step"][0] == 1 and results["step"][-1] == 100
     assert results["Surfmod"][0] == pytest.approx(0.5)  # initial mixed-layer temperature
     assert "LW Net" in results and "Botsedmax" not in results
-    frame = results.to_pandas()
+    frame = results.to_pandas(names="file")
     assert list(frame.columns) == results.names
     assert np.array_equal(frame["Latent"].to_numpy(), results["Latent"])
     with pytest.raises(ValueError):

@@ -1,4 +1,5 @@
-// Ice seasons grouped into winters, and a record as a summary row.
+// Ice seasons grouped into winters, stratified spells into periods, and a record as a
+// summary row.
 #include "model/batch/batch_summary.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +62,13 @@ TEST(BatchSummary, RowsOfAnOkAndAFailedRun) {
     ok.summary.mean_mixed_layer_depth_m = 6;
     const std::vector<std::string> fields = summary_fields(ok);
     ASSERT_EQ(fields.size(), summary_header().size());
-    EXPECT_EQ(fields,
-              (std::vector<std::string>{"north", "7", "ok", "", "8760", "0.012346", "2", "-1;8000",
-                                        "3000;-1", "0.61;0.1", "0.61", "23.25", "0.1", "6"}));
+    EXPECT_EQ(fields, (std::vector<std::string>{"north", "7", "ok", "", "8760", "0.012346", "2",
+                                                "-1;8000", "3000;-1", "0.61;0.1", "0.61", "23.25",
+                                                "0.1", "6", "0", "", "", ""}));
+    ok.summary.stratified = {{-1, 2000, 83.25, 12.5}, {4000, -1, 30, 3}};
+    const std::vector<std::string> with_periods = summary_fields(ok);
+    EXPECT_EQ(std::vector<std::string>(with_periods.end() - 4, with_periods.end()),
+              (std::vector<std::string>{"2", "-1;4000", "2000;-1", "83.25;30"}));
 
     BatchRecord failed = ok;
     failed.ok = false;
@@ -77,12 +82,23 @@ TEST(BatchSummary, RowsOfAnOkAndAFailedRun) {
     for (std::size_t k = 6; k < f.size(); ++k) EXPECT_EQ(f[k], "") << summary_header()[k];
 }
 
+// The columns a summary had before the stratified periods came, in their places; the
+// periods' columns go last, after the scores.
+constexpr std::size_t summary_columns = 14;
+const std::vector<std::string> period_columns{"stratified_periods", "stratified_start_steps",
+                                              "stratified_end_steps", "stratified_days"};
+
 TEST(BatchSummary, ScoreColumnsFollowTheSummaryWhenTheTableHasObservations) {
-    const std::vector<std::string> plain = summary_header(false);
+    const std::vector<std::string> all_plain = summary_header(false);
     const std::vector<std::string> scored = summary_header(true);
-    ASSERT_EQ(scored.size(), plain.size() + all_score_names().size());
+    ASSERT_EQ(all_plain.size(), summary_columns + period_columns.size());
+    EXPECT_EQ(all_plain[summary_columns - 1], "mean_mixed_layer_depth_m");
+    const std::vector<std::string> plain(all_plain.begin(), all_plain.begin() + summary_columns);
+    ASSERT_EQ(scored.size(), all_plain.size() + all_score_names().size());
     EXPECT_EQ(scored[plain.size()], "surface_n");
     EXPECT_EQ(scored[plain.size() + 2], "surface_rmse");
+    EXPECT_EQ(std::vector<std::string>(scored.end() - 4, scored.end()), period_columns);
+    EXPECT_EQ(std::vector<std::string>(all_plain.end() - 4, all_plain.end()), period_columns);
 
     BatchRecord r;
     r.name = "a";
@@ -98,6 +114,64 @@ TEST(BatchSummary, ScoreColumnsFollowTheSummaryWhenTheTableHasObservations) {
     const std::vector<std::string> unscored = summary_fields(r, true);
     ASSERT_EQ(unscored.size(), scored.size());
     EXPECT_EQ(unscored[plain.size()], "");
+    EXPECT_EQ(unscored[scored.size() - 5], "");   // the last score
+    EXPECT_EQ(unscored[scored.size() - 4], "0");  // no stratified period
+    EXPECT_EQ(f[scored.size() - 4], "0");
+}
+
+TEST(BatchSummary, StratifiedSpellsGroupedIntoPeriods) {
+    struct Case {
+        const char* what;
+        std::vector<StratifiedPeriod> spells;
+        std::vector<StratifiedPeriod> periods;  // days as expected
+    };
+    const long day = 24;  // hourly lines
+    const long long lines = 365 * day;
+    const Case cases[] = {
+        {"never stratified", {}, {}},
+        {"a warm afternoon is no period; a storm of five days does not end the summer",
+         {{40 * day, 40 * day + 6, 0, 1.5},
+          {120 * day, 200 * day, 0, 14},
+          {205 * day, 280 * day, 0, 16}},
+         {{120 * day, 280 * day, 160, 16}}},
+        {"23 hours are no period, a day is; 30 days apart are two periods",
+         {{10 * day, 10 * day + 23, 0, 2}, {50 * day, 51 * day, 0, 2}, {81 * day, 90 * day, 0, 3}},
+         {{50 * day, 51 * day, 1, 2}, {81 * day, 90 * day, 9, 3}}},
+        {"29 days apart are one; a run that starts and ends stratified counts from line 1 to "
+         "its end",
+         {{-1, 10 * day + 1, 0, 5}, {39 * day + 1, 40 * day + 1, 0, 9}, {300 * day + 1, -1, 0, 1}},
+         {{-1, 40 * day + 1, 40, 9}, {300 * day + 1, -1, 65, 1}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<StratifiedPeriod> periods = stratified_periods(c.spells, hour, lines);
+        ASSERT_EQ(periods.size(), c.periods.size()) << c.what;
+        for (std::size_t k = 0; k < periods.size(); ++k) {
+            EXPECT_EQ(periods[k].start_step, c.periods[k].start_step) << c.what;
+            EXPECT_EQ(periods[k].end_step, c.periods[k].end_step) << c.what;
+            EXPECT_DOUBLE_EQ(periods[k].days, c.periods[k].days) << c.what;
+            EXPECT_EQ(periods[k].max_difference_c, c.periods[k].max_difference_c) << c.what;
+        }
+    }
+}
+
+TEST(BatchSummary, SummarySinkFindsTheSpellsWhereTheTopIsADegreeWarmer) {
+    // Top minus bottom by line: 0.5, 1 (stratified: at least 1 K), 3, 0.99, 2, 2; the run ends
+    // stratified.
+    const double differences[] = {0.5, 1.0, 3.0, 0.99, 2.0, 2.0};
+    SummarySink sink;
+    LakeState state;
+    for (int i = 0; i < 6; ++i) {
+        state.bottom_temp = 277.15;
+        state.mixed_layer_temp = state.bottom_temp + differences[i];
+        sink.step(i, state, StepFluxes{});
+    }
+    const std::vector<StratifiedPeriod> spells = sink.summary().stratified_spells;
+    ASSERT_EQ(spells.size(), 2u);
+    EXPECT_EQ(spells[0].start_step, 2);
+    EXPECT_EQ(spells[0].end_step, 4);
+    EXPECT_DOUBLE_EQ(spells[0].max_difference_c, 3.0);
+    EXPECT_EQ(spells[1].start_step, 5);
+    EXPECT_EQ(spells[1].end_step, -1);
 }
 
 TEST(BatchSummary, NumbersReadBackToTheSameDouble) {
