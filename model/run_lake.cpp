@@ -121,8 +121,8 @@ RunOutcome run_steps(const LakeParameters& params, Source& forcing, Sink& sink,
         step_fluxes.solar_in = record.global_radiation;
 
         const LakeStepResult next =
-            lake_step(workspace, params, 0.0, step_fluxes.solar_in, step_fluxes.surface_heat_flux,
-                      water_friction_velocity, state, warnings);
+            lake_step(workspace, params, record.snowfall_rate, step_fluxes.solar_in,
+                      step_fluxes.surface_heat_flux, water_friction_velocity, state, warnings);
 
         const LakeState& n = next.next;
         const double checked[checked_count] = {
@@ -172,7 +172,7 @@ RunOutcome run_steps(const LakeParameters& params, Source& forcing, Sink& sink,
 
         if (i + 1 <= last_step) {
             try {
-                forcing.next(state.surface_temp, record);
+                forcing.next_from_state(state, record);
             } catch (const InputError& e) {
                 throw RunStopped(e, i + 1, RunStopped::Reason::bad_record, false);
             }
