@@ -1,0 +1,69 @@
+// Lake Mendota 2015 from the NLDAS meteorology CSV, the example's lake uncalibrated, with
+// snowfall from Rain and without: ice and snow on 2015-02-11, ice-on and ice-off dates.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "model/met/met_export.h"
+#include "model/met/met_forcing_source.h"
+#include "model/parameter_set.h"
+#include "model/physics/physics_constants.h"
+#include "model/physics/physics_warnings.h"
+#include "model/result_sink.h"
+#include "model/run_lake.h"
+
+using namespace quarn;
+
+int main() {
+    const std::string dir = QUARN_EXAMPLE_DIR;
+    const MetTable table = read_met_table(dir + "/LakeMendota_NLDAS.csv");
+    const int cst = -360;  // minutes
+    const long first = 6;  // 2015-01-01 00:00 CST
+    const long records = table.records() - first;
+    const ParameterSet set =
+        met_run_parameters(table, read_parameter_set(dir + "/par.inf"), first, records, cst);
+    const LakeParameters params = lake_parameters(set, "par.inf");
+    // 2015-02-11 12:00 CST, 2015-04-03 12:00 CST.
+    const std::int64_t sample = days_from_civil(2015, 2, 11) * 86400 + 12 * 3600 - cst * 60;
+    const std::int64_t observed_off = days_from_civil(2015, 4, 3) * 86400 + 12 * 3600 - cst * 60;
+    const long sample_line = static_cast<long>((sample - table.time_of(first)) / table.step);
+    std::printf("Lake Mendota 2015, NLDAS CSV, uncalibrated example lake, %ld hourly records\n",
+                records);
+    for (const bool snowfall : {true, false}) {
+        MetRunOptions options;
+        options.snowfall = snowfall;
+        MetForcingSource source(table, params, first, options);
+        ColumnSink sink(records);
+        IgnoreWarnings warnings;
+        const auto t0 = std::chrono::steady_clock::now();
+        run_lake(params, source, sink, warnings);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        // Ice-off: the first line without ice after the longest stretch of ice in spring.
+        long off = -1;
+        long on = -1;
+        for (long i = 1; i < static_cast<long>(sink.states.size()); ++i) {
+            const bool ice = sink.states[i].ice_thickness >= physics::ice_presence_min;
+            const bool before = sink.states[i - 1].ice_thickness >= physics::ice_presence_min;
+            if (ice && !before && on < 0) on = i;
+            if (!ice && before && i < 24 * 200) off = i;
+        }
+        const LakeState& s = sink.states[static_cast<std::size_t>(sample_line)];
+        std::printf("\nsnowfall %s (run %.1f ms in memory):\n",
+                    snowfall ? "from Rain at <= 0 C" : "off", ms);
+        std::printf(
+            "  2015-02-11 12:00 CST: ice %.3f m (observed 0.38), snow %.3f m (observed 0.068)\n",
+            s.ice_thickness, s.snow_thickness);
+        if (on >= 0) {
+            std::printf("  ice-on  %s\n", iso_time_text(table.time_of(first + on), cst).c_str());
+        }
+        if (off >= 0) {
+            const std::int64_t t = table.time_of(first + off);
+            std::printf("  ice-off %s, %+.1f days against the observed 2015-04-03\n",
+                        iso_time_text(t, cst).c_str(),
+                        static_cast<double>(t - observed_off) / 86400.0);
+        }
+    }
+    return 0;
+}
