@@ -1,11 +1,8 @@
 // Export of a meteorology run as classic files.
 #include "model/met/met_export.h"
 
-#include <charconv>
-
 #include "model/forcing_file.h"
 #include "model/physics/physics_warnings.h"
-#include "model/replaced_file.h"
 #include "model/result_file_guard.h"
 #include "model/result_sink.h"
 #include "model/run_folder_lock.h"
@@ -14,12 +11,6 @@
 namespace quarn {
 namespace {
 
-void append_number(std::string& text, double v) {
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    text.append(buffer, r.ptr);
-}
-
 std::string in_folder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
@@ -27,30 +18,27 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-void ClassicForcingRecorder::keep_line() {
+ClassicForcingRecorder::ClassicForcingRecorder(MetForcingSource& source, int forcing_type)
+    : source_(source), table_(empty_forcing_table(forcing_type)) {}
+
+void ClassicForcingRecorder::keep_row() {
     const double* c = source_.last_columns();
-    const int n = source_.column_count();
-    append_number(text_, c[0]);
-    for (int i = 1; i < n; ++i) {
-        text_ += ' ';
-        append_number(text_, c[i]);
-    }
-    text_ += "\r\n";
+    table_.values.insert(table_.values.end(), c, c + table_.columns);
 }
 
 void ClassicForcingRecorder::first(ForcingRecord& record, LakeState& initial) {
     source_.first(record, initial);
-    keep_line();
+    keep_row();
 }
 
 void ClassicForcingRecorder::next(double surface_temp, ForcingRecord& record) {
     source_.next(surface_temp, record);
-    keep_line();
+    keep_row();
 }
 
 void ClassicForcingRecorder::next_from_state(const LakeState& state, ForcingRecord& record) {
     source_.next_from_state(state, record);
-    keep_line();
+    keep_row();
 }
 
 ParameterSet met_run_parameters(const MetTable& table, ParameterSet set, long first_record,
@@ -83,12 +71,12 @@ MetExport export_met_run(const MetTable& table, ParameterSet set, long first_rec
     refuse_unsafe_output_file(par_path, {table.file_name});
 
     MetForcingSource source(table, params, first_record, options);
-    ClassicForcingRecorder recorder(source);
+    ClassicForcingRecorder recorder(source, params.forcing_type);
     SummarySink sink;
     IgnoreWarnings warnings;
     run_lake(params, recorder, sink, warnings);
 
-    replace_file(forcing_path, recorder.text());
+    write_forcing_table(recorder.table(), forcing_path);
     write_parameter_set(set, par_path);
     MetExport result;
     result.records = records;

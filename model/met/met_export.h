@@ -3,27 +3,28 @@
 
 #include <string>
 
+#include "model/forcing_table.h"
 #include "model/met/met_forcing_source.h"
 #include "model/parameter_set.h"
 
 namespace quarn {
 
-// Passes every record of a meteorology source on and keeps its classic columns as text, one
-// line per record (CR LF), in the layout of the parameters' forcing type: numbers written
-// shortest so that they read back to the same double.
+// Passes every record of a meteorology source on and keeps its classic columns in a forcing
+// table of the parameters' type (written with write_forcing_table: numbers that read back to
+// the same double).
 class ClassicForcingRecorder final : public ForcingSource {
 public:
-    explicit ClassicForcingRecorder(MetForcingSource& source) : source_(source) {}
+    explicit ClassicForcingRecorder(MetForcingSource& source, int forcing_type);
     void first(ForcingRecord& record, LakeState& initial) override;
     void next(double surface_temp, ForcingRecord& record) override;
     void next_from_state(const LakeState& state, ForcingRecord& record) override;
     RecordPlace last_place() const override { return source_.last_place(); }
-    const std::string& text() const { return text_; }
+    const ForcingTable& table() const { return table_; }
 
 private:
-    void keep_line();
+    void keep_row();
     MetForcingSource& source_;
-    std::string text_;
+    ForcingTable table_;
 };
 
 struct MetExport {
