@@ -127,6 +127,8 @@ private:
     std::string path_;
 };
 
+YAML::Node undefined() { return YAML::Node(YAML::NodeType::Undefined); }
+
 std::vector<std::string> strings(const std::vector<const char*>& names) {
     return {names.begin(), names.end()};
 }
@@ -232,7 +234,9 @@ LakeConfig read_lake_config(const std::string& path) {
     c.path = path;
     std::map<int, long> line_of_par_line;
 
-    YAML::Node lake, initial, time, forcing, observations, output;
+    // Sections and keys not given stay undefined nodes.
+    YAML::Node lake = undefined(), initial = undefined(), time = undefined(), forcing = undefined(),
+               observations = undefined(), output = undefined();
     for (const auto& [key, value] :
          r.entries(root, "lake configuration",
                    {"lake", "initial", "time", "forcing", "observations", "output"})) {
@@ -244,21 +248,25 @@ LakeConfig read_lake_config(const std::string& path) {
         if (k == "observations") observations = value;
         if (k == "output") output = value;
     }
-    if (!lake) throw InputError({path, 1}, "the section lake: is missing");
-    if (!time) throw InputError({path, 1}, "the section time: is missing");
-    if (!forcing) throw InputError({path, 1}, "the section forcing: is missing");
+    if (!lake.IsDefined()) throw InputError({path, 1}, "the section lake: is missing");
+    if (!time.IsDefined()) throw InputError({path, 1}, "the section time: is missing");
+    if (!forcing.IsDefined()) throw InputError({path, 1}, "the section forcing: is missing");
     read_parameters(r, lake, "lake", lake_section_names(), c, line_of_par_line);
     if (initial)
         read_parameters(r, initial, "initial", initial_section_names(), c, line_of_par_line);
 
     // time: the offset or zone first, for the stamps.
-    YAML::Node start, stop;
+    YAML::Node start = undefined(), stop = undefined();
+    bool offset_key = false;
     for (const auto& [key, value] :
          r.entries(time, "time", {"start", "utc_offset", "time_zone", "stop"})) {
         const std::string k = key.Scalar();
         if (k == "start") start = value;
         if (k == "stop") stop = value;
-        if (k == "utc_offset") c.utc_offset_minutes = offset_minutes(r, value, "time.utc_offset");
+        if (k == "utc_offset") {
+            c.utc_offset_minutes = offset_minutes(r, value, "time.utc_offset");
+            offset_key = true;
+        }
         if (k == "time_zone") {
             c.time_zone = r.text(value, "time.time_zone");
             int probe = 0;
@@ -266,13 +274,14 @@ LakeConfig read_lake_config(const std::string& path) {
                 r.fail(value, "time.time_zone", "a known time zone such as America/Chicago");
         }
     }
-    if (time["utc_offset"] && time["time_zone"]) {
-        r.fail(time["time_zone"], "time.time_zone", "either utc_offset or time_zone");
+    if (offset_key && !c.time_zone.empty()) {
+        r.fail(r.line_of(time), "time: give either utc_offset or time_zone, not both");
     }
-    if (!start) r.fail(r.line_of(time), "time: start is missing (the date-time of the first step)");
+    if (!start.IsDefined())
+        r.fail(r.line_of(time), "time: start is missing (the date-time of the first step)");
     c.start = read_stamp(r, start, "time.start", c);
     c.start_line = r.line_of(start);
-    if (stop) {
+    if (stop.IsDefined()) {
         c.has_stop = true;
         c.stop = read_stamp(r, stop, "time.stop", c);
         c.stop_line = r.line_of(stop);
@@ -282,6 +291,7 @@ LakeConfig read_lake_config(const std::string& path) {
     // forcing:
     c.forcing_line = r.line_of(forcing);
     bool offset_given = false;
+    YAML::Node type_key = undefined();
     for (const auto& [key, value] : r.entries(
              forcing, "forcing",
              {"met", "file", "type", "utc_offset", "snowfall", "snow_threshold_c", "fill_gaps"})) {
@@ -292,6 +302,7 @@ LakeConfig read_lake_config(const std::string& path) {
             c.classic_file_as_written = value.Scalar();
         }
         if (k == "type") {
+            type_key = value;
             const std::string t = r.text(value, "forcing.type");
             if (t == "A" || t == "a" || t == "2") {
                 c.classic_type = forcing_type_a;
@@ -322,8 +333,8 @@ LakeConfig read_lake_config(const std::string& path) {
     if (!c.classic_file.empty() && c.classic_type == 0) {
         r.fail(c.forcing_line, "forcing: a classic file: needs its type: (A or B)");
     }
-    if (!c.met_file.empty() && forcing["type"]) {
-        r.fail(forcing["type"], "forcing.type", "no type with met: (the columns tell it)");
+    if (!c.met_file.empty() && type_key.IsDefined()) {
+        r.fail(type_key, "forcing.type", "no type with met: (the columns tell it)");
     }
     if (!offset_given) {
         if (!c.time_zone.empty() && !c.met_file.empty()) {
@@ -334,7 +345,7 @@ LakeConfig read_lake_config(const std::string& path) {
         c.forcing_utc_offset_minutes = c.utc_offset_minutes;
     }
 
-    if (observations) {
+    if (observations.IsDefined()) {
         for (const auto& [key, value] :
              r.entries(observations, "observations", {"temperature", "ice"})) {
             const std::string k = key.Scalar();
@@ -347,7 +358,7 @@ LakeConfig read_lake_config(const std::string& path) {
 
     c.output_folder = r.resolved("out");
     bool depths_given = false;
-    if (output) {
+    if (output.IsDefined()) {
         for (const auto& [key, value] :
              r.entries(output, "output", {"folder", "files", "depths"})) {
             const std::string k = key.Scalar();
