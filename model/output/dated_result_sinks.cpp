@@ -14,7 +14,7 @@
 namespace quarn {
 namespace {
 
-constexpr std::size_t csv_block_bytes = 1 << 20;
+constexpr std::size_t csv_block_rows = 2048;
 constexpr std::size_t netcdf_block_steps = 1024;
 
 void append_number(std::string& text, double v) {
@@ -44,50 +44,103 @@ CsvResultSink::CsvResultSink(std::string path, TimeAxis axis, std::vector<double
       partial_(path_ + ".partial"),
       axis_(std::move(axis)),
       depths_(std::move(depths)),
-      lake_depth_(lake_depth) {
+      lake_depth_(lake_depth),
+      width_(1 + result_variables().size() + depths_.size()) {
     file_ = std::fopen(partial_.c_str(), "wb");
     if (file_ == nullptr) {
         throw InputError({path_, 0},
                          std::string("cannot create the file (") + std::strerror(errno) + ")");
     }
-    buffer_ = "datetime";
-    for (const std::string& name : dated_result_columns(depths_)) buffer_ += "," + name;
-    buffer_ += "\n";
+    header_ = "datetime";
+    for (const std::string& name : dated_result_columns(depths_)) header_ += "," + name;
+    header_ += "\n";
+    block_.reserve(csv_block_rows * width_);
+    handed_.reserve(csv_block_rows * width_);
+    writer_ = std::thread([this] { write_blocks(); });
 }
 
 CsvResultSink::~CsvResultSink() {
+    stop_writer();
     if (file_ != nullptr) {
         std::fclose(file_);
         std::remove(partial_.c_str());
     }
 }
 
-void CsvResultSink::step(long long index, const LakeState& s, const StepFluxes& f) {
-    buffer_ += axis_.stamp(index);
-    for (const ResultVariable& v : result_variables()) {
-        buffer_ += ',';
-        append_number(buffer_, result_value(v.column, index, s, f));
+void CsvResultSink::stop_writer() {
+    if (!writer_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
     }
-    for (double d : depths_) {
-        buffer_ += ',';
-        append_number(buffer_,
-                      results_temperature_at_depth(s, lake_depth_, d) - physics::freezing_temp);
-    }
-    buffer_ += '\n';
-    if (buffer_.size() >= csv_block_bytes) flush();
+    changed_.notify_all();
+    writer_.join();
 }
 
-void CsvResultSink::flush() {
-    if (!buffer_.empty() &&
-        std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
-        throw InputError({path_, 0},
-                         std::string("cannot write the file (") + std::strerror(errno) + ")");
+void CsvResultSink::step(long long index, const LakeState& s, const StepFluxes& f) {
+    block_.push_back(static_cast<double>(index));
+    for (const ResultVariable& v : result_variables()) {
+        block_.push_back(result_value(v.column, index, s, f));
     }
-    buffer_.clear();
+    for (double d : depths_) {
+        block_.push_back(results_temperature_at_depth(s, lake_depth_, d) - physics::freezing_temp);
+    }
+    if (block_.size() >= csv_block_rows * width_) hand_over();
+}
+
+void CsvResultSink::hand_over() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !handed_full_; });
+    if (!write_error_.empty()) {
+        throw InputError({path_, 0}, "cannot write the file (" + write_error_ + ")");
+    }
+    std::swap(block_, handed_);
+    block_.clear();
+    handed_full_ = true;
+    lock.unlock();
+    changed_.notify_all();
+}
+
+void CsvResultSink::write_blocks() {
+    std::string text = header_;
+    for (;;) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return handed_full_ || stopping_; });
+        if (!handed_full_) return;
+        lock.unlock();
+        // handed_ is this thread's until handed_full_ is cleared.
+        for (std::size_t row = 0; row + width_ <= handed_.size(); row += width_) {
+            text += axis_.stamp(static_cast<long long>(handed_[row]));
+            for (std::size_t k = 1; k < width_; ++k) {
+                text += ',';
+                append_number(text, handed_[row + k]);
+            }
+            text += '\n';
+        }
+        std::string error;
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+            error = std::strerror(errno);
+        }
+        text.clear();
+        lock.lock();
+        if (write_error_.empty()) write_error_ = error;
+        handed_full_ = false;
+        lock.unlock();
+        changed_.notify_all();
+    }
 }
 
 void CsvResultSink::finish() {
-    flush();
+    hand_over();
+    {
+        // The last block written: then the thread ends.
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !handed_full_; });
+    }
+    stop_writer();
+    if (!write_error_.empty()) {
+        throw InputError({path_, 0}, "cannot write the file (" + write_error_ + ")");
+    }
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!closed || std::rename(partial_.c_str(), path_.c_str()) != 0) {

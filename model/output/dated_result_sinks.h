@@ -3,8 +3,11 @@
 // hold at most one block of steps in memory, whatever the run's length.
 #pragma once
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/output/time_axis.h"
@@ -14,7 +17,8 @@ namespace quarn {
 
 // "datetime" (ISO 8601 with the offset), the result columns by result_variables' names, then
 // "temp_<depth>" (degrees C) for each depth. Numbers are written shortest, reading back to the
-// same double.
+// same double. The text is made and written on a thread of its own, a block of steps at a
+// time, while the run goes on (at most two blocks in memory).
 class CsvResultSink final : public ResultSink {
 public:
     // InputError naming `path` when it cannot be created.
@@ -27,14 +31,27 @@ public:
     void finish() override;
 
 private:
-    void flush();
+    // Hands the block to the writing thread (after it has written the one before).
+    void hand_over();
+    // The writing thread: formats and writes the blocks it is handed.
+    void write_blocks();
+    void stop_writer();
     std::string path_;
     std::string partial_;
     TimeAxis axis_;
     std::vector<double> depths_;
     double lake_depth_;
+    std::size_t width_;  // values a row: the step index, the results, the temperatures
     std::FILE* file_ = nullptr;
-    std::string buffer_;
+    std::vector<double> block_;   // rows being filled
+    std::vector<double> handed_;  // rows being written
+    std::string header_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool handed_full_ = false;  // handed_ holds rows to write
+    bool stopping_ = false;
+    std::string write_error_;  // the system's reason when a write failed
+    std::thread writer_;
 };
 
 // The column names of the CSV header after "datetime": the result names, then temp_<depth>
