@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int exit_input = 1;
+constexpr int exit_usage = 2;
 constexpr int exit_program_missing = 127;
 
 // Runs a program installed beside quarn with the arguments given; returns only on failure.
@@ -138,7 +139,9 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // Help and version print and end well; a bad command line ends with status 2.
+        const int status = app.exit(e);
+        return status == 0 ? 0 : exit_usage;
     }
     for (const Passed& p : passed) {
         if (p.app->parsed()) return run_sibling(p.program, p.app->remaining());

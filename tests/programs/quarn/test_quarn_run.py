@@ -91,5 +91,7 @@ def test_help_and_version(mendota):
     for sub in ["run", "convert", "calibrate", "batch", "check"]:
         assert sub in helped
     assert "LAKE" in quarn("run", "--help", cwd=mendota).stdout
+    wrong = quarn("runn", cwd=mendota, check=False)
+    assert wrong.returncode == 2
     # The passed-on programs answer for themselves.
     assert "quarn-calibrate" in quarn("calibrate", "--help", cwd=mendota).stdout
