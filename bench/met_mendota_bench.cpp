@@ -6,6 +6,7 @@
 
 #include "model/met/met_export.h"
 #include "model/met/met_forcing_source.h"
+#include "model/observations/observation_matching.h"
 #include "model/parameter_set.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/physics_warnings.h"
@@ -40,15 +41,12 @@ int main() {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
-        // Ice-off: the first line without ice after the longest stretch of ice in spring.
-        long off = -1;
-        long on = -1;
-        for (long i = 1; i < static_cast<long>(sink.states.size()); ++i) {
-            const bool ice = sink.states[i].ice_thickness >= physics::ice_presence_min;
-            const bool before = sink.states[i - 1].ice_thickness >= physics::ice_presence_min;
-            if (ice && !before && on < 0) on = i;
-            if (!ice && before && i < 24 * 200) off = i;
-        }
+        // Ice-on and ice-off by the observations' rule of winters (model_ice_winters).
+        std::vector<double> ice;
+        for (const LakeState& st : sink.states) ice.push_back(st.ice_thickness);
+        const std::vector<IceWinter> winters = model_ice_winters(ice, params.time_step);
+        const long on = winters.empty() ? -1 : winters[0].on_line - 1;
+        const long off = winters.empty() ? -1 : winters[0].off_line - 1;
         const LakeState& s = sink.states[static_cast<std::size_t>(sample_line)];
         std::printf("\nsnowfall %s (run %.1f ms in memory):\n",
                     snowfall ? "from Rain at <= 0 C" : "off", ms);

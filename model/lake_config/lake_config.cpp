@@ -347,12 +347,15 @@ LakeConfig read_lake_config(const std::string& path) {
 
     if (observations.IsDefined()) {
         for (const auto& [key, value] :
-             r.entries(observations, "observations", {"temperature", "ice"})) {
+             r.entries(observations, "observations", {"temperature", "ice", "ice_thickness"})) {
             const std::string k = key.Scalar();
             if (k == "temperature") {
                 c.temperature_observations = r.existing_file(value, "observations.temperature");
             }
             if (k == "ice") c.ice_observations = r.existing_file(value, "observations.ice");
+            if (k == "ice_thickness") {
+                c.ice_thickness_observations = r.existing_file(value, "observations.ice_thickness");
+            }
         }
     }
 

@@ -39,6 +39,7 @@ struct LakeConfig {
     // observations:
     std::string temperature_observations;  // resolved paths, "" when not given
     std::string ice_observations;
+    std::string ice_thickness_observations;
 
     // output:
     std::string output_folder;  // resolved

@@ -4,9 +4,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "model/batch/observation_columns_sink.h"
 #include "model/forcing_table.h"
+#include "model/general_number_text.h"
 #include "model/input_error.h"
+#include "model/met/dated_observations.h"
 #include "model/met/met_export.h"
+#include "model/observations/skill_scores.h"
 #include "model/output/dated_result_sinks.h"
 #include "model/physics/physics_warnings.h"
 #include "model/result_file_guard.h"
@@ -85,6 +89,7 @@ LakeRunReport run_lake_config(const LakeConfig& c) {
     }
     if (!c.temperature_observations.empty()) inputs.push_back(c.temperature_observations);
     if (!c.ice_observations.empty()) inputs.push_back(c.ice_observations);
+    if (!c.ice_thickness_observations.empty()) inputs.push_back(c.ice_thickness_observations);
     const LakeParameters params = lake_parameters(set, c.path);
 
     std::error_code made;
@@ -125,7 +130,33 @@ LakeRunReport run_lake_config(const LakeConfig& c) {
             report.written.push_back(in_folder(c.output_folder, name));
         }
     }
+    // Observations: read by date or step before the run, matched after it.
+    const bool observed = !c.temperature_observations.empty() || !c.ice_observations.empty() ||
+                          !c.ice_thickness_observations.empty();
+    ObservationSet observations;
+    std::unique_ptr<ObservationColumnsSink> columns;
+    if (observed) {
+        LineDates dates;
+        dates.first_time = axis.start;
+        dates.step = axis.step;
+        dates.lines = params.step_count + 1;
+        dates.utc_offset_minutes = axis.offset_at(axis.start);
+        if (!c.temperature_observations.empty()) {
+            observations.temperature =
+                read_temperature_observations(c.temperature_observations, dates);
+        }
+        if (!c.ice_observations.empty()) {
+            observations.ice = read_ice_events(c.ice_observations, dates);
+        }
+        if (!c.ice_thickness_observations.empty()) {
+            observations.ice_thickness =
+                read_ice_thickness_observations(c.ice_thickness_observations, dates);
+        }
+        columns = std::make_unique<ObservationColumnsSink>(dates.lines, params.lake_depth,
+                                                           params.time_step);
+    }
     for (auto& s : sinks) targets.push_back(s.get());
+    if (columns) targets.push_back(columns.get());
     TeeSink tee(targets);
     IgnoreWarnings warnings;
     RunOutcome outcome;
@@ -146,6 +177,23 @@ LakeRunReport run_lake_config(const LakeConfig& c) {
         outcome = run_lake(params, source, tee, warnings);
     }
     report.steps = outcome.steps_done;
+    if (columns) {
+        const ScoreTable table = score_matches(match_observations(observations, columns->columns));
+        for (const ScoreName& name : all_score_names()) {
+            if (name.kind == ScoreKind::n) continue;
+            const double value = score_value(table, name);
+            if (value != value) continue;  // no pairs, or undefined
+            report.scores.push_back(score_name_text(name) + " " + general_number_text(value, 4) +
+                                    " (n " + std::to_string(table[name.group].n) + ")");
+        }
+        const long outside = observations.temperature.rows_without_step +
+                             observations.ice.rows_without_step +
+                             observations.ice_thickness.rows_without_step;
+        if (outside > 0) {
+            report.notes.push_back(std::to_string(outside) +
+                                   " observation rows lie outside the run and are not scored");
+        }
+    }
     report.first_stamp = axis.stamp(0);
     report.last_stamp = axis.stamp(outcome.steps_done > 0 ? outcome.steps_done - 1 : 0);
     return report;

@@ -15,14 +15,16 @@ struct LakeRunReport {
     std::string last_stamp;
     std::vector<std::string> written;  // paths of the files written
     std::vector<std::string> notes;    // ignored columns, filled records, snowfall
+    // With observations: their scores ("surface_rmse 0.81 (n 75)"), and the rows outside.
+    std::vector<std::string> scores;
 };
 
-// Runs the configuration: the forcing from its met file (records from `time.start` to
-// `time.stop` or the file's end) or its classic file; takes the output folder's lock (the
-// folder is made when missing), refuses result names that are links, not plain files or one
-// of the inputs, and writes every file through a temporary name. Throws InputError for bad
-// input (RunStopped when a record stops the run: the files of a stopped run are not put in
-// place).
+// Runs the configuration (and scores it against its observations, by date or by step): the forcing
+// from its met file (records from `time.start` to `time.stop` or the file's end) or its classic
+// file; takes the output folder's lock (the folder is made when missing), refuses result names that
+// are links, not plain files or one of the inputs, and writes every file through a temporary name.
+// Throws InputError for bad input (RunStopped when a record stops the run: the files of a stopped
+// run are not put in place).
 LakeRunReport run_lake_config(const LakeConfig& config);
 
 // The parameter set and the first record of a configuration with a met file: what

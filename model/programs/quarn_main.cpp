@@ -53,6 +53,8 @@ int run_command(const std::string& lake) {
     std::printf("quarn run: %lld steps, %s to %s\n", report.steps, report.first_stamp.c_str(),
                 report.last_stamp.c_str());
     for (const std::string& file : report.written) std::printf("  wrote %s\n", file.c_str());
+    if (!report.scores.empty()) std::printf("quarn run: scores against the observations:\n");
+    for (const std::string& score : report.scores) std::printf("  %s\n", score.c_str());
     return 0;
 }
 

@@ -6,10 +6,12 @@
 #include <netcdf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "model/forcing_table.h"
+#include "model/general_number_text.h"
 #include "model/input_error.h"
 #include "model/lake_config/lake_run.h"
 #include "model/output/dated_result_sinks.h"
@@ -305,6 +307,28 @@ TEST(LakeRun, NeverWritesThroughALinkOrOverAnInput) {
             << e.what();
     }
     EXPECT_EQ(read_file(folder.file("met.csv")), three_days_met());
+}
+
+TEST(LakeRun, ScoresTheObservationsByDate) {
+    ScratchFolder folder;
+    write_file(folder.file("met.csv"), three_days_met());
+    // Two surface temperatures inside the run, one before it.
+    write_file(folder.file("obs.csv"),
+               "datetime,depth_m,temp_C\n2015-02-01 12:00,0,0.4\n2015-02-02 12:00,0.5,0.3\n"
+               "2015-01-01 12:00,0,4\n");
+    const LakeConfig c = read_text(
+        folder, config_text(cst_time, met_forcing,
+                            "observations:\n  temperature: obs.csv\noutput:\n  folder: out\n"));
+    const LakeRunReport report = run_lake_config(c);
+    const ColumnSink memory = memory_run(c);
+    // Lines 13 and 37 (noon CST on both days), against the mixed-layer temperature.
+    const double a = memory.states[12].mixed_layer_temp - 273.15 - 0.4;
+    const double b = memory.states[36].mixed_layer_temp - 273.15 - 0.3;
+    ASSERT_FALSE(report.scores.empty());
+    EXPECT_EQ(report.scores[0], "surface_bias " + general_number_text((a + b) / 2, 4) + " (n 2)");
+    EXPECT_NE(std::find(report.notes.begin(), report.notes.end(),
+                        "1 observation rows lie outside the run and are not scored"),
+              report.notes.end());
 }
 
 TEST(LakeRun, AStartOutsideTheMetFileIsNamedAtItsLine) {
