@@ -90,6 +90,7 @@ TEST(MetForcing, SnowfallFromTheSnowColumnOrFromColdRain) {
 
 TEST(MetForcing, NetRadiationFromTheStatesAlbedoAndTheModelledSurface) {
     ParameterSet s = mendota_set();
+    set_parameter(s, "snow_albedo", 0.85);  // unlike the ice's 0.6
     MetTable t = hand_table(3);
     set(t, MetVariable::shortwave, 500);
     set(t, MetVariable::longwave, 300);
