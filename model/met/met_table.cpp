@@ -67,8 +67,6 @@ const MetColumnName* known_column(std::string_view name) {
     return nullptr;
 }
 
-std::string stamp_error_text(std::int64_t seconds) { return iso_time_text(seconds, 0); }
-
 }  // namespace
 
 const char* met_variable_name(MetVariable v) { return info(v).name; }
@@ -204,126 +202,169 @@ std::string MetTable::place(long record) const {
 }
 
 MetTable read_met_table(const std::string& path, const MetReadOptions& options) {
-    const CsvTable csv = read_csv_table(path);
     MetTable table;
     table.file_name = path;
-
-    // The header: the time column, the known variables, the rest ignored.
+    // Row by row, keeping only numbers: the stamps and values as read (NaN where missing).
+    CsvTable shape;  // the header alone, for the field conversions' messages
+    shape.file_name = path;
     std::optional<std::size_t> time_column;
     std::size_t column_of[met_variable_count];
     bool present[met_variable_count] = {};
     double factor[met_variable_count] = {};
-    for (std::size_t c = 0; c < csv.header.size(); ++c) {
-        const std::string& name = csv.header[c];
-        bool is_time = false;
-        for (const std::string& t : met_time_column_names()) is_time = is_time || name == t;
-        if (is_time) {
-            if (time_column) {
-                throw InputError({path, 1}, "the header names two time columns (\"" +
-                                                csv.header[*time_column] + "\" and \"" + name +
-                                                "\")");
-            }
-            time_column = c;
-            continue;
-        }
-        const MetColumnName* known = known_column(name);
-        if (known == nullptr) {
-            table.ignored_columns.push_back(name);
-            continue;
-        }
-        const int v = static_cast<int>(known->variable);
-        if (present[v]) {
-            throw InputError({path, 1}, "the header names the " +
-                                            std::string(info(known->variable).name) + " twice (\"" +
-                                            csv.header[column_of[v]] + "\" and \"" + name + "\")");
-        }
-        present[v] = true;
-        column_of[v] = c;
-        factor[v] = known->factor;
-    }
-    if (!time_column) {
-        throw InputError({path, 1}, "time column", "one of time, Time, Date, datetime",
-                         "none in the header");
-    }
-    auto need = [&](MetVariable a, MetVariable b, const char* names) {
-        if (!present[static_cast<int>(a)] &&
-            (b == MetVariable::count || !present[static_cast<int>(b)])) {
-            throw InputError({path, 1}, "column of the " + std::string(info(a).name),
-                             std::string("a column ") + names, "none in the header");
-        }
-    };
-    need(MetVariable::shortwave, MetVariable::count,
-         "ShortWave or Shortwave_Radiation_Downwelling_wattPerMeterSquared");
-    need(MetVariable::air_temp, MetVariable::count, "AirTemp or Air_Temperature_celsius");
-    need(MetVariable::wind_speed, MetVariable::count,
-         "WindSpeed or Ten_Meter_Elevation_Wind_Speed_meterPerSecond");
-    need(MetVariable::rel_hum, MetVariable::dew_point,
-         "RelHum, Relative_Humidity_percent, DewPoint or Dewpoint_Temperature_celsius");
-    need(MetVariable::longwave, MetVariable::cloud_cover,
-         "LongWave, Longwave_Radiation_Downwelling_wattPerMeterSquared, Cloud or "
-         "Cloud_Cover_fraction");
-    if (csv.rows.empty()) throw InputError({path, 0}, "the file holds no record");
-
-    // Records, with the gaps of the stamps filled as NaN rows (when allowed).
+    std::vector<std::int64_t> stamps;
+    std::vector<long> row_lines;
+    std::vector<double> raw[met_variable_count];
     const double missing = std::nan("");
-    // The stamps first: the step is the most frequent difference between neighbours (the
-    // smallest of equally frequent ones), so a gap right after the first record is found too.
-    std::vector<std::int64_t> stamps(csv.rows.size());
-    for (std::size_t r = 0; r < csv.rows.size(); ++r) {
-        const CsvRow& row = csv.rows[r];
+
+    const auto on_header = [&](const std::vector<std::string>& header) {
+        shape.header = header;
+        // The time column, the known variables, the rest ignored.
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            const std::string& name = header[c];
+            bool is_time = false;
+            for (const std::string& t : met_time_column_names()) is_time = is_time || name == t;
+            if (is_time) {
+                if (time_column) {
+                    throw InputError({path, 1}, "the header names two time columns (\"" +
+                                                    header[*time_column] + "\" and \"" + name +
+                                                    "\")");
+                }
+                time_column = c;
+                continue;
+            }
+            const MetColumnName* known = known_column(name);
+            if (known == nullptr) {
+                table.ignored_columns.push_back(name);
+                continue;
+            }
+            const int v = static_cast<int>(known->variable);
+            if (present[v]) {
+                throw InputError({path, 1}, "the header names the " +
+                                                std::string(info(known->variable).name) +
+                                                " twice (\"" + header[column_of[v]] + "\" and \"" +
+                                                name + "\")");
+            }
+            present[v] = true;
+            column_of[v] = c;
+            factor[v] = known->factor;
+        }
+        if (!time_column) {
+            throw InputError({path, 1}, "time column", "one of time, Time, Date, datetime",
+                             "none in the header");
+        }
+        auto need = [&](MetVariable a, MetVariable b, const char* names) {
+            if (!present[static_cast<int>(a)] &&
+                (b == MetVariable::count || !present[static_cast<int>(b)])) {
+                throw InputError({path, 1}, "column of the " + std::string(info(a).name),
+                                 std::string("a column ") + names, "none in the header");
+            }
+        };
+        need(MetVariable::shortwave, MetVariable::count,
+             "ShortWave or Shortwave_Radiation_Downwelling_wattPerMeterSquared");
+        need(MetVariable::air_temp, MetVariable::count, "AirTemp or Air_Temperature_celsius");
+        need(MetVariable::wind_speed, MetVariable::count,
+             "WindSpeed or Ten_Meter_Elevation_Wind_Speed_meterPerSecond");
+        need(MetVariable::rel_hum, MetVariable::dew_point,
+             "RelHum, Relative_Humidity_percent, DewPoint or Dewpoint_Temperature_celsius");
+        need(MetVariable::longwave, MetVariable::cloud_cover,
+             "LongWave, Longwave_Radiation_Downwelling_wattPerMeterSquared, Cloud or "
+             "Cloud_Cover_fraction");
+    };
+    const auto on_row = [&](const CsvRow& row) {
         const std::string_view stamp = trimmed(csv_field(row, *time_column));
-        if (!parse_iso_time(stamp, options.utc_offset_minutes, stamps[r])) {
+        std::int64_t t = 0;
+        if (!parse_iso_time(stamp, options.utc_offset_minutes, t)) {
             throw InputError({path, row.line}, "time", "a date-time such as 2015-01-01 00:00:00",
                              stamp.empty() ? std::string("an empty field") : quoted_text(stamp));
         }
-        if (r == 0) continue;
-        const std::int64_t diff = stamps[r] - stamps[r - 1];
-        if (diff <= 0) {
+        if (!stamps.empty() && t <= stamps.back()) {
             throw InputError(
                 {path, row.line},
-                diff == 0
+                t == stamps.back()
                     ? "time " + quoted_text(stamp) + ": the stamp repeats the one before"
                     : "time " + quoted_text(stamp) + ": the stamp lies before the one before");
         }
-    }
-    std::vector<std::int64_t> diffs;
-    for (std::size_t r = 1; r < stamps.size(); ++r) diffs.push_back(stamps[r] - stamps[r - 1]);
-    std::sort(diffs.begin(), diffs.end());
-    std::size_t best_count = 0;
-    for (std::size_t i = 0; i < diffs.size();) {
-        std::size_t j = i;
-        while (j < diffs.size() && diffs[j] == diffs[i]) ++j;
-        if (j - i > best_count) {
-            best_count = j - i;
-            table.step = diffs[i];
+        stamps.push_back(t);
+        row_lines.push_back(row.line);
+        for (int v = 0; v < met_variable_count; ++v) {
+            if (!present[v]) continue;
+            const VariableInfo& vi = info(static_cast<MetVariable>(v));
+            const std::string_view text = trimmed(csv_field(row, column_of[v]));
+            if (is_missing(text)) {
+                if (options.fill_max_records <= 0) {
+                    throw InputError({path, row.line}, vi.name, "a value",
+                                     text.empty() ? "an empty field" : quoted_text(text));
+                }
+                raw[v].push_back(missing);
+                continue;
+            }
+            const double value = csv_number(shape, row, column_of[v], vi.name) * factor[v];
+            if (value < vi.low || value > vi.high) {
+                char range[80];
+                std::snprintf(range, sizeof range, "a value from %g to %g", vi.low / factor[v],
+                              vi.high / factor[v]);
+                throw InputError({path, row.line}, vi.name, range, quoted_text(text));
+            }
+            raw[v].push_back(value);
         }
-        i = j;
+    };
+    read_csv_rows(path, on_header, on_row);
+    if (stamps.empty()) throw InputError({path, 0}, "the file holds no record");
+
+    // The step: the most frequent difference between neighbours (the smallest of equally
+    // frequent ones), so a gap right after the first record is found too.
+    {
+        std::vector<std::int64_t> diffs;
+        for (std::size_t r = 1; r < stamps.size(); ++r) diffs.push_back(stamps[r] - stamps[r - 1]);
+        std::sort(diffs.begin(), diffs.end());
+        std::size_t best_count = 0;
+        for (std::size_t i = 0; i < diffs.size();) {
+            std::size_t j = i;
+            while (j < diffs.size() && diffs[j] == diffs[i]) ++j;
+            if (j - i > best_count) {
+                best_count = j - i;
+                table.step = diffs[i];
+            }
+            i = j;
+        }
     }
     table.first_time = stamps[0];
 
-    std::int64_t previous = 0;
-    for (std::size_t r = 0; r < csv.rows.size(); ++r) {
-        const CsvRow& row = csv.rows[r];
-        const std::string_view stamp = trimmed(csv_field(row, *time_column));
-        const std::int64_t t = stamps[r];
+    // The records on the step, with the gaps of the stamps as missing records (when allowed).
+    // Without gaps the values read are the records.
+    bool regular = true;
+    for (std::size_t r = 1; r < stamps.size() && regular; ++r) {
+        regular = stamps[r] - stamps[r - 1] == table.step;
+    }
+    if (regular) {
+        table.lines = std::move(row_lines);
+        for (int v = 0; v < met_variable_count; ++v) table.values[v] = std::move(raw[v]);
+    }
+    for (int v = 0; v < met_variable_count && !regular; ++v) {
+        if (present[v]) table.values[v].reserve(raw[v].size());
+    }
+    if (!regular) table.lines.reserve(stamps.size());
+    for (std::size_t r = 0; r < stamps.size() && !regular; ++r) {
         if (r > 0) {
-            const std::int64_t diff = t - previous;
+            const std::int64_t diff = stamps[r] - stamps[r - 1];
+            const std::string stamp = iso_time_text(stamps[r], options.utc_offset_minutes);
             if (diff % table.step != 0) {
-                throw InputError({path, row.line},
-                                 "time " + quoted_text(stamp) + ": " + std::to_string(diff) +
+                throw InputError({path, row_lines[r]},
+                                 "time " + stamp + ": " + std::to_string(diff) +
                                      " s after the stamp before, not a multiple of the step of " +
                                      std::to_string(table.step) + " s");
             }
             const long missing_records = static_cast<long>(diff / table.step) - 1;
             if (missing_records > 0) {
                 if (missing_records > options.fill_max_records) {
-                    throw InputError({path, row.line},
-                                     "time " + quoted_text(stamp) + ": a gap of " +
+                    throw InputError({path, row_lines[r]},
+                                     "time " + stamp + ": a gap of " +
                                          std::to_string(missing_records) +
-                                         " missing records after " + stamp_error_text(previous) +
-                                         " (UTC) on line " + std::to_string(csv.rows[r - 1].line));
+                                         " missing records after " +
+                                         iso_time_text(stamps[r - 1], options.utc_offset_minutes) +
+                                         " on line " + std::to_string(row_lines[r - 1]));
                 }
-                table.fills.push_back({csv.rows[r - 1].line, missing_records, "time stamps"});
+                table.fills.push_back({row_lines[r - 1], missing_records, "time stamps"});
                 for (long k = 0; k < missing_records; ++k) {
                     table.lines.push_back(0);
                     for (int v = 0; v < met_variable_count; ++v) {
@@ -332,31 +373,9 @@ MetTable read_met_table(const std::string& path, const MetReadOptions& options) 
                 }
             }
         }
-        previous = t;
-        table.lines.push_back(row.line);
+        table.lines.push_back(row_lines[r]);
         for (int v = 0; v < met_variable_count; ++v) {
-            if (!present[v]) continue;
-            const std::string_view text = trimmed(csv_field(row, column_of[v]));
-            if (is_missing(text)) {
-                if (options.fill_max_records <= 0) {
-                    throw InputError({path, row.line}, info(static_cast<MetVariable>(v)).name,
-                                     "a value",
-                                     text.empty() ? "an empty field" : quoted_text(text));
-                }
-                table.values[v].push_back(missing);
-                continue;
-            }
-            const double value =
-                csv_number(csv, row, column_of[v], info(static_cast<MetVariable>(v)).name) *
-                factor[v];
-            const VariableInfo& vi = info(static_cast<MetVariable>(v));
-            if (value < vi.low || value > vi.high) {
-                char range[80];
-                std::snprintf(range, sizeof range, "a value from %g to %g", vi.low / factor[v],
-                              vi.high / factor[v]);
-                throw InputError({path, row.line}, vi.name, range, quoted_text(text));
-            }
-            table.values[v].push_back(value);
+            if (present[v]) table.values[v].push_back(raw[v][r]);
         }
     }
 

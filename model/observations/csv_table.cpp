@@ -55,17 +55,18 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-CsvTable read_csv_table(const std::string& path) {
+void read_csv_rows(const std::string& path,
+                   const std::function<void(const std::vector<std::string>&)>& on_header,
+                   const std::function<void(const CsvRow&)>& on_row) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw InputError({path, 0},
                          std::string("cannot open the file (") + std::strerror(errno) + ")");
     }
-    CsvTable table;
-    table.file_name = path;
     std::string line;
     long line_number = 0;
     bool have_header = false;
+    CsvRow row;
     while (std::getline(in, line)) {
         ++line_number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -76,13 +77,25 @@ CsvTable read_csv_table(const std::string& path) {
             throw InputError({path, line_number}, "a quoted field is not closed on its line");
         }
         if (!have_header) {
-            for (auto& f : fields) table.header.emplace_back(trimmed(f));
+            std::vector<std::string> header;
+            for (auto& f : fields) header.emplace_back(trimmed(f));
             have_header = true;
+            on_header(header);
         } else {
-            table.rows.push_back({line_number, std::move(fields)});
+            row.line = line_number;
+            row.fields = std::move(fields);
+            on_row(row);
         }
     }
     if (!have_header) throw InputError({path, 0}, "the file is empty: expected a header line");
+}
+
+CsvTable read_csv_table(const std::string& path) {
+    CsvTable table;
+    table.file_name = path;
+    read_csv_rows(
+        path, [&](const std::vector<std::string>& header) { table.header = header; },
+        [&](const CsvRow& row) { table.rows.push_back(row); });
     return table;
 }
 

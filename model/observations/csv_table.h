@@ -1,6 +1,7 @@
 // A small reader of comma-separated text with a header line, for the observation files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,13 @@ struct CsvTable {
 // quotes (a doubled quote inside stands for one). CR LF and LF line ends are both accepted.
 // Throws InputError when the file cannot be opened, is empty, or holds an unclosed quote.
 CsvTable read_csv_table(const std::string& path);
+
+// The same reading, row by row without keeping the rows: `on_header` gets the header once
+// (blanks around the names removed), then `on_row` each data row in file order. Throws as
+// read_csv_table does.
+void read_csv_rows(const std::string& path,
+                   const std::function<void(const std::vector<std::string>&)>& on_header,
+                   const std::function<void(const CsvRow&)>& on_row);
 
 // The position of the named column in the header; throws InputError naming the file's
 // line 1 when the header has no such column.

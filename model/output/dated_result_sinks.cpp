@@ -171,6 +171,13 @@ NetcdfResultSink::NetcdfResultSink(std::string path, TimeAxis axis, std::vector<
     check(nc_def_var(nc_, "time", NC_DOUBLE, 1, &time_dim, &time_var_));
     const size_t time_chunk = netcdf_block_steps;
     check(nc_def_var_chunking(nc_, time_var_, NC_CHUNKED, &time_chunk));
+    // Each block fills whole chunks that are not touched again: a cache of two chunks a
+    // variable keeps the memory flat in the run's length (the library's default cache keeps
+    // up to 16 MB a variable).
+    const auto small_cache = [&](int var, std::size_t chunk_bytes) {
+        check(nc_set_var_chunk_cache(nc_, var, 2 * chunk_bytes, 4, 1.0f));
+    };
+    small_cache(time_var_, netcdf_block_steps * sizeof(double));
     // The reference is the first step in UTC, so every reader decodes the same instants.
     std::string reference = iso_time_text(axis_.start, 0);
     reference = reference.substr(0, 10) + " " + reference.substr(11, 8);
@@ -190,6 +197,7 @@ NetcdfResultSink::NetcdfResultSink(std::string path, TimeAxis axis, std::vector<
     check(nc_def_var(nc_, "temp", NC_DOUBLE, 2, temp_dims, &temp_var_));
     const size_t temp_chunks[2] = {netcdf_block_steps, depths_.empty() ? 1 : depths_.size()};
     check(nc_def_var_chunking(nc_, temp_var_, NC_CHUNKED, temp_chunks));
+    small_cache(temp_var_, temp_chunks[0] * temp_chunks[1] * sizeof(double));
     text_attribute(temp_var_, "units", "degrees_Celsius");
     text_attribute(temp_var_, "standard_name", "sea_water_temperature");
     text_attribute(temp_var_, "long_name", "water temperature at depth");
@@ -197,6 +205,7 @@ NetcdfResultSink::NetcdfResultSink(std::string path, TimeAxis axis, std::vector<
         int id;
         check(nc_def_var(nc_, v.name, NC_DOUBLE, 1, &time_dim, &id));
         check(nc_def_var_chunking(nc_, id, NC_CHUNKED, &time_chunk));
+        small_cache(id, netcdf_block_steps * sizeof(double));
         text_attribute(id, "units", v.units);
         text_attribute(id, "long_name", v.long_name);
         vars_.push_back(id);

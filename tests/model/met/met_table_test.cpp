@@ -114,8 +114,8 @@ TEST(MetTable, BadInputIsNamedWithItsLine) {
         {"gap",
          h + community_row("2015-01-01 00:00") + community_row("2015-01-01 01:00") +
              community_row("2015-01-01 04:00"),
-         "met.csv:4: time \"2015-01-01 04:00\": a gap of 2 missing records after "
-         "2015-01-01T01:00:00+00:00 (UTC) on line 3"},
+         "met.csv:4: time 2015-01-01T04:00:00+00:00: a gap of 2 missing records after "
+         "2015-01-01T01:00:00+00:00 on line 3"},
         {"repeat",
          h + community_row("2015-01-01 00:00") + community_row("2015-01-01 01:00") +
              community_row("2015-01-01 01:00"),
@@ -127,7 +127,8 @@ TEST(MetTable, BadInputIsNamedWithItsLine) {
         {"off the step",
          h + community_row("2015-01-01 00:00") + community_row("2015-01-01 01:00") +
              community_row("2015-01-01 02:00") + community_row("2015-01-01 02:30"),
-         "met.csv:5: time \"2015-01-01 02:30\": 1800 s after the stamp before, not a multiple "
+         "met.csv:5: time 2015-01-01T02:30:00+00:00: 1800 s after the stamp before, not a "
+         "multiple "
          "of the step of 3600 s"},
         {"missing value",
          h + community_row("2015-01-01 00:00") + community_row("2015-01-01 01:00", "NA"),
