@@ -210,6 +210,50 @@ TEST(MetExport, TheModelProgramReproducesARunWithoutSnowfall) {
     }
 }
 
+// Cloud cover and dew point in place of long-wave and humidity: a run with derived radiation
+// (Type A), which the model program reproduces from its export.
+TEST(MetExport, CloudCoverAndDewPointRunAsTypeA) {
+    MetTable t;
+    t.file_name = "cloud.csv";
+    t.step = 3600;
+    t.first_time = days_from_civil(2015, 6, 1) * 86400 + 6 * 3600;
+    const long n = 96;
+    for (long i = 0; i < n; ++i) {
+        t.lines.push_back(i + 2);
+        t.values[static_cast<int>(MetVariable::shortwave)].push_back(0);
+        t.values[static_cast<int>(MetVariable::cloud_cover)].push_back(0.1 * (i % 11));
+        t.values[static_cast<int>(MetVariable::air_temp)].push_back(15 + 5 * std::sin(i * 0.26));
+        t.values[static_cast<int>(MetVariable::dew_point)].push_back(9 + (i % 5) * 0.3);
+        t.values[static_cast<int>(MetVariable::wind_speed)].push_back(2 + (i % 7) * 0.5);
+    }
+    ScratchFolder folder;
+    ParameterSet s = mendota_set();
+    set_parameter(s, "initial_profile", 0);  // lake mixed: the first air temperature
+    const MetExport exported =
+        export_met_run(t, s, 0, n, -360, {}, folder.path(), "forcing_met.txt");
+    EXPECT_FALSE(exported.snowfall);
+    const ParameterSet written = read_parameter_set(folder.file("par.inf"));
+    EXPECT_EQ(written.forcing_type, forcing_type_a);
+    EXPECT_EQ(written.first_julian_day, 152);  // 1 June
+    const LakeParameters params = lake_parameters(written, "par.inf");
+    MetForcingSource source(t, params, 0);
+    ColumnSink sink;
+    IgnoreWarnings warnings;
+    run_lake(params, source, sink, warnings);
+    ScratchFolder memory;
+    write_result_files(sink, memory.path());
+    const std::string command =
+        "cd '" + folder.path() + "' && '" + QUARN_RUN_DIR + "/1qn' < /dev/null > console.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << read_file(folder.file("console.txt"));
+    for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+        EXPECT_TRUE(read_file(folder.file(name)) == read_file(memory.file(name))) << name;
+    }
+    // The derived sun shines by day.
+    double solar = 0;
+    for (const StepFluxes& f : sink.fluxes) solar = std::max(solar, f.solar_in);
+    EXPECT_GT(solar, 100);
+}
+
 TEST(MetExport, SaysThatTheModelProgramCannotCarrySnowfall) {
     MetTable t = hand_table(3);
     set(t, MetVariable::longwave, 220);
