@@ -45,7 +45,7 @@ CsvResultSink::CsvResultSink(std::string path, TimeAxis axis, std::vector<double
       axis_(std::move(axis)),
       depths_(std::move(depths)),
       lake_depth_(lake_depth),
-      width_(1 + result_variables().size() + depths_.size()) {
+      width_(2 + result_variables().size() + depths_.size()) {
     file_ = std::fopen(partial_.c_str(), "wb");
     if (file_ == nullptr) {
         throw InputError({path_, 0},
@@ -78,7 +78,10 @@ void CsvResultSink::stop_writer() {
 }
 
 void CsvResultSink::step(long long index, const LakeState& s, const StepFluxes& f) {
+    // The offset of the stamp is found here, on the run's thread: the time-zone look-ups
+    // stay on one thread.
     block_.push_back(static_cast<double>(index));
+    block_.push_back(static_cast<double>(axis_.offset_at(axis_.time_of(index))));
     for (const ResultVariable& v : result_variables()) {
         block_.push_back(result_value(v.column, index, s, f));
     }
@@ -110,8 +113,9 @@ void CsvResultSink::write_blocks() {
         lock.unlock();
         // handed_ is this thread's until handed_full_ is cleared.
         for (std::size_t row = 0; row + width_ <= handed_.size(); row += width_) {
-            text += axis_.stamp(static_cast<long long>(handed_[row]));
-            for (std::size_t k = 1; k < width_; ++k) {
+            text += iso_time_text(axis_.time_of(static_cast<long long>(handed_[row])),
+                                  static_cast<int>(handed_[row + 1]));
+            for (std::size_t k = 2; k < width_; ++k) {
                 text += ',';
                 append_number(text, handed_[row + k]);
             }

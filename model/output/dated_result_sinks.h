@@ -41,7 +41,7 @@ private:
     TimeAxis axis_;
     std::vector<double> depths_;
     double lake_depth_;
-    std::size_t width_;  // values a row: the step index, the results, the temperatures
+    std::size_t width_;  // values a row: step index, stamp offset, results, temperatures
     std::FILE* file_ = nullptr;
     std::vector<double> block_;   // rows being filled
     std::vector<double> handed_;  // rows being written

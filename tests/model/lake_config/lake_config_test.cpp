@@ -122,6 +122,29 @@ TEST(LakeConfig, LocalTimesOfATimeZoneAndExplicitOffsets) {
     EXPECT_EQ(axis.stamp(1), "2015-03-08T03:00:00-05:00");
 }
 
+TEST(LakeRun, CsvStampsFollowTheTimeZonesDaylightSaving) {
+    ScratchFolder folder;
+    TimeAxis axis;
+    axis.start = days_from_civil(2015, 3, 8) * 86400 + 7 * 3600;  // 01:00 CST
+    axis.step = 3600;
+    axis.time_zone = "America/Chicago";
+    {
+        CsvResultSink sink(folder.file("results.csv"), axis, {0.0}, 10);
+        LakeState s;
+        s.mixed_layer_temp = s.bottom_temp = 277.15;
+        s.mixed_layer_depth = 10;
+        for (int i = 0; i < 3; ++i) sink.step(i, s, StepFluxes{});
+        EXPECT_FALSE(test::file_exists(folder.file("results.csv")));  // not before finish
+        sink.finish();
+    }
+    const std::vector<std::string> lines = text_lines(read_file(folder.file("results.csv")));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].substr(0, 25), "2015-03-08T01:00:00-06:00");
+    EXPECT_EQ(lines[2].substr(0, 25), "2015-03-08T03:00:00-05:00");
+    EXPECT_EQ(lines[3].substr(0, 25), "2015-03-08T04:00:00-05:00");
+    EXPECT_EQ(lines[3].substr(lines[3].size() - 2), ",4");  // temp_0 in degrees C
+}
+
 struct BadCase {
     const char* name;
     std::string text;
