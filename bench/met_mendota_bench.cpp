@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <string>
 
+#include "model/batch/observation_columns_sink.h"
 #include "model/met/met_export.h"
 #include "model/met/met_forcing_source.h"
+#include "model/observations/observation_files.h"
 #include "model/observations/observation_matching.h"
+#include "model/observations/skill_scores.h"
 #include "model/parameter_set.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/physics_warnings.h"
@@ -63,5 +66,46 @@ int main() {
                         static_cast<double>(t - observed_off) / 86400.0);
         }
     }
+
+    // The example calibration's objective (surface_rmse + 0.05 ice_days_rmse over result lines
+    // 1 to 5000) along the ice albedo's range [0.3, 0.8], the rest of the lake as it is: where
+    // its minimum lies with and without snow. The run starts at 01:00 CST as the example's
+    // step numbers do.
+    ObservationSet observations;
+    observations.temperature = read_temperature_observations(dir + "/obs_profiles.csv");
+    observations.ice = read_ice_events(dir + "/obs_ice.csv");
+    observations.ice_thickness = read_ice_thickness_observations(dir + "/obs_ice_thickness.csv");
+    const long scan_first = 7;
+    const long scan_records = table.records() - scan_first;
+    std::printf("\nobjective surface_rmse + 0.05 ice_days_rmse (lines 1-5000) by ice albedo:\n");
+    std::printf("  ice albedo   with snowfall   without\n");
+    double best[2] = {1e30, 1e30};
+    double best_albedo[2] = {0, 0};
+    for (int k = 0; k <= 10; ++k) {
+        const double albedo = 0.3 + 0.05 * k;
+        ParameterSet scan = met_run_parameters(table, read_parameter_set(dir + "/par.inf"),
+                                               scan_first, scan_records, cst);
+        scan.ice_albedo = albedo;
+        const LakeParameters p = lake_parameters(scan, "par.inf");
+        double objective[2];
+        for (int with = 0; with < 2; ++with) {
+            MetRunOptions options;
+            options.snowfall = with == 0;
+            MetForcingSource source(table, p, scan_first, options);
+            ObservationColumnsSink columns(scan_records, p.lake_depth, p.time_step);
+            IgnoreWarnings warnings;
+            run_lake(p, source, columns, warnings);
+            const ScoreTable scores =
+                score_matches(match_observations(observations, columns.columns, {1, 5000}));
+            objective[with] =
+                scores[ScoreGroup::surface].rmse + 0.05 * scores[ScoreGroup::ice_days].rmse;
+            if (objective[with] < best[with]) {
+                best[with] = objective[with];
+                best_albedo[with] = albedo;
+            }
+        }
+        std::printf("  %.2f         %.3f           %.3f\n", albedo, objective[0], objective[1]);
+    }
+    std::printf("  best: %.2f with snowfall, %.2f without\n", best_albedo[0], best_albedo[1]);
     return 0;
 }
