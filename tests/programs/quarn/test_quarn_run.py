@@ -77,6 +77,13 @@ def test_convert_both_ways_and_the_model_program_on_the_export(mendota):
     text = (mendota / "classic.yaml").read_text()
     assert "lake_depth: 25" in text and "file: forcing_typeB.txt" in text
     quarn("run", "classic.yaml", cwd=mendota)
+    # Its classic result files are those of 1qn on the par.inf.
+    subprocess.run([str(RUN_DIR / "1qn")], cwd=mendota, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, check=True)
+    for name in ["Temperature.txt", "Depth.txt", "Flux.txt"]:
+        assert (mendota / "out" / name).read_bytes() == (mendota / name).read_bytes(), name
+    dated = pd.read_csv(mendota / "out" / "results.csv")
+    assert dated["datetime"][0] == "2015-01-01T01:00:00+00:00"
     # lake.yaml with the met file to par.inf: the export, with its note on snowfall.
     export = mendota / "export"
     export.mkdir()
