@@ -143,6 +143,15 @@ bool parse_iso_time(std::string_view t, int default_offset, std::int64_t& second
         if (pos < t.size() && t[pos] == ':') {
             if (!read_digits(t, pos + 1, 2, s)) return false;
             pos += 3;
+            // Fractions of a second are taken when they are zero ("00:00:00.000").
+            if (pos < t.size() && t[pos] == '.') {
+                ++pos;
+                const std::size_t digits = pos;
+                while (pos < t.size() && t[pos] == '0') ++pos;
+                if (pos == digits || (pos < t.size() && t[pos] >= '1' && t[pos] <= '9')) {
+                    return false;
+                }
+            }
         }
     }
     int offset = default_offset;
@@ -216,7 +225,13 @@ MetTable read_met_table(const std::string& path, const MetReadOptions& options) 
     std::vector<double> raw[met_variable_count];
     const double missing = std::nan("");
 
-    const auto on_header = [&](const std::vector<std::string>& header) {
+    const auto on_header = [&](const std::vector<std::string>& names) {
+        // A byte-order mark before the first name (files saved by spreadsheets) is not part
+        // of it.
+        std::vector<std::string> header = names;
+        if (!header.empty() && header[0].rfind("\xEF\xBB\xBF", 0) == 0) {
+            header[0] = std::string(trimmed(header[0].substr(3)));
+        }
         shape.header = header;
         // The time column, the known variables, the rest ignored.
         for (std::size_t c = 0; c < header.size(); ++c) {

@@ -81,9 +81,10 @@ struct MetTable {
 // the plausible range of its variable.
 MetTable read_met_table(const std::string& path, const MetReadOptions& options = {});
 
-// Parses an ISO 8601 date-time "YYYY-MM-DD[ T]hh:mm[:ss][Z|+hh[:mm]|-hh[:mm]]" (a date alone is
-// midnight) to seconds since 1970 UTC; a stamp without an offset takes default_offset_minutes.
-// False when the text is not such a stamp or names an impossible date or time.
+// Parses an ISO 8601 date-time "YYYY-MM-DD[ T]hh:mm[:ss[.000]][Z|+hh[:mm]|-hh[:mm]]" (a date
+// alone is midnight; fractions of a second only when zero) to seconds since 1970 UTC; a stamp
+// without an offset takes default_offset_minutes. False when the text is not such a stamp or names
+// an impossible date or time.
 bool parse_iso_time(std::string_view text, int default_offset_minutes, std::int64_t& seconds,
                     bool* had_offset = nullptr);
 // The stamp as "YYYY-MM-DDThh:mm:ss+hh:mm" at the given offset from UTC.

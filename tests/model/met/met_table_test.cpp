@@ -90,6 +90,20 @@ TEST(MetTable, StampsWithoutAnOffsetTakeTheFilesOffsetAndExplicitOffsetsWin) {
     EXPECT_EQ(iso_time_text(naive.first_time, -360), "2015-01-01T00:00:00-06:00");
 }
 
+TEST(MetTable, ASpreadsheetsByteOrderMarkAndZeroFractionsOfASecond) {
+    ScratchFolder folder;
+    const MetTable t = read_text(folder, "\xEF\xBB\xBF" + std::string(community_header) +
+                                             community_row("2015-01-01 00:00:00.000") +
+                                             community_row("2015-01-01 01:00:00.0"));
+    EXPECT_EQ(t.records(), 2);
+    EXPECT_EQ(t.step, 3600);
+    std::int64_t s = 0;
+    EXPECT_FALSE(parse_iso_time("2015-01-01 00:00:00.5", 0, s));
+    EXPECT_FALSE(parse_iso_time("2015-01-01 00:00:00.", 0, s));
+    EXPECT_TRUE(parse_iso_time("2015-01-01T00:00:00+0100", 0, s));
+    EXPECT_EQ(s, days_from_civil(2015, 1, 1) * 86400 - 3600);
+}
+
 TEST(MetTable, CloudCoverAndDewPointMayStandForLongWaveAndHumidity) {
     ScratchFolder folder;
     const MetTable t = read_text(folder,
