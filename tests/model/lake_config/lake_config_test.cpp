@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "model/forcing_table.h"
@@ -143,6 +144,31 @@ TEST(LakeRun, CsvStampsFollowTheTimeZonesDaylightSaving) {
     EXPECT_EQ(lines[2].substr(0, 25), "2015-03-08T03:00:00-05:00");
     EXPECT_EQ(lines[3].substr(0, 25), "2015-03-08T04:00:00-05:00");
     EXPECT_EQ(lines[3].substr(lines[3].size() - 2), ",4");  // temp_0 in degrees C
+}
+
+TEST(LakeRun, ASinkThatDoesNotFinishLeavesTheOldFileAndNoPartOfTheNew) {
+    ScratchFolder folder;
+    TimeAxis axis;
+    axis.step = 3600;
+    for (const char* name : {"results.csv", "results.nc"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.file(name);
+        write_file(path, "old");
+        {
+            std::unique_ptr<ResultSink> sink;
+            if (std::string(name) == "results.csv") {
+                sink = std::make_unique<CsvResultSink>(path, axis, std::vector<double>{0.0}, 10);
+            } else {
+                sink = std::make_unique<NetcdfResultSink>(path, axis, std::vector<double>{0.0}, 10,
+                                                          "lake.yaml");
+            }
+            LakeState s;
+            for (int i = 0; i < 5000; ++i) sink->step(i, s, StepFluxes{});
+            // The run stops here: no finish().
+        }
+        EXPECT_EQ(read_file(path), "old");
+        EXPECT_FALSE(test::file_exists(path + ".partial"));
+    }
 }
 
 struct BadCase {
