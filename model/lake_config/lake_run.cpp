@@ -65,7 +65,7 @@ MetRunPlan plan_met_run(const LakeConfig& c) {
     return plan;
 }
 
-LakeRunReport run_lake_config(const LakeConfig& c) {
+LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
     LakeRunReport report;
     std::vector<std::string> inputs = {c.path};
     std::unique_ptr<MetRunPlan> plan;
@@ -157,6 +157,7 @@ LakeRunReport run_lake_config(const LakeConfig& c) {
     }
     for (auto& s : sinks) targets.push_back(s.get());
     if (columns) targets.push_back(columns.get());
+    if (also != nullptr) targets.push_back(also);
     TeeSink tee(targets);
     IgnoreWarnings warnings;
     RunOutcome outcome;

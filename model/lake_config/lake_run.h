@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/lake_config/lake_config.h"
+#include "model/result_sink.h"
 
 namespace quarn {
 
@@ -25,7 +26,8 @@ struct LakeRunReport {
 // are links, not plain files or one of the inputs, and writes every file through a temporary name.
 // Throws InputError for bad input (RunStopped when a record stops the run: the files of a stopped
 // run are not put in place).
-LakeRunReport run_lake_config(const LakeConfig& config);
+// `also`, when given, gets every step too (after the files' sinks), and is finished with them.
+LakeRunReport run_lake_config(const LakeConfig& config, ResultSink* also = nullptr);
 
 // The parameter set and the first record of a configuration with a met file: what
 // run_lake_config runs (InputError naming time.start or time.stop when they lie outside the

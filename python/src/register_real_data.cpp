@@ -98,22 +98,25 @@ py::dict run_dict(const std::string& path, bool write_files) {
                          "run_lake_yaml runs a meteorology CSV (forcing: met:); a classic "
                          "forcing file runs with quarn.run");
     }
-    py::list notes;
-    if (write_files) {
-        py::gil_scoped_release release;
-        const LakeRunReport report = run_lake_config(c);
-        py::gil_scoped_acquire acquire;
-        for (const std::string& n : report.notes) notes.append(n);
-    }
+    // One run: into the output folder's files as quarn run writes them (when asked), and into
+    // memory for the arrays.
     const MetRunPlan plan = plan_met_run(c);
     const LakeParameters params = lake_parameters(plan.parameters, path);
     ColumnSink sink(plan.records);
+    LakeRunReport report;
     {
         py::gil_scoped_release release;
-        MetForcingSource source(plan.table, params, plan.first_record, c.met_options);
-        IgnoreWarnings warnings;
-        run_lake(params, source, sink, warnings);
+        if (write_files) {
+            report = run_lake_config(c, &sink);
+        } else {
+            MetForcingSource source(plan.table, params, plan.first_record, c.met_options);
+            IgnoreWarnings warnings;
+            run_lake(params, source, sink, warnings);
+        }
     }
+    py::list notes;
+    for (const std::string& n : report.notes) notes.append(n);
+    for (const std::string& n : report.scores) notes.append(n);
     py::dict columns;
     py::dict aliases;
     for (const ResultVariable& v : result_variables()) {
