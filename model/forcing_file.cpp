@@ -15,7 +15,7 @@ namespace {
 
 using physics::ice_presence_min;
 
-constexpr double air_pressure = 100000;  // Pa, the forcing carries no pressure
+constexpr double air_pressure = forcing_air_pressure;
 
 constexpr RecordField type_b_fields[b_columns] = {
     {"step number", ValueKind::whole32},         {"global radiation", ValueKind::real64},

@@ -13,6 +13,10 @@
 
 namespace quarn {
 
+// The air pressure of every record made from a forcing file's columns [Pa]: the files carry
+// none.
+constexpr double forcing_air_pressure = 100000;
+
 // Column indices of the two layouts in ForcingColumns::values, and their counts.
 enum TypeBColumn { b_step, b_global, b_net, b_air, b_wet_bulb, b_surface, b_wind };
 enum TypeAColumn { a_step, a_cloud, a_air, a_dew_point, a_wind };

@@ -17,6 +17,7 @@ struct ForcingRecord {
     double dew_point = 0;              // degrees C (Type A)
     float cloud_cover = 0;             // tenths (Type A)
     double record_net_longwave = 0;    // W/m2: net_radiation - global_radiation * (1 - albedo)
+    double snowfall_rate = 0;          // kg/(m2 s), water equivalent; the classic files carry none
 };
 
 }  // namespace quarn

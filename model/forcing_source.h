@@ -45,6 +45,11 @@ public:
     // Reads the next record into `record`; surface_temp [K] is the current modelled surface
     // temperature (Type A radiation). Throws InputError when it is bad or missing.
     virtual void next(double surface_temp, ForcingRecord& record) = 0;
+    // The same, for a source that needs more of the current modelled state than its surface
+    // temperature (the meteorology source: the albedo of snow). The run calls this one.
+    virtual void next_from_state(const LakeState& state, ForcingRecord& record) {
+        next(state.surface_temp, record);
+    }
     // The place of the record read last.
     virtual RecordPlace last_place() const = 0;
 };

@@ -74,4 +74,31 @@ void refuse_unsafe_result_files(const std::string& folder, const std::string& pa
     }
 }
 
+void refuse_unsafe_output_file(const std::string& path, const std::vector<std::string>& inputs) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return;
+        throw InputError({path, 0},
+                         std::string("cannot look at the file (") + std::strerror(errno) + ")");
+    }
+    if (S_ISLNK(status.st_mode)) {
+        throw InputError({path, 0},
+                         "the file to write is a symbolic link, and nothing is written through "
+                         "links; remove the link");
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw InputError({path, 0},
+                         "the file to write is not a plain file (a folder, a pipe or a device); "
+                         "remove it or move it away");
+    }
+    for (const std::string& input : inputs) {
+        if (same_file(status, input)) {
+            throw InputError({path, 0}, "the file to write is the same file as the input " + input +
+                                            " (" + how_same(input) +
+                                            "), which would be overwritten; choose another "
+                                            "folder");
+        }
+    }
+}
+
 }  // namespace quarn

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace quarn {
 
@@ -13,5 +14,9 @@ namespace quarn {
 // forcing file at `forcing_path`. Files that do not exist yet pass.
 void refuse_unsafe_result_files(const std::string& folder, const std::string& par_path,
                                 const std::string& forcing_path);
+
+// The same checks for one file a program is about to write at `path`: InputError naming it
+// when it is a symbolic link, not a plain file, or the same file as one of `inputs`.
+void refuse_unsafe_output_file(const std::string& path, const std::vector<std::string>& inputs);
 
 }  // namespace quarn

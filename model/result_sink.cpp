@@ -68,6 +68,62 @@ const std::vector<ResultColumnInfo>& result_columns() {
     return columns;
 }
 
+double result_value(int column, long long index, const LakeState& s, const StepFluxes& f) {
+    constexpr double k = physics::freezing_temp;
+    double v = 0;
+    switch (column) {
+        case 0:
+            v = static_cast<double>(index + 1);
+            break;
+        case 1:
+            v = s.surface_temp - k;
+            break;
+        case 2:
+            v = s.mean_water_temp - k;
+            break;
+        case 3:
+            v = s.bottom_temp - k;
+            break;
+        case 4:
+            v = s.sediment_layer_temp - k;
+            break;
+        case 5:
+            v = s.mixed_layer_temp - k;
+            break;
+        case 6:
+            v = s.ice_surface_temp - k;
+            break;
+        case 7:
+            v = s.mixed_layer_depth;
+            break;
+        case 8:
+            v = s.ice_thickness;
+            break;
+        case 9:
+            v = s.snow_thickness;
+            break;
+        case 10:
+            v = s.sediment_layer_depth;
+            break;
+        case 11:
+            v = f.net_longwave;
+            break;
+        case 12:
+            v = -f.sensible_heat_flux;
+            break;
+        case 13:
+            v = -f.latent_heat_flux;
+            break;
+        case 14:
+            v = f.surface_heat_flux;
+            break;
+        default:
+            v = f.solar_in;
+            break;
+    }
+    return v;
+}
+
 std::vector<double> result_column(const ColumnSink& sink, std::string_view name) {
     const auto& names = result_column_names();
     const auto& infos = result_columns();
@@ -81,62 +137,8 @@ std::vector<double> result_column(const ColumnSink& sink, std::string_view name)
         static_cast<int>(at != names.end() ? at - names.begin() : alias - infos.begin());
     const std::size_t n = sink.states.size();
     std::vector<double> out(n);
-    constexpr double k = physics::freezing_temp;
     for (std::size_t i = 0; i < n; ++i) {
-        const LakeState& s = sink.states[i];
-        const StepFluxes& f = sink.fluxes[i];
-        double v = 0;
-        switch (column) {
-            case 0:
-                v = static_cast<double>(i + 1);
-                break;
-            case 1:
-                v = s.surface_temp - k;
-                break;
-            case 2:
-                v = s.mean_water_temp - k;
-                break;
-            case 3:
-                v = s.bottom_temp - k;
-                break;
-            case 4:
-                v = s.sediment_layer_temp - k;
-                break;
-            case 5:
-                v = s.mixed_layer_temp - k;
-                break;
-            case 6:
-                v = s.ice_surface_temp - k;
-                break;
-            case 7:
-                v = s.mixed_layer_depth;
-                break;
-            case 8:
-                v = s.ice_thickness;
-                break;
-            case 9:
-                v = s.snow_thickness;
-                break;
-            case 10:
-                v = s.sediment_layer_depth;
-                break;
-            case 11:
-                v = f.net_longwave;
-                break;
-            case 12:
-                v = -f.sensible_heat_flux;
-                break;
-            case 13:
-                v = -f.latent_heat_flux;
-                break;
-            case 14:
-                v = f.surface_heat_flux;
-                break;
-            default:
-                v = f.solar_in;
-                break;
-        }
-        out[i] = v;
+        out[i] = result_value(column, static_cast<long long>(i), sink.states[i], sink.fluxes[i]);
     }
     return out;
 }

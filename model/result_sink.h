@@ -80,6 +80,10 @@ const std::vector<ResultColumnInfo>& result_columns();
 // name (result_columns()). std::invalid_argument for an unknown name.
 std::vector<double> result_column(const ColumnSink& sink, std::string_view name);
 
+// The value of column `column` (the place in result_column_names) of result line index + 1,
+// as result_column gives it.
+double result_value(int column, long long index, const LakeState& start, const StepFluxes& fluxes);
+
 // Writes the steps of `sink` as the three result files in `folder`, exactly as a
 // ResultFileSink given the same steps writes them. Throws InputError naming a file that
 // cannot be written.

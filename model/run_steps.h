@@ -94,9 +94,9 @@ RunOutcome run_steps(const LakeParameters& params, const PhysicsOptions& options
             net_longwave - fluxes.sensible_heat_flux - fluxes.latent_heat_flux;
         step_fluxes.solar_in = record.global_radiation;
 
-        const LakeStepResult next =
-            lake_step(workspace, params, 0.0, step_fluxes.solar_in, step_fluxes.surface_heat_flux,
-                      water_friction_velocity, state, warnings, options);
+        const LakeStepResult next = lake_step(workspace, params, record.snowfall_rate,
+                                              step_fluxes.solar_in, step_fluxes.surface_heat_flux,
+                                              water_friction_velocity, state, warnings, options);
 
         const LakeState& n = next.next;
         const double checked[run_detail::checked_count] = {
@@ -136,7 +136,7 @@ RunOutcome run_steps(const LakeParameters& params, const PhysicsOptions& options
 
         if (i + 1 <= last_step) {
             try {
-                forcing.next(state.surface_temp, record);
+                forcing.next_from_state(state, record);
             } catch (const ImpossibleRecord& e) {
                 run_detail::stop_at_impossible(e, i + 2, i + 1);
             } catch (const InputError& e) {

@@ -74,17 +74,19 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-CsvTable read_csv_table(const std::string& path) {
+void read_csv_rows(const std::string& path,
+                   const std::function<void(const std::vector<std::string>&, long)>& on_header,
+                   const std::function<void(const CsvRow&)>& on_row) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         throw InputError({path, 0},
                          std::string("cannot open the file (") + std::strerror(errno) + ")");
     }
-    CsvTable table;
-    table.file_name = path;
     std::string line;
     long line_number = 0;
     bool have_header = false;
+    std::vector<std::string> header;
+    CsvRow row;
     while (std::getline(in, line)) {
         ++line_number;
         if (line_number == 1 && line.compare(0, byte_order_mark.size(), byte_order_mark) == 0) {
@@ -98,22 +100,37 @@ CsvTable read_csv_table(const std::string& path) {
             throw InputError({path, line_number}, "a quoted field is not closed on its line");
         }
         if (!have_header) {
-            for (auto& f : fields) table.header.emplace_back(trimmed(f));
-            table.header_line = line_number;
+            header.clear();
+            for (auto& f : fields) header.emplace_back(trimmed(f));
             have_header = true;
+            on_header(header, line_number);
         } else {
             const std::size_t filled = filled_fields(fields);
-            if (filled > table.header.size()) {
+            if (filled > header.size()) {
                 throw InputError({path, line_number},
-                                 "expected at most " + std::to_string(table.header.size()) +
+                                 "expected at most " + std::to_string(header.size()) +
                                      " fields as the header has, found " + std::to_string(filled) +
                                      ": a decimal comma splits a number in two (write 12.5 "
                                      "for 12,5) or quote a field that holds a comma");
             }
-            table.rows.push_back({line_number, std::move(fields)});
+            row.line = line_number;
+            row.fields = std::move(fields);
+            on_row(row);
         }
     }
     if (!have_header) throw InputError({path, 0}, "the file is empty: expected a header line");
+}
+
+CsvTable read_csv_table(const std::string& path) {
+    CsvTable table;
+    table.file_name = path;
+    read_csv_rows(
+        path,
+        [&](const std::vector<std::string>& header, long line) {
+            table.header = header;
+            table.header_line = line;
+        },
+        [&](const CsvRow& row) { table.rows.push_back(row); });
     return table;
 }
 

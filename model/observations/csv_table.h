@@ -1,6 +1,7 @@
 // A small reader of comma-separated text with a header line, for the observation files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ struct CsvTable {
 // fields than the header has names (a decimal comma, "12,5", splits a number in two; empty
 // fields after the last column, trailing commas, are allowed).
 CsvTable read_csv_table(const std::string& path);
+
+// The same reading, row by row without keeping the rows: `on_header` gets the header once
+// (blanks around the names removed) with its line, then `on_row` each data row in file order.
+// Throws as read_csv_table does.
+void read_csv_rows(const std::string& path,
+                   const std::function<void(const std::vector<std::string>&, long)>& on_header,
+                   const std::function<void(const CsvRow&)>& on_row);
 
 // The position of the named column in the header; throws InputError naming the header line
 // when the header has no such column or names it twice.

@@ -39,9 +39,15 @@ from ._quarn import (
     write_forcing,
 )
 from .batch import batch
+from .realdata import DatedResults, LakeConfiguration, read_lake, read_met, run_lake_yaml
 
 __all__ = [
+    "DatedResults",
     "FolderRun",
+    "LakeConfiguration",
+    "read_lake",
+    "read_met",
+    "run_lake_yaml",
     "batch",
     "IceSeason",
     "InputError",

@@ -20,6 +20,7 @@ void register_runs(py::module_& m);
 void register_batch(py::module_& m);
 void register_calibration(py::module_& m);
 void register_physics(py::module_& m);
+void register_real_data(py::module_& m);
 
 // Sets the Python error to quarn.InputError for `error`, with its fields as attributes and
 // the extra attributes given (for example steps_done).

@@ -12,4 +12,5 @@ PYBIND11_MODULE(_quarn, m) {
     quarn::python::register_runs(m);
     quarn::python::register_batch(m);
     quarn::python::register_calibration(m);
+    quarn::python::register_real_data(m);
 }

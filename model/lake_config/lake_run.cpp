@@ -1,0 +1,203 @@
+// Running a lake configuration.
+#include "model/lake_config/lake_run.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "model/batch/observation_columns_sink.h"
+#include "model/forcing_table.h"
+#include "model/general_number_text.h"
+#include "model/input_error.h"
+#include "model/met/dated_observations.h"
+#include "model/met/met_export.h"
+#include "model/observations/skill_scores.h"
+#include "model/output/dated_result_sinks.h"
+#include "model/physics/physics_warnings.h"
+#include "model/result_file_guard.h"
+#include "model/result_sink.h"
+#include "model/run_folder_lock.h"
+#include "model/run_lake.h"
+
+namespace quarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string in_folder(const std::string& folder, const std::string& name) {
+    return (fs::path(folder) / name).string();
+}
+
+}  // namespace
+
+MetRunPlan plan_met_run(const LakeConfig& c) {
+    MetRunPlan plan;
+    MetReadOptions options;
+    options.utc_offset_minutes = c.forcing_utc_offset_minutes;
+    options.fill_max_records = c.fill_gaps;
+    plan.table = read_met_table(c.met_file, options);
+    const MetTable& t = plan.table;
+    const std::int64_t step = t.step > 0 ? t.step : 3600;
+    const std::int64_t from_first = c.start - t.first_time;
+    const std::int64_t last_time = t.time_of(t.records() - 1);
+    if (from_first < 0 || c.start > last_time || from_first % step != 0) {
+        throw InputError({c.path, c.start_line},
+                         "time.start " + iso_time_text(c.start, c.utc_offset_minutes) +
+                             " is not a record of " + t.file_name + " (" +
+                             iso_time_text(t.first_time, c.utc_offset_minutes) + " to " +
+                             iso_time_text(last_time, c.utc_offset_minutes) + ", every " +
+                             std::to_string(step) + " s)");
+    }
+    plan.first_record = static_cast<long>(from_first / step);
+    if (c.has_stop) {
+        if (c.stop > last_time || (c.stop - c.start) % step != 0) {
+            throw InputError({c.path, c.stop_line},
+                             "time.stop " + iso_time_text(c.stop, c.utc_offset_minutes) +
+                                 " is not a record of " + t.file_name + " (the last is " +
+                                 iso_time_text(last_time, c.utc_offset_minutes) + ")");
+        }
+        plan.records = static_cast<long>((c.stop - c.start) / step) + 1;
+    } else {
+        plan.records = t.records() - plan.first_record;
+    }
+    plan.parameters = met_run_parameters(t, c.parameters, plan.first_record, plan.records,
+                                         c.time_axis(step).offset_at(c.start));
+    plan.parameters.forcing_file = fs::path(c.met_file).filename().string();
+    return plan;
+}
+
+LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
+    LakeRunReport report;
+    std::vector<std::string> inputs = {c.path};
+    std::unique_ptr<MetRunPlan> plan;
+    ForcingTable classic;
+    ParameterSet set;
+    if (!c.met_file.empty()) {
+        plan = std::make_unique<MetRunPlan>(plan_met_run(c));
+        set = plan->parameters;
+        inputs.push_back(c.met_file);
+        for (const std::string& name : plan->table.ignored_columns) {
+            report.notes.push_back(c.met_file + ": column \"" + name + "\" not used");
+        }
+        for (const MetFill& f : plan->table.fills) {
+            report.notes.push_back(c.met_file + ": " + std::to_string(f.records) + " records of " +
+                                   f.what + " filled after line " + std::to_string(f.after_line));
+        }
+    } else {
+        classic = read_forcing_table(c.classic_file, c.classic_type);
+        set = classic_run_parameters(c, classic.records());
+        inputs.push_back(c.classic_file);
+    }
+    if (!c.temperature_observations.empty()) inputs.push_back(c.temperature_observations);
+    if (!c.ice_observations.empty()) inputs.push_back(c.ice_observations);
+    if (!c.ice_thickness_observations.empty()) inputs.push_back(c.ice_thickness_observations);
+    const LakeParameters params = lake_parameters(set, c.path);
+
+    std::error_code made;
+    fs::create_directories(c.output_folder, made);
+    if (made) {
+        throw InputError({c.output_folder, 0},
+                         "cannot make the output folder (" + made.message() + ")");
+    }
+    RunFolderLock lock(c.output_folder);
+    const std::string csv_path = in_folder(c.output_folder, "results.csv");
+    const std::string nc_path = in_folder(c.output_folder, "results.nc");
+    for (const std::string& p : {csv_path, nc_path, csv_path + ".partial", nc_path + ".partial"}) {
+        refuse_unsafe_output_file(p, inputs);
+    }
+    if (c.write_classic) {
+        refuse_unsafe_result_files(c.output_folder, c.path, inputs[1]);
+        for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+            refuse_unsafe_output_file(in_folder(c.output_folder, name), inputs);
+        }
+    }
+
+    const TimeAxis axis = c.time_axis(static_cast<std::int64_t>(params.time_step));
+    std::vector<std::unique_ptr<ResultSink>> sinks;
+    std::vector<ResultSink*> targets;
+    if (c.write_csv) {
+        sinks.push_back(
+            std::make_unique<CsvResultSink>(csv_path, axis, c.depths, params.lake_depth));
+        report.written.push_back(csv_path);
+    }
+    if (c.write_netcdf) {
+        sinks.push_back(
+            std::make_unique<NetcdfResultSink>(nc_path, axis, c.depths, params.lake_depth, c.path));
+        report.written.push_back(nc_path);
+    }
+    if (c.write_classic) {
+        sinks.push_back(std::make_unique<ResultFileSink>(c.output_folder));
+        for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+            report.written.push_back(in_folder(c.output_folder, name));
+        }
+    }
+    // Observations: read by date or step before the run, matched after it.
+    const bool observed = !c.temperature_observations.empty() || !c.ice_observations.empty() ||
+                          !c.ice_thickness_observations.empty();
+    ObservationSet observations;
+    std::unique_ptr<ObservationColumnsSink> columns;
+    if (observed) {
+        LineDates dates;
+        dates.first_time = axis.start;
+        dates.step = axis.step;
+        dates.lines = params.step_count + 1;
+        dates.utc_offset_minutes = axis.offset_at(axis.start);
+        if (!c.temperature_observations.empty()) {
+            observations.temperature =
+                read_temperature_observations(c.temperature_observations, dates);
+        }
+        if (!c.ice_observations.empty()) {
+            observations.ice = read_ice_events(c.ice_observations, dates);
+        }
+        if (!c.ice_thickness_observations.empty()) {
+            observations.ice_thickness =
+                read_ice_thickness_observations(c.ice_thickness_observations, dates);
+        }
+        columns = std::make_unique<ObservationColumnsSink>(dates.lines, params.lake_depth,
+                                                           params.time_step);
+    }
+    for (auto& s : sinks) targets.push_back(s.get());
+    if (columns) targets.push_back(columns.get());
+    if (also != nullptr) targets.push_back(also);
+    TeeSink tee(targets);
+    IgnoreWarnings warnings;
+    RunOutcome outcome;
+    if (plan) {
+        MetForcingSource source(plan->table, params, plan->first_record, c.met_options);
+        outcome = run_lake(params, source, tee, warnings);
+        if (source.had_snowfall()) {
+            report.notes.push_back("snowfall on the ice from the " +
+                                   std::string(plan->table.has(MetVariable::snow)
+                                                   ? "Snow column"
+                                                   : "rain at air "
+                                                     "temperatures "
+                                                     "at or below "
+                                                     "the threshold"));
+        }
+    } else {
+        MemoryForcingSource source(classic, params);
+        outcome = run_lake(params, source, tee, warnings);
+    }
+    report.steps = outcome.steps_done;
+    if (columns) {
+        const ScoreTable table = score_matches(match_observations(observations, columns->columns));
+        for (const ScoreName& name : all_score_names()) {
+            if (name.kind == ScoreKind::n) continue;
+            const double value = score_value(table, name);
+            if (value != value) continue;  // no pairs, or undefined
+            report.scores.push_back(score_name_text(name) + " " + general_number_text(value, 4) +
+                                    " (n " + std::to_string(table[name.group].n) + ")");
+        }
+        const long outside = observations.temperature.rows_without_step +
+                             observations.ice.rows_without_step +
+                             observations.ice_thickness.rows_without_step;
+        if (outside > 0) {
+            report.notes.push_back(std::to_string(outside) +
+                                   " observation rows lie outside the run and are not scored");
+        }
+    }
+    report.first_stamp = axis.stamp(0);
+    report.last_stamp = axis.stamp(outcome.steps_done > 0 ? outcome.steps_done - 1 : 0);
+    return report;
+}
+
+}  // namespace quarn

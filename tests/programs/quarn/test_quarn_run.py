@@ -1,0 +1,104 @@
+"""The quarn command on the Mendota example: the guide's commands from the met CSV to a NetCDF
+opened in xarray with dates, the CSV beside it, conversions, and its messages."""
+import os
+import pathlib
+import shutil
+import subprocess
+
+import numpy as np
+import pandas as pd
+import pytest
+import xarray as xr
+
+SOURCE = pathlib.Path(os.environ["QUARN_SOURCE_DIR"])
+RUN_DIR = pathlib.Path(os.environ["QUARN_RUN_DIR"])
+QUARN = RUN_DIR / "quarn"
+EXAMPLE = SOURCE / "examples" / "mendota"
+
+
+def quarn(*args, cwd, check=True):
+    return subprocess.run([str(QUARN), *map(str, args)], cwd=cwd, capture_output=True,
+                          text=True, check=check, stdin=subprocess.DEVNULL)
+
+
+@pytest.fixture
+def mendota(tmp_path):
+    """The guide's step 1: a copy of the example folder."""
+    folder = tmp_path / "mendota"
+    shutil.copytree(EXAMPLE, folder)
+    shutil.rmtree(folder / "out", ignore_errors=True)
+    return folder
+
+
+def test_the_guides_commands_give_a_netcdf_with_dates(mendota):
+    # quarn run lake.yaml, then the NetCDF in xarray (the guide's chapter).
+    out = quarn("run", "lake.yaml", cwd=mendota).stdout
+    assert "8754 steps, 2015-01-01T00:00:00-06:00 to 2015-12-31T17:00:00-06:00" in out
+    ds = xr.open_dataset(mendota / "out" / "results.nc")
+    # CF time decoded: the first step is 2015-01-01 00:00 CST, 06:00 UTC; hourly.
+    assert ds.time.values[0] == np.datetime64("2015-01-01T06:00:00")
+    assert ds.time.values[-1] == np.datetime64("2015-12-31T23:00:00")
+    assert (np.diff(ds.time.values) == np.timedelta64(3600, "s")).all()
+    assert ds.temp.dims == ("time", "depth")
+    assert list(ds.depth.values) == list(range(26))
+    assert ds.depth.attrs["positive"] == "down"
+    assert ds.ice_height.attrs["units"] == "m"
+    # Snow formed on the ice by 2015-02-11 noon CST.
+    noon = ds.sel(time="2015-02-11T18:00")
+    assert noon.snow_height.item() > 0.05
+    assert 0.2 < noon.ice_height.item() < 0.45
+
+    # The CSV holds the same run: its ISO stamps with offset name the same instants, and its
+    # numbers read back to the NetCDF's doubles.
+    csv = pd.read_csv(mendota / "out" / "results.csv", float_precision="round_trip")
+    stamps = pd.to_datetime(csv["datetime"], utc=True).dt.tz_convert(None)
+    assert (stamps.values == ds.time.values).all()
+    for name in ["ice_height", "snow_height", "mixed_layer_depth", "surface_temp"]:
+        assert (csv[name].values == ds[name].values).all(), name
+    assert (csv["temp_10"].values == ds.temp.sel(depth=10).values).all()
+    ds.close()
+
+
+def test_a_second_run_and_a_bad_configuration(mendota):
+    quarn("run", "lake.yaml", cwd=mendota)
+    # A bad key: the file and line, a non-zero exit, the earlier results untouched.
+    before = (mendota / "out" / "results.csv").read_bytes()
+    text = (mendota / "lake.yaml").read_text().replace("  fetch: 5000", "  fetchh: 5000")
+    (mendota / "bad.yaml").write_text(text)
+    bad = quarn("run", "bad.yaml", cwd=mendota, check=False)
+    assert bad.returncode != 0
+    assert "bad.yaml:6: lake: expected one of" in bad.stderr
+    assert (mendota / "out" / "results.csv").read_bytes() == before
+
+
+def test_convert_both_ways_and_the_model_program_on_the_export(mendota):
+    # par.inf to lake.yaml runs as the classic file does.
+    quarn("convert", "par.inf", "classic.yaml", "--start", "2015-01-01 01:00", cwd=mendota)
+    text = (mendota / "classic.yaml").read_text()
+    assert "lake_depth: 25" in text and "file: forcing_typeB.txt" in text
+    quarn("run", "classic.yaml", cwd=mendota)
+    # Its classic result files are those of 1qn on the par.inf.
+    subprocess.run([str(RUN_DIR / "1qn")], cwd=mendota, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, check=True)
+    for name in ["Temperature.txt", "Depth.txt", "Flux.txt"]:
+        assert (mendota / "out" / name).read_bytes() == (mendota / name).read_bytes(), name
+    dated = pd.read_csv(mendota / "out" / "results.csv")
+    assert dated["datetime"][0] == "2015-01-01T01:00:00+00:00"
+    # lake.yaml with the met file to par.inf: the export, with its note on snowfall.
+    export = mendota / "export"
+    export.mkdir()
+    out = quarn("convert", "lake.yaml", "export/par.inf", cwd=mendota).stdout
+    assert "cannot carry" in out
+    assert (export / "forcing_met.txt").is_file()
+
+
+def test_help_and_version(mendota):
+    assert quarn("--version", cwd=mendota).stdout.startswith("quarn ")
+    helped = quarn("--help", cwd=mendota).stdout
+    for sub in ["run", "convert", "calibrate", "batch", "check"]:
+        assert sub in helped
+    assert "LAKE" in quarn("run", "--help", cwd=mendota).stdout
+    wrong = quarn("runn", cwd=mendota, check=False)
+    assert wrong.returncode == 2
+    # The passed-on programs answer for themselves.
+    assert "quarn-calibrate" in quarn("calibrate", "--help", cwd=mendota).stdout
