@@ -1,5 +1,6 @@
 // RUN: checks first, then removes the old results, clears, writes "par.inf" and starts the
 // model program in a console window of its own.
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -144,7 +145,11 @@ void RunAndResults::startInConsole(const QString& program_path) {
 
 quarn::ModelConsole* RunAndResults::startConsole(const QString& program_path,
                                                  const quarn::ConsoleOptions& options) {
+    // The control that started it (RUN, Check Data, the calibration window's Start) gets the
+    // focus back from the console.
+    QWidget* opener = QApplication::focusWidget();
     auto* console = new quarn::ModelConsole(program_path, options, window());
+    console->setReturnFocus(opener ? opener : window());
     placeConsole(console);
     consoles_.append(console);
     console->show();

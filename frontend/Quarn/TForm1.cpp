@@ -32,6 +32,7 @@
 #include "frontend/core/ObservationSettings.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
+#include "frontend/widgets/KeyboardRoad.h"
 #include "frontend/widgets/UserDialogs.h"
 
 QString TForm1::ownFolder() { return quarn::own_folder(); }
@@ -42,7 +43,25 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildFrame();
     buildPanels();
     wirePanels();
+    orderKeyboardRoad();
     startUp();
+}
+
+void TForm1::orderKeyboardRoad() {
+    // On "Quarn  Model " Tab goes from RUN, DISPLAY and "Calibration..." (top left) through
+    // the step boxes and the lake parameters, then over the charts and tables on the right.
+    QList<QWidget*> order;
+    for (const char* name : {"SpeedButton5", "SpeedButton7", "Calibration"})
+        if (QWidget* w = parameters_->findChild<QWidget*>(QString::fromLatin1(name)))
+            order.append(w);
+    for (QWidget* w = parameters_->nextInFocusChain(); parameters_->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        const bool inner = w->parentWidget() && w->parentWidget()->focusProxy() == w;
+        if ((w->focusPolicy() & Qt::TabFocus) && !inner && !order.contains(w)) order.append(w);
+    }
+    order.append(results_);
+    for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    quarn::install_keyboard_road(this);
 }
 
 TForm1::~TForm1() = default;
