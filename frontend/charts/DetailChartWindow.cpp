@@ -60,6 +60,8 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     setWindowTitle(kind.caption);
     setFixedSize(kind.client_size);
     setAttribute(Qt::WA_QuitOnClose, false);
+    // A closed window gives its chart and points back at once; every DISPLAY opens a new one.
+    setAttribute(Qt::WA_DeleteOnClose, true);
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -89,7 +91,8 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAccessibleName(Label1->text());
     Label1->setGeometry(x, 12, w, 18);
-    Edit17 = new QLineEdit(QStringLiteral("0"), side);
+    // The first step of a run is 1.
+    Edit17 = new QLineEdit(QStringLiteral("1"), side);
     Edit17->setObjectName(QStringLiteral("Edit17"));
     Edit17->setAccessibleName(QStringLiteral("Interval from"));
     Edit17->setGeometry(x, 34, w, 22);
@@ -280,6 +283,6 @@ void DetailChartWindow::draw() {
 
 void DetailChartWindow::Panel6Click() { save_chart_as_bitmap(this, Chart2, kind_.bitmap_name); }
 
-void DetailChartWindow::Panel1Click() { hide(); }
+void DetailChartWindow::Panel1Click() { close(); }
 
 }  // namespace quarn
