@@ -148,6 +148,7 @@ private:
     quarn::EscapeKeyWatch* escape_ = nullptr;
     QList<QPointer<quarn::ModelConsole>> consoles_;
     QList<QPointer<quarn::ModelConsole>> model_consoles_;  // model runs still going
+    int consoles_opened_ = 0;                              // places the next console
     bool run_allowed_ = false;                             // by LOAD DATA
     bool busy_ = false;  // DISPLAY running: further clicks wait for its end
     std::function<quarn::ObservationSettings()> observation_source_;

@@ -34,6 +34,7 @@
 #include "frontend/core/StepBoxes.h"
 #include "frontend/widgets/KeyboardRoad.h"
 #include "frontend/widgets/UserDialogs.h"
+#include "frontend/widgets/WindowOpening.h"
 
 QString TForm1::ownFolder() { return quarn::own_folder(); }
 
@@ -244,6 +245,7 @@ void TForm1::SpeedButton11Click() {
         help_window_->setReadOnly(true);
         help_window_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         help_window_->resize(720, 560);
+        quarn::open_beside(help_window_, this);
     }
     help_window_->setWindowTitle(quarn::help_file_name());
     help_window_->setAccessibleName(quarn::help_file_name());
@@ -275,8 +277,8 @@ void TForm1::openCalibration() {
             steps = 0;  // the periods stay to be filled in
         }
         calibration_->prepare(s.temperature_file, s.ice_file, s.ice_thickness_file, steps);
-        const QRect frame = frameGeometry();
-        calibration_->move(frame.topLeft() + QPoint(frame.width() / 3, 40));
+        // Wholly on this window's screen: beside it, else clear of its main buttons.
+        quarn::open_beside(calibration_, this);
     } else {
         // Opened again: the observation files named since then; the other boxes stay.
         const quarn::ObservationSettings s = viewer_->observationPanel()->settings();
