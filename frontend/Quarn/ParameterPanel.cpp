@@ -129,11 +129,12 @@ void ParameterPanel::buildStepBoxes() {
                 [this, w](const QPoint& at) { DayCounterMenu->popup(w->mapToGlobal(at)); });
     }
 
-    Label33 = form::label(page, QString(), 8, 130, 362);
+    // Right of "Calibration...", which stands under DISPLAY.
+    Label33 = form::label(page, QString(), 150, 128, 230);
     Label33->setObjectName(QStringLiteral("Label33"));
     // Read-outs keep their shown text as accessible name; the description says what it is.
     Label33->setAccessibleDescription(QStringLiteral("Forcing data type"));
-    Label38 = form::label(page, QString(), 8, 150, 362);
+    Label38 = form::label(page, QString(), 8, 152, 372);
     Label38->setObjectName(QStringLiteral("Label38"));
     Label38->setAccessibleDescription(QStringLiteral("Forcing data file"));
 }

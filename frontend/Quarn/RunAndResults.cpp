@@ -177,6 +177,19 @@ void RunAndResults::buildCharts() {
     Gauge2->setGeometry(4, Chart2->height() - 40, 36, 36);
     Chart2->setLegendIndent(40);  // the gauge sits left of the legend
     Gauge2->setShowText(false);
+    // "in details" as a button beside "save" as well: the menu opens on a right-click only,
+    // the button is reached by Tab and over the accessibility bus.
+    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) {
+        auto* details = new QPushButton(QStringLiteral("in details"), chart);
+        details->setObjectName(QStringLiteral("DetailsButton"));
+        details->setAccessibleName(details->text());
+        details->setToolTip(QStringLiteral("Opens this chart in a window of its own and draws it"));
+        details->setStyleSheet(
+            QStringLiteral("QPushButton { background: #C0DCC0; font-size: 10px; "
+                           "border: 1px solid #808080; }"));
+        details->setGeometry(chart->width() - 100, 2, 56, 16);
+        connect(details, &QPushButton::clicked, this, &RunAndResults::DRAWClick);
+    }
     connect(save_panel(Chart2, "Panel6"), &QPushButton::clicked, this, &RunAndResults::Panel6Click);
     connect(save_panel(Chart3, "Panel7"), &QPushButton::clicked, this, &RunAndResults::Panel7Click);
     connect(save_panel(Chart1, "Panel8"), &QPushButton::clicked, this, &RunAndResults::Panel8Click);

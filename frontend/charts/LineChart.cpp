@@ -286,9 +286,18 @@ QStringList LineChart::legendEntries() const {
 }
 
 void LineChart::updateLegendTextColours() {
+    QStringList entries;
     for (const Series& s : series_)
-        if (QCPPlottableLegendItem* item = plot_->legend->itemWithPlottable(s.graph))
+        if (QCPPlottableLegendItem* item = plot_->legend->itemWithPlottable(s.graph)) {
             item->setTextColor(s.graph->visible() ? QColor(Qt::black) : hidden_legend_text);
+            const QString title = s.title.trimmed();
+            entries.append(s.graph->visible() ? title : title + QStringLiteral(" (hidden)"));
+        }
+    // The legend is drawn, not made of widgets: screen readers read it from the chart's
+    // description.
+    const QString legend = QStringLiteral("Legend: ") + entries.join(QStringLiteral(", "));
+    setAccessibleDescription(legend);
+    plot_->setAccessibleDescription(legend);
 }
 
 QString LineChart::seriesTitle(int s) const { return series_[s].title; }
