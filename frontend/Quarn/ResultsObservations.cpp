@@ -15,7 +15,7 @@
 namespace {
 
 // Height of the skill read-out under the summary charts [pixels].
-constexpr int summary_skill_height = 52;
+constexpr int summary_skill_height = 66;
 
 // The number in a box, or 0 when it holds none.
 double number_or_zero(const QString& text) {

@@ -29,7 +29,8 @@ const SummarySeries temperature_summary_series[6] = {
 };
 const SummarySeries depth_summary_series[4] = {
     {"Mixed layer ", 2, 0x0080FF, 0x0080FF},
-    {"Ice                           ", 3, 0xFF8080, 0xFF0000},
+    // The ice line in the legend's own red: the pale red of old was hard to see.
+    {"Ice                           ", 3, 0xFF0000, 0xFF0000},
     {"Snow ", 4, 0x008000, 0x009B00},
     {"Bottom. sed. max.", 5, 0x808080, 0x808080},
 };

@@ -23,7 +23,7 @@ namespace {
 // Width of the side panel [pixels]: its interval boxes hold a whole date and time.
 constexpr int side_panel_width = 140;
 // Height of the skill read-out under the chart, when there are observations.
-constexpr int skill_height = 76;
+constexpr int skill_height = 90;
 
 QPushButton* panel_button(const QString& name, const QString& caption, const QString& style,
                           QWidget* parent) {

@@ -124,6 +124,11 @@ SkillSummary skill_over(const MatchedObservations& matched, double lower, double
     return skill;
 }
 
+QString skill_source_note() {
+    return QStringLiteral(
+        "Scored from the rounded result files (quarn-calibrate scores the unrounded run).");
+}
+
 QString skill_text(const SkillSummary& skill, SkillTopic topic) {
     QStringList lines;
     const bool temperatures = topic != SkillTopic::Ice;
@@ -155,6 +160,9 @@ QString skill_text(const SkillSummary& skill, SkillTopic topic) {
         lines.append(line);
     }
     if (lines.isEmpty()) return QStringLiteral("No observations in the interval drawn.");
+    // The window reads the result files, whose mixed-layer depth has two decimals: an
+    // observation at that depth may fall on the other side of it than in quarn-calibrate.
+    lines.append(skill_source_note());
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -78,6 +78,10 @@ SkillSummary skill_over(const MatchedObservations& matched, double lower, double
 // groups (temperature charts) or the ice (depth charts).
 enum class SkillTopic { All, Temperature, Ice };
 
+// The read-out's last line: it scores the result files as written (two decimals), which
+// quarn-calibrate, scoring the run in memory, does not round.
+QString skill_source_note();
+
 // The read-out under the charts: one line per group with observations, then the ice dates.
 QString skill_text(const SkillSummary& skill, SkillTopic topic = SkillTopic::All);
 

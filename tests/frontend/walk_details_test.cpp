@@ -1,0 +1,74 @@
+// Smaller mends of the walk: the "First record" box shows its placeholder whole, the model's
+// ice line is drawn in its legend colour, a detail window's interval starts at step 1.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QtTest>
+
+#include "frontend/Quarn/ObservationPanel.h"
+#include "frontend/Quarn/ResultViewer.h"
+#include "frontend/Quarn/RunAndResults.h"
+#include "frontend/Unit3/TD.h"
+#include "frontend/widgets/UserDialogs.h"
+#include "results_test_support.h"
+
+using namespace results_test;
+
+class WalkDetailsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstRecordPlaceholderShowsWhole() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.show();
+        auto* box = window.findChild<QLineEdit*>(QStringLiteral("FirstRecord"));
+        QVERIFY(box);
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.rect = box->rect();
+        option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+        const QRect contents =
+            box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+        // The edit keeps two pixels free on either side of its text.
+        const int room = contents.width() - 4;
+        for (const QString& text : {box->placeholderText(), QStringLiteral("2015-04-01 00:00")})
+            QVERIFY2(box->fontMetrics().horizontalAdvance(text) <= room,
+                     qPrintable(QStringLiteral("\"%1\" needs %2 px, the box has %3")
+                                    .arg(text)
+                                    .arg(box->fontMetrics().horizontalAdvance(text))
+                                    .arg(room)));
+        // The check box beside it stays clear of it and inside the panel.
+        auto* show = window.findChild<QCheckBox*>(QStringLiteral("ShowObservations"));
+        QVERIFY(!show->geometry().intersects(box->geometry()));
+        QVERIFY(show->parentWidget()->rect().contains(show->geometry()));
+    }
+
+    void iceLinesAreDrawnInTheirLegendColour() {
+        const quarn::SummarySeries& summary_ice = quarn::depth_summary_series[1];
+        QVERIFY(QString::fromLatin1(summary_ice.title).startsWith(QLatin1String("Ice")));
+        QCOMPARE(summary_ice.line, summary_ice.legend);
+        bool found = false;
+        for (const quarn::DetailSeries& s : TD::windowKind().series)
+            if (s.title.startsWith(QLatin1String("Ice"))) {
+                QCOMPARE(s.line, s.legend);
+                found = true;
+            }
+        QVERIFY(found);
+    }
+
+    void detailIntervalStartsAtTheFirstStep() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.resultViewer()->BitBtn2Click();
+        const auto windows = window.findChildren<TD*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows[0]->lowerBound()->text(), QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(WalkDetailsTest)
+#include "walk_details_test.moc"
