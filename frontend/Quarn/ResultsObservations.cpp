@@ -28,6 +28,22 @@ double number_or_zero(const QString& text) {
 
 }  // namespace
 
+void RunAndResults::setCalendarFrom(const quarn::ObservationSettings& settings) {
+    calendar_ = {settings.first_record, number_or_zero(parameters_.secondsText())};
+    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) {
+        chart->setCalendar(calendar_);
+        if (!calendar_.has_dates())
+            chart->setAxisTitles(QStringLiteral("Time step number    "), chart->leftAxisTitle());
+    }
+}
+
+void RunAndResults::applyCalendar() {
+    setCalendarFrom(observation_source_ ? observation_source_() : quarn::ObservationSettings{});
+    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) chart->replot();
+    // The detail windows take the dates too (their next DRAW, or at once when drawn).
+    emit observationsChanged();
+}
+
 QString RunAndResults::skillText() const { return matched_ ? skill_->text() : QString(); }
 
 void RunAndResults::setObservationsShown(bool shown) {
@@ -58,12 +74,7 @@ void RunAndResults::showObservations(const quarn::ResultRows& temperature,
     const quarn::ObservationSettings settings =
         observation_source_ ? observation_source_() : quarn::ObservationSettings{};
     const double step_seconds = number_or_zero(parameters_.secondsText());
-    calendar_ = {settings.first_record, step_seconds};
-    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) {
-        chart->setCalendar(calendar_);
-        if (!calendar_.has_dates())
-            chart->setAxisTitles(QStringLiteral("Time step number    "), chart->leftAxisTitle());
-    }
+    setCalendarFrom(settings);
 
     QStringList problems;
     const quarn::ObservationSet observations = quarn::load_observations(settings, problems);

@@ -98,6 +98,9 @@ public:
     QString skillText() const;
     // Shows or hides the observation markers of the summary charts.
     void setObservationsShown(bool shown);
+    // The first record's date (or none) was set: the charts' axes show dates (or steps) at
+    // once, without another DISPLAY, and the detail windows follow (observationsChanged).
+    void applyCalendar();
 
 signals:
     // DISPLAY matched observations anew (or found none) and set the dates of the run.
@@ -125,6 +128,7 @@ private:
     // Reads the observation files, matches them with the rows DISPLAY read and shows them.
     void showObservations(const quarn::ResultRows& temperature, const quarn::ResultRows& depth);
     void clearObservations();
+    void setCalendarFrom(const quarn::ObservationSettings& settings);
     ParameterPanel& parameters_;
     ForcingTab& forcing_;
 

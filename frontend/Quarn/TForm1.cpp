@@ -161,6 +161,7 @@ void TForm1::wirePanels() {
         if (!quarn::write_observation_settings(ini, observations->settings()))
             quarn::dialogs().warning(this, QStringLiteral("Cannot write \"%1\".").arg(ini));
     });
+    connect(observations, &ObservationPanel::changed, results_, &RunAndResults::applyCalendar);
 }
 
 void TForm1::startUp() {

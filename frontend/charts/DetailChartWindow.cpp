@@ -137,6 +137,7 @@ void DetailChartWindow::setCalendar(const RunCalendar& calendar) {
                              : QString();
     Edit17->setToolTip(hint);
     Edit18->setToolTip(hint);
+    Chart2->replot();  // a drawn chart shows its new axis at once
 }
 
 void DetailChartWindow::setObservations(std::shared_ptr<const MatchedObservations> matched) {

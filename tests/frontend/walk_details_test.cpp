@@ -2,6 +2,7 @@
 // ice line is drawn in its legend colour, a detail window's interval starts at step 1.
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QtTest>
@@ -9,6 +10,7 @@
 #include "frontend/Quarn/ObservationPanel.h"
 #include "frontend/Quarn/ResultViewer.h"
 #include "frontend/Quarn/RunAndResults.h"
+#include "frontend/Unit2/TT.h"
 #include "frontend/Unit3/TD.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "results_test_support.h"
@@ -56,6 +58,30 @@ private slots:
                 found = true;
             }
         QVERIFY(found);
+    }
+
+    void datesShowOnTheAxesOnceTheFirstRecordIsSet() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.show();
+        window.findChild<QPushButton*>(QStringLiteral("SpeedButton7"))->click();  // DISPLAY
+        window.resultViewer()->openAndDraw(0);
+        const auto detail = window.findChildren<TT*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(detail.size(), 1);
+        quarn::LineChart* summary = chart(window, "Chart2");
+        QVERIFY(!summary->bottomTickLabels().join(' ').contains(QLatin1String("2015-")));
+        // The date typed on the viewer tab, no DISPLAY or DRAW after it.
+        auto* first = window.findChild<QLineEdit*>(QStringLiteral("FirstRecord"));
+        first->setFocus();
+        QTest::keyClicks(first, QStringLiteral("2015-04-01 00:00"));
+        QTest::keyClick(first, Qt::Key_Return);
+        for (quarn::LineChart* c :
+             {summary, chart(window, "Chart3"), chart(window, "Chart1"), detail[0]->chart()})
+            QVERIFY2(c->bottomTickLabels().join(' ').contains(QLatin1String("2015-04-0")),
+                     qPrintable(c->objectName() + ": " + c->bottomTickLabels().join(' ')));
+        QVERIFY(dialogs.recorder.texts().isEmpty());
     }
 
     void detailIntervalStartsAtTheFirstStep() {
