@@ -6,8 +6,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "frontend/Unit2/TT.h"
-#include "frontend/Unit3/TD.h"
+#include "frontend/charts/DetailChartWindow.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "results_test_support.h"
 
@@ -63,8 +62,13 @@ private slots:
             QAccessibleActionInterface::pressAction()));
         details->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         // The press animates the click first.
-        QTRY_COMPARE(window.findChildren<TT*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
-        const auto windows = window.findChildren<TT*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto detail_windows = [&window] {
+            return window.findChildren<quarn::DetailChartWindow*>(QString(),
+                                                                  Qt::FindDirectChildrenOnly);
+        };
+        QTRY_COMPARE(detail_windows().size(), 1);
+        const auto windows = detail_windows();
+        QCOMPARE(windows[0]->kind().caption, QStringLiteral("Temperature"));
         QVERIFY(windows[0]->isVisible());
         QCOMPARE(windows[0]->chart()->pointCount(0), 3);  // drawn at once
         // The detail chart's legend says which series are hidden.

@@ -1,5 +1,6 @@
 // Smaller mends of the walk: the "First record" box shows its placeholder whole, the model's
-// ice line is drawn in its legend colour, a detail window's interval starts at step 1.
+// ice line is drawn in its legend colour, a detail window's interval starts at step 1, and
+// the axes show dates once the first record's date is set.
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,8 +11,7 @@
 #include "frontend/Quarn/ObservationPanel.h"
 #include "frontend/Quarn/ResultViewer.h"
 #include "frontend/Quarn/RunAndResults.h"
-#include "frontend/Unit2/TT.h"
-#include "frontend/Unit3/TD.h"
+#include "frontend/charts/DetailChartWindow.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "results_test_support.h"
 
@@ -51,8 +51,17 @@ private slots:
         const quarn::SummarySeries& summary_ice = quarn::depth_summary_series[1];
         QVERIFY(QString::fromLatin1(summary_ice.title).startsWith(QLatin1String("Ice")));
         QCOMPARE(summary_ice.line, summary_ice.legend);
+        // The depth detail window's ice line too.
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.resultViewer()->openAndDraw(1);
+        const auto windows =
+            window.findChildren<quarn::DetailChartWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(windows.size(), 1);
         bool found = false;
-        for (const quarn::DetailSeries& s : TD::windowKind().series)
+        for (const quarn::DetailSeries& s : windows[0]->kind().series)
             if (s.title.startsWith(QLatin1String("Ice"))) {
                 QCOMPARE(s.line, s.legend);
                 found = true;
@@ -68,7 +77,8 @@ private slots:
         window.show();
         window.findChild<QPushButton*>(QStringLiteral("SpeedButton7"))->click();  // DISPLAY
         window.resultViewer()->openAndDraw(0);
-        const auto detail = window.findChildren<TT*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto detail =
+            window.findChildren<quarn::DetailChartWindow*>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(detail.size(), 1);
         quarn::LineChart* summary = chart(window, "Chart2");
         QVERIFY(!summary->bottomTickLabels().join(' ').contains(QLatin1String("2015-")));
@@ -90,7 +100,8 @@ private slots:
         quarn::ScopedRecordingDialogs dialogs;
         TForm1 window;
         window.resultViewer()->BitBtn2Click();
-        const auto windows = window.findChildren<TD*>(QString(), Qt::FindDirectChildrenOnly);
+        const auto windows =
+            window.findChildren<quarn::DetailChartWindow*>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows[0]->lowerBound()->text(), QStringLiteral("1"));
     }
