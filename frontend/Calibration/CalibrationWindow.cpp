@@ -27,7 +27,8 @@ const QString config_file_name = QStringLiteral("calibration.yaml");
 // Share of the run given to the calibration period by default.
 constexpr double calibration_share = 0.6;
 
-QLineEdit* box(QWidget* parent, const char* name, const QString& accessible, int width = 70) {
+// Number boxes hold nine characters ("0.0123457", "1753152" steps) whole.
+QLineEdit* box(QWidget* parent, const char* name, const QString& accessible, int width = 84) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setAccessibleName(accessible);
@@ -99,7 +100,7 @@ void CalibrationWindow::buildParameters(QWidget* area) {
         row.chosen->setChecked(p.chosen);
         grid->addWidget(row.chosen, r, 0);
         if (p.is_choice) {
-            row.low = box(group, "", p.label + QStringLiteral(" choices"), 146);
+            row.low = box(group, "", p.label + QStringLiteral(" choices"), 174);
             row.low->setObjectName(QStringLiteral("Choices_") + p.name);
             row.low->setText(p.choices.join(QStringLiteral(", ")));
             grid->addWidget(row.low, r, 1, 1, 2);

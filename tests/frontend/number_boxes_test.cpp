@@ -1,11 +1,14 @@
 // The number boxes of the main window: each shows whole the widest values its range and the
 // calibration can write, and each spin box admits the values the calibration may choose.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QtTest>
 
+#include "frontend/Calibration/CalibrationWindow.h"
+#include "frontend/Quarn/ModelConsole.h"
 #include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "model/calibrate/calibration_space.h"
@@ -97,6 +100,47 @@ private slots:
                                 .arg(box)
                                 .arg(page->width())
                                 .arg(widget->geometry().right())));
+    }
+
+    void calibrationWindowBoxesShowTheirValuesWhole_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fetch high") << "High_fetch"
+                                    << "1000000";
+        QTest::newRow("albedo low") << "Low_water_albedo"
+                                    << "0.0123457";
+        QTest::newRow("wind low") << "Low_wind_factor"
+                                  << "0.987654";
+        QTest::newRow("weight") << "Weight_ice_thickness_rmse"
+                                << "0.0123457";
+        // A century of half-hourly steps.
+        QTest::newRow("period") << "CalibrationTo"
+                                << "1753152";
+        QTest::newRow("evaluations") << "Evaluations"
+                                     << "1000000";
+    }
+
+    void calibrationWindowBoxesShowTheirValuesWhole() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.show();
+        window.findChild<QPushButton*>(QStringLiteral("Calibration"))->click();
+        QWidget* calibration = window.calibrationWindow();
+        QVERIFY(calibration);
+        QVERIFY(QTest::qWaitForWindowExposed(calibration));
+        auto* edit = calibration->findChild<QLineEdit*>(box);
+        QVERIFY2(edit, qPrintable(box));
+        edit->setText(text);
+        int shown = 0;
+        int needed = 0;
+        QVERIFY2(shows_whole(edit, shown, needed),
+                 qPrintable(QStringLiteral("%1: \"%2\" needs %3 px, the box shows %4 px")
+                                .arg(box, text)
+                                .arg(needed)
+                                .arg(shown)));
     }
 
     void spinBoxesAdmitTheCalibrationsRanges_data() {
