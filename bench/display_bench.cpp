@@ -25,9 +25,7 @@
 #include "frontend/Quarn/ResultViewer.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Quarn/TForm1.h"
-#include "frontend/Unit2/TT.h"
-#include "frontend/Unit3/TD.h"
-#include "frontend/Unit4/TF.h"
+#include "frontend/charts/DetailWindows.h"
 #include "frontend/charts/LineChart.h"
 #include "frontend/widgets/UserDialogs.h"
 

@@ -25,6 +25,7 @@
 #include "model/physics/physics_constants.h"
 #include "model/physics/surface_exchange.h"
 #include "model/run_lake.h"
+#include "model/run_steps.h"
 #include "realistic_forcing.h"
 
 namespace {
@@ -63,7 +64,7 @@ ReplayedRun replayed_run(const LakeParameters& p, const ForcingTable& t) {
     MemoryForcingSource source(t, p);
     ColumnSink sink;
     IgnoreWarnings warnings;
-    run_lake(p, source, sink, warnings);
+    run_steps(p, source, sink, warnings);
     ReplayedRun run;
     run.states = std::move(sink.states);
     run.records.resize(run.states.size());
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
         MemoryForcingSource source(table, params);
         SummarySink sink;
         IgnoreWarnings warnings;
-        run_lake(params, source, sink, warnings);
+        run_steps(params, source, sink, warnings);
         best = std::min(best, seconds_since(start));
         summary = sink.summary();
     }
@@ -202,7 +203,7 @@ int main(int argc, char** argv) {
                     MemoryForcingSource source(table, lake);
                     SummarySink sink;
                     IgnoreWarnings warnings;
-                    run_lake(lake, source, sink, warnings);
+                    run_steps(lake, source, sink, warnings);
                 }
             });
         }

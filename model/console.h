@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "model/physics/physics_warnings.h"
+#include "model/warning_texts.h"
 
 namespace quarn {
 
 // Everything the model says to the user goes through this interface, so the library never
 // touches stdout itself and tests can record what was said. A console also takes the
-// warnings of the lake physics: it shows the pause prompt and waits, as for any pause.
+// warnings of the lake physics: it shows the warning's pause prompt and waits, as for any
+// pause.
 class Console : public PhysicsWarnings {
 public:
     // One console line, written as given (the caller adds any leading blank).
@@ -20,7 +22,7 @@ public:
     // Shows the prompt as one line and waits until the user presses Enter; returns at once when
     // standard input is closed or at its end, so a run without a console never hangs.
     virtual void pause(std::string_view prompt) = 0;
-    void warn(std::string_view, std::string_view pause_prompt) override { pause(pause_prompt); }
+    void warn(PhysicsWarning kind) override { pause(warning_pause_prompt(kind)); }
 };
 
 // Reads one line from `in` and drops it; returns at the end of the line or of the input.

@@ -1,6 +1,8 @@
 // The model program's run: "par.inf", the forcing file and the result files over run_lake.
 #include "model/driver.h"
 
+#include <algorithm>
+
 #include "model/fixed_width_format.h"
 #include "model/forcing_source.h"
 #include "model/input_error.h"
@@ -10,6 +12,7 @@
 #include "model/result_sink.h"
 #include "model/run_folder_lock.h"
 #include "model/run_lake.h"
+#include "model/unfinished_run.h"
 
 namespace quarn {
 namespace {
@@ -33,6 +36,7 @@ class StepLines final : public StepObserver {
 public:
     explicit StepLines(Console& console) : console_(console) {}
     void step_done(long long index) override {
+        reached_ = index + 1;
         static constexpr char text[] = " Quarn: time step = ";
         constexpr int text_length = sizeof text - 1;
         for (int i = 0; i < text_length; ++i) line_[i] = text[i];
@@ -40,9 +44,13 @@ public:
         console_.write_line({line_, text_length + 12});
     }
 
+    // The number of the last step shown (0 before the first).
+    long long reached() const { return reached_; }
+
 private:
     Console& console_;
     char line_[64];
+    long long reached_ = 0;
 };
 
 // Where a forcing file name of "par.inf" is opened from: "" (as named) for the model program,
@@ -68,9 +76,13 @@ int run(Console& console, const std::string& folder, bool names_from_folder) {
         // Writing the results would overwrite the forcing while it is being read.
         throw InputError({params.forcing_file_name, 0},
                          "the forcing file is one of the result files (Temperature.txt, "
-                         "Depth.txt, Flux.txt), which the run rewrites; choose another file");
+                         "Depth.txt, Flux.txt, Unfinished.txt), which the run rewrites; choose "
+                         "another file");
     }
     refuse_unsafe_result_files(folder, par_path, forcing_path);
+    // Marked before the first result file is emptied, removed when the run has finished: a
+    // run ended at any moment leaves the mark beside whatever the three files then hold.
+    UnfinishedRunMark mark(folder);
     ResultFileSink results(folder);
     StepLines step_lines(console);
     try {
@@ -82,10 +94,35 @@ int run(Console& console, const std::string& folder, bool names_from_folder) {
             console.write_line(std::string(" ") + stop.what());
         }
         forcing.close();
-        results.close();
+        std::string why = stop.what();
+        try {
+            results.close();
+        } catch (const InputError& e) {
+            // The lines of the steps made could not all be written (a full disk).
+            console.write_line(std::string(" ") + e.what() +
+                               "; the result files hold fewer lines than the steps made");
+            why += std::string("; ") + e.what();
+        }
+        mark.stopped(stop.steps_done + 1, why);
+        return 1;
+    } catch (const InputError& e) {
+        // A result file could not be written (a full disk): the run stops at the step it
+        // reached, as at a bad record, and says so.
+        const long long step = std::max(step_lines.reached(), 1LL);
+        const std::string why =
+            std::string(e.what()) + "; the result files hold fewer lines than the steps made";
+        console.write_line(" step " + std::to_string(step) + ": " + why);
+        forcing.close();
+        try {
+            results.close();
+        } catch (const InputError&) {
+            // The first write error is the one reported.
+        }
+        mark.stopped(step, why);
         return 1;
     }
     forcing.close();
+    mark.finished();
     console.write_line(" Quarn finish");
     return 0;
 }

@@ -46,6 +46,8 @@ public:
     long record_line() const { return reader_.record_line(); }
     long records_read() const { return records_read_; }
     long lines_read() const { return reader_.lines_read(); }
+    // The text of the line read last.
+    std::string_view current_line() const { return reader_.current_line(); }
     const std::string& file_name() const { return reader_.file_name(); }
     int forcing_type() const { return forcing_type_; }
     RadiationClock& radiation_clock() { return clock_; }

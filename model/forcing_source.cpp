@@ -1,6 +1,9 @@
 // The two forcing sources.
 #include "model/forcing_source.h"
 
+#include <optional>
+
+#include "model/forcing_bounds.h"
 #include "model/initial_state.h"
 #include "model/input_error.h"
 #include "model/physics/physics_constants.h"
@@ -40,12 +43,21 @@ void complete_next(RadiationClock& clock, const LakeParameters& params,
                               derived_shortwave_factor(params, adjustments), record);
 }
 
+// Refuses a record holding a value no weather has, naming the record's place and the quantity.
+void refuse_impossible(const double* values, int forcing_type, const RecordPlace& place) {
+    const std::optional<ImpossibleValue> bad = impossible_forcing_value(values, forcing_type);
+    if (!bad) return;
+    throw ImpossibleRecord({place.file, place.line, place.line > 0 ? 0 : place.record},
+                           forcing_column_name(forcing_type, bad->column), bad->why, bad->found);
+}
+
 }  // namespace
 
 FileForcingSource::FileForcingSource(const LakeParameters& params, Console& console,
                                      const std::string& open_path, ForcingAdjustments adjustments)
     : params_(params),
-      file_(open_forcing_file(params, console, open_path)),
+      file_(
+          (check_forcing_adjustments(adjustments), open_forcing_file(params, console, open_path))),
       adjustments_(adjustments) {}
 
 void FileForcingSource::read_record(ForcingRecord& record) {
@@ -54,6 +66,7 @@ void FileForcingSource::read_record(ForcingRecord& record) {
     if (!adjustments_.none()) {
         adjust_columns(columns.values, params_.forcing_type, adjustments_, params_);
     }
+    refuse_impossible(columns.values, params_.forcing_type, last_place());
     record_from_columns(columns.values, params_.forcing_type, record);
 }
 
@@ -74,6 +87,7 @@ RecordPlace FileForcingSource::last_place() const {
 MemoryForcingSource::MemoryForcingSource(const ForcingTable& table, const LakeParameters& params,
                                          ForcingAdjustments adjustments)
     : table_(table), params_(params), adjustments_(adjustments) {
+    check_forcing_adjustments(adjustments);
     check_forcing_table(table);
     if (table.forcing_type != params.forcing_type) {
         throw InputError({table.file_name.empty() ? "forcing table" : table.file_name, 0},
@@ -96,10 +110,13 @@ void MemoryForcingSource::throw_end_of_records() const {
 const double* MemoryForcingSource::next_row() {
     if (next_ >= table_.records()) throw_end_of_records();
     const double* row = table_.row(next_++);
-    if (adjustments_.none()) return row;
-    for (int c = 0; c < table_.columns; ++c) row_[c] = row[c];
-    adjust_columns(row_, table_.forcing_type, adjustments_, params_);
-    return row_;
+    if (!adjustments_.none()) {
+        for (int c = 0; c < table_.columns; ++c) row_[c] = row[c];
+        adjust_columns(row_, table_.forcing_type, adjustments_, params_);
+        row = row_;
+    }
+    refuse_impossible(row, table_.forcing_type, last_place());
+    return row;
 }
 
 void MemoryForcingSource::first(ForcingRecord& record, LakeState& initial) {

@@ -9,6 +9,7 @@
 #include "model/forcing_file.h"
 #include "model/forcing_record.h"
 #include "model/forcing_table.h"
+#include "model/input_error.h"
 #include "model/lake_parameters.h"
 #include "model/physics/lake_state.h"
 
@@ -25,6 +26,16 @@ struct RecordPlace {
 // "forcing.txt:12" or "forcing table, record 12".
 std::string place_text(const RecordPlace& place);
 
+// A record that was read but holds a value outside its column's physical range
+// (forcing_bounds.h): `where` is the record's place, `field` the quantity, `found` the value
+// with its unit, `expected` why it is impossible.
+class ImpossibleRecord : public InputError {
+public:
+    using InputError::InputError;
+};
+
+// The sources throw ImpossibleRecord from first() and next() for such a record (after the
+// adjustments), and InputError for one that cannot be read.
 class ForcingSource {
 public:
     virtual ~ForcingSource() = default;

@@ -5,10 +5,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "model/forcing_file.h"
+#include "model/general_number_text.h"
 #include "model/input_error.h"
+#include "model/line_source.h"
 #include "model/physics/physics_constants.h"
 #include "model/replaced_file.h"
 
@@ -46,6 +50,61 @@ ForcingTable empty_forcing_table(int forcing_type) {
     return t;
 }
 
+namespace {
+
+// The number of values on a line as the free-form reader separates them (blanks, tabs,
+// commas), up to a slash, which ends the record.
+int values_on_line(std::string_view line) {
+    int count = 0;
+    bool in_value = false;
+    for (const char c : line) {
+        if (c == '/') break;
+        const bool separator = c == ' ' || c == '\t' || c == ',';
+        if (!separator && !in_value) ++count;
+        in_value = !separator;
+    }
+    return count;
+}
+
+// Refuses a file of the other forcing type: the line where its first record starts holds
+// exactly the other type's number of values (read as Type B, the record of a Type A file
+// takes its last values from the next line; read as Type A, a Type B line loses two).
+void refuse_other_type(const ForcingFile& file, int forcing_type) {
+    const long first_line = file.record_line();
+    std::string text(file.current_line());
+    if (file.lines_read() != first_line) {
+        LineSource lines(file.file_name());  // a plain file: the reader has opened it already
+        std::string_view line;
+        while (lines.line_number() < first_line && lines.next_line(line)) {
+        }
+        text = line;
+    }
+    const int other = forcing_type == forcing_type_a ? forcing_type_b : forcing_type_a;
+    const int found = values_on_line(text);
+    if (found != forcing_column_count(other)) return;
+    const char* type = forcing_type == forcing_type_a ? "A" : "B";
+    const char* other_type = other == forcing_type_a ? "A" : "B";
+    throw InputError({file.file_name(), first_line},
+                     "the line holds " + std::to_string(found) + " values, a record of Type " +
+                         other_type + ", but the file is read as Type " + type + " (" +
+                         std::to_string(forcing_column_count(forcing_type)) +
+                         " values a record); read it as Type " + other_type);
+}
+
+}  // namespace
+
+void check_forcing_file_type(const std::string& path, int forcing_type) {
+    std::optional<ForcingFile> file;
+    ForcingColumns columns;
+    try {
+        file.emplace(path, forcing_type);
+        if (!file->read_columns(columns)) return;
+    } catch (const InputError&) {
+        return;  // the run's own reading reports it where it stands
+    }
+    refuse_other_type(*file, forcing_type);
+}
+
 ForcingTable read_forcing_table(const std::string& path, int forcing_type, long max_records) {
     ForcingTable t = empty_forcing_table(forcing_type);
     t.file_name = path;
@@ -53,6 +112,7 @@ ForcingTable read_forcing_table(const std::string& path, int forcing_type, long 
     ForcingColumns columns;
     while (max_records < 0 || t.records() < max_records) {
         if (!file.read_columns(columns)) break;
+        if (t.values.empty()) refuse_other_type(file, forcing_type);
         t.values.insert(t.values.end(), columns.values, columns.values + t.columns);
         t.lines.push_back(file.record_line());
     }
@@ -112,6 +172,19 @@ void check_forcing_table(const ForcingTable& t) {
                 c == 0 ? "a whole number within 32 bits" : "a finite number", quoted_text(text));
         }
     }
+}
+
+void check_forcing_adjustments(const ForcingAdjustments& a) {
+    const InputPlace where{"forcing adjustments", 0};
+    auto text = [](double v) { return quoted_text(general_number_text(v, 15)); };
+    if (!(a.wind_factor >= 0 && std::isfinite(a.wind_factor)))
+        throw InputError(where, "wind_factor", "a factor of 0 or more", text(a.wind_factor));
+    if (!(a.shortwave_factor >= 0 && std::isfinite(a.shortwave_factor)))
+        throw InputError(where, "shortwave_factor", "a factor of 0 or more",
+                         text(a.shortwave_factor));
+    if (!std::isfinite(a.air_temperature_offset))
+        throw InputError(where, "air_temperature_offset", "a finite offset in K",
+                         text(a.air_temperature_offset));
 }
 
 void adjust_columns(double* row, int forcing_type, const ForcingAdjustments& a,

@@ -36,8 +36,16 @@ const char* forcing_column_key(int forcing_type, int column);
 ForcingTable empty_forcing_table(int forcing_type);
 
 // Reads every record of the file (at most max_records when not negative) as the model reads
-// them, slash rule included. Throws InputError (file, line, column, text) at a bad record.
+// them, slash rule included. Throws InputError (file, line, column, text) at a bad record,
+// and at line 1 when the first record's line holds the other type's number of values and no
+// more (7 values read as Type A, 5 read as Type B): a file of the other type, which the
+// reader would take apart into records that look like forcing.
 ForcingTable read_forcing_table(const std::string& path, int forcing_type, long max_records = -1);
+
+// Throws the InputError of read_forcing_table when the first record of the file at `path`
+// lies on a line of the other type's number of values (nothing when the file cannot be
+// opened or holds no record: the reading reports those).
+void check_forcing_file_type(const std::string& path, int forcing_type);
 
 // Writes one record a line, each value in the shortest text that reads back to the same
 // bits (the step column as a whole number), CR LF line ends, replacing the file in one piece.
@@ -68,6 +76,12 @@ struct ForcingAdjustments {
         return wind_factor == 1 && shortwave_factor == 1 && air_temperature_offset == 0;
     }
 };
+
+// Refuses adjustments no forcing can take: a negative or non-finite factor, a non-finite
+// offset. InputError naming "forcing adjustments" and the adjustment, with the texts the
+// runs table uses ("expected a factor of 0 or more"). The forcing sources call it, so every
+// run refuses them (a record they make impossible stops the run at that record).
+void check_forcing_adjustments(const ForcingAdjustments& adjustments);
 
 // Applies the column adjustments to one raw row of the given type. The Type B short-wave
 // rule needs the albedos of `lake`. The Type A short-wave factor is not a column change and

@@ -1,7 +1,9 @@
 // Message building of InputError.
 #include "model/input_error.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace quarn {
 namespace {
@@ -101,6 +103,33 @@ std::string quoted_text(std::string_view text) {
     std::string s = "\"";
     append_printable(s, text, 60);
     return s + "\"";
+}
+
+std::string shortened_text(std::string_view text, std::size_t limit) {
+    // Counted in characters, not bytes, so a cut never splits a UTF-8 sequence or an escape;
+    // only the two ends are scanned, so a cell of megabytes costs little.
+    const auto length = [&](std::size_t i) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        const std::size_t n = u >= 0x80 ? utf8_sequence_length(text.substr(i)) : 1;
+        return n == 0 ? std::size_t(1) : n;
+    };
+    const std::size_t head = limit / 3, tail = limit - head;
+    std::size_t head_end = 0, count = 0;
+    for (std::size_t i = 0; i < text.size() && count <= limit; i += length(i), ++count)
+        if (count == head) head_end = i;
+    if (count <= limit) return printable_text(text);
+    // Character starts in the last part, scanned from a byte that begins a character.
+    std::size_t from = text.size() > 4 * tail ? text.size() - 4 * tail : 0;
+    while (from > head_end && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80) --from;
+    std::vector<std::size_t> starts;
+    for (std::size_t i = from; i < text.size(); i += length(i)) starts.push_back(i);
+    const std::size_t tail_begin =
+        std::max(head_end, starts.size() > tail ? starts[starts.size() - tail] : from);
+    std::string s;
+    append_printable(s, text.substr(0, head_end), std::string_view::npos);
+    s += "...";
+    append_printable(s, text.substr(tail_begin), std::string_view::npos);
+    return s;
 }
 
 std::string printable_text(std::string_view text) {

@@ -41,4 +41,9 @@ std::string quoted_text(std::string_view text);
 // Valid UTF-8 text passes unchanged, so a report never carries a NUL or a terminal command.
 std::string printable_text(std::string_view text);
 
+// The text made printable as printable_text does, and when it has more than `limit`
+// characters, shortened to its first and last characters around "...": a long path keeps
+// its start and its file name, a huge table cell does not fill a message.
+std::string shortened_text(std::string_view text, std::size_t limit = 100);
+
 }  // namespace quarn

@@ -37,7 +37,10 @@ struct InitialValues {
     double initial_ice_temp = 0;       // K (line 28 holds degrees C)
 };
 
-// The whole of "par.inf": the physics takes it as its LakeDescription.
+// The whole of "par.inf": the physics takes it as its LakeDescription, whose fields come from
+// lines 3 (latitude), 4 (wind_height), 5 (temperature_height), 6 (lake_depth),
+// 7 (sediment_edge_depth), 8 (fetch), 9 to 11 (water, ice and snow albedo), 12 (time_step,
+// held in minutes), 13 (transparency_code) and 19 (sediments_on: the line is not exactly 0).
 struct LakeParameters : LakeDescription, RunSettings, InitialValues {};
 
 }  // namespace quarn

@@ -1,7 +1,9 @@
 // Line splitting over a growing read buffer.
 #include "model/line_source.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,19 +24,38 @@ LineSource::LineSource(std::string file_name) : LineSource(std::move(file_name),
 
 LineSource::LineSource(std::string file_name, const std::string& open_path)
     : file_name_(std::move(file_name)) {
-    file_ = std::fopen(open_path.empty() ? file_name_.c_str() : open_path.c_str(), "rb");
-    if (file_ == nullptr) {
+    const char* path = open_path.empty() ? file_name_.c_str() : open_path.c_str();
+    // Opened without waiting: a pipe with no writer would otherwise keep the opening (and
+    // any lock the caller holds) waiting for ever. Only a plain file is read.
+    int fd;
+    do {
+        fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
         throw InputError({file_name_, 0},
                          std::string("cannot open the file (") + std::strerror(errno) + ")");
     }
-    // A folder opens for reading here but is no file: refuse it as a missing file is refused,
-    // before anything else (the result files) is touched.
-    struct stat status;
-    if (::fstat(::fileno(file_), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file_);
-        file_ = nullptr;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const bool folder = S_ISDIR(status.st_mode);
+        ::close(fd);
+        // A folder is refused as a missing file is refused, before anything else (the
+        // result files) is touched; so is a pipe, a device or a socket.
         throw InputError({file_name_, 0},
-                         std::string("cannot open the file (") + std::strerror(EISDIR) + ")");
+                         folder
+                             ? std::string("cannot open the file (") + std::strerror(EISDIR) + ")"
+                             : std::string("cannot open the file: it is not a plain file (a "
+                                           "pipe, a device or a socket); save its text as a "
+                                           "file"));
+    }
+    // Reads of a plain file never wait; the flag is cleared all the same.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        throw InputError({file_name_, 0},
+                         std::string("cannot open the file (") + std::strerror(error) + ")");
     }
     buffer_.resize(initial_buffer_size);
 }

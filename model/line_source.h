@@ -13,7 +13,8 @@ namespace quarn {
 // byte-order mark before the first line is dropped.
 class LineSource {
 public:
-    // Opens the file for reading; throws InputError naming the file when it cannot.
+    // Opens the file for reading; throws InputError naming the file when it cannot or when
+    // it is not a plain file (a folder, a pipe, a device, a socket), without waiting on it.
     explicit LineSource(std::string file_name);
     // Opens `open_path` (when not empty) but names the file `file_name` in every message.
     LineSource(std::string file_name, const std::string& open_path);

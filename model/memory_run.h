@@ -9,6 +9,7 @@
 
 #include "model/forcing_table.h"
 #include "model/parameter_set.h"
+#include "model/physics/physics_options.h"
 #include "model/result_sink.h"
 #include "model/run_lake.h"
 
@@ -21,6 +22,7 @@ struct MemoryRun {
     long long steps_done = 0;
     double run_seconds = 0;             // wall time of the time loop alone
     std::optional<RunStopped> stopped;  // set when the run stopped before its last step
+    double lake_depth_m = 0;            // of the parameters run, for temperatures at depth
 };
 
 // lake_parameters of the set, naming the set's path in messages ("parameters" for a set
@@ -30,16 +32,19 @@ LakeParameters checked_parameters(const ParameterSet& set);
 // Checks and derives the parameters (InputError naming parameters_name, by default the
 // set's path or "parameters" for a set made in memory), then runs the
 // lake on the table with the adjustments. A stop at a bad record or a non-finite value is
-// returned in `stopped` with the steps made so far.
+// returned in `stopped` with the steps made so far. `physics` adds options to the physics.
 MemoryRun run_in_memory(const ParameterSet& set, const ForcingTable& table,
                         const ForcingAdjustments& adjustments = {}, bool keep_columns = true,
-                        const std::string& parameters_name = "");
+                        const std::string& parameters_name = "",
+                        const PhysicsOptions& physics = PhysicsOptions{});
 
 // As above, the forcing read from the file at `forcing_path` (in place of the set's
 // forcing_file) record by record as the model
-// program reads it (a bad record stops the run there, with the steps made so far).
+// program reads it (a bad record stops the run there, with the steps made so far); a file
+// of the other forcing type is refused first (check_forcing_file_type).
 MemoryRun run_in_memory(const ParameterSet& set, const std::string& forcing_path,
-                        const ForcingAdjustments& adjustments = {}, bool keep_columns = true);
+                        const ForcingAdjustments& adjustments = {}, bool keep_columns = true,
+                        const PhysicsOptions& physics = PhysicsOptions{});
 
 // The run of a folder as the model program started there makes it: "par.inf", the forcing
 // file (a relative name taken from the folder), the three result files; the console lines

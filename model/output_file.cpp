@@ -2,6 +2,7 @@
 #include "model/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,8 +18,11 @@ constexpr std::size_t buffer_size = 1 << 16;
 }  // namespace
 
 OutputFile::OutputFile(std::string file_name) : file_name_(std::move(file_name)) {
-    fd_ = ::open(file_name_.c_str(),
-                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+    // Without waiting: a pipe in place of the file would keep the opening waiting for a
+    // reader; it is refused below, as is anything that is not a plain file.
+    fd_ =
+        ::open(file_name_.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd_ < 0) {
         if (errno == ELOOP) {
             throw InputError({file_name_, 0},
@@ -28,6 +32,15 @@ OutputFile::OutputFile(std::string file_name) : file_name_(std::move(file_name))
         throw InputError({file_name_, 0}, std::string("cannot open the file for writing (") +
                                               std::strerror(errno) + ")");
     }
+    struct stat status;
+    if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw InputError({file_name_, 0},
+                         "the name is not a plain file (a pipe, a device or a socket); the run "
+                         "writes only plain files");
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     buffer_.resize(buffer_size);
 }
 

@@ -8,10 +8,12 @@ namespace quarn {
 
 // Opens (creating when missing) and empties the file at once, so the file never holds
 // lines of an older content behind the new ones, whenever the writer stops. A symbolic link
-// in place of the file is refused, never followed.
+// in place of the file is refused, never followed, and so is anything that is not a plain
+// file (a pipe is refused at once, without waiting for a reader).
 class OutputFile {
 public:
-    // Throws InputError naming the file when it cannot be opened or is a symbolic link.
+    // Throws InputError naming the file when it cannot be opened, is a symbolic link or is
+    // not a plain file.
     explicit OutputFile(std::string file_name);
     ~OutputFile();
     OutputFile(OutputFile&& other) noexcept;

@@ -74,43 +74,24 @@ LakeParameters lake_parameters(const ParameterSet& set, const std::string& path)
         throw InputError(place(23), "forcing type", "1 (Type B) or 2 (Type A)",
                          quoted_text(std::to_string(p.forcing_type)));
     }
-    // The sun's position is undefined beyond the poles (and for an infinite value).
-    if (!(p.latitude >= -90 && p.latitude <= 90)) {
-        throw InputError(place(3), "latitude", "degrees from -90 to 90", number_text(p.latitude));
-    }
-    // The surface exchange divides by the logarithm of the measurement heights and by the
-    // fetch: zero or a negative value gives no finite flux.
-    const struct {
-        double value;
-        int line;  // of the layout
-        const char* field;
-        const char* expected;
-    } positive_lengths[] = {
-        {p.lake_depth, 6, "lake depth", "a positive depth in metres"},
-        {p.wind_height, 4, "wind measurement height", "a positive height in metres"},
-        {p.temperature_height, 5, "temperature measurement height", "a positive height in metres"},
-        {p.fetch, 8, "fetch", "a positive length in metres"}};
-    for (const auto& l : positive_lengths) {
-        if (!(l.value > 0)) {
-            throw InputError(place(l.line), l.field, l.expected, number_text(l.value));
+    // Every line with a range of its own, in line order, from the one table of the layout:
+    // the sun's position is undefined beyond the poles, the surface exchange divides by the
+    // logarithm of the measurement heights and by the fetch, an albedo is a fraction, and
+    // no lake is deeper, no weather station higher, no sediment layer thicker than the range
+    // allows. The initial state's values count only when the run starts from them.
+    const bool initial_from_file = set.initial_profile != 0;
+    for (const ParameterInfo& info : parameter_table()) {
+        if (info.check != RangeCheck::always &&
+            !(info.check == RangeCheck::initial_state && initial_from_file)) {
+            continue;
         }
-    }
-    const struct {
-        double value;
-        int line;  // of the layout
-        const char* field;
-    } albedos[] = {{p.water_albedo, 9, "water albedo"},
-                   {p.ice_albedo, 10, "ice albedo"},
-                   {p.snow_albedo, 11, "snow albedo"}};
-    for (const auto& a : albedos) {
-        if (!(a.value >= 0 && a.value <= 1)) {
-            throw InputError(place(a.line), a.field, "a fraction from 0 to 1",
-                             number_text(a.value));
-        }
-    }
-    if (!(p.time_step > 0)) {
-        throw InputError(place(12), "time step", "a positive number of minutes",
-                         number_text(p.time_step / 60));
+        const double v = get_parameter(set, info.name);
+        if (info.within(v)) continue;
+        const bool above = v > info.highest || (info.below_highest && v == info.highest);
+        throw InputError(
+            place(info.line), info.field,
+            above && info.expected_above != nullptr ? info.expected_above : info.expected,
+            number_text(v));
     }
     if (p.forcing_type == forcing_type_a && p.time_step > longest_type_a_time_step) {
         throw InputError(place(12), "time step",
@@ -125,33 +106,12 @@ LakeParameters lake_parameters(const ParameterSet& set, const std::string& path)
             "a depth from 0 to the lake depth of " + plain_number_text(p.lake_depth) + " m",
             number_text(p.initial_ml_depth));
     }
-    if (p.initial_state_switch != 0 &&
-        !(p.initial_shape_factor >= 0.5 && p.initial_shape_factor <= 0.8)) {
-        throw InputError(place(18), "initial shape factor", "a value from 0.5 to 0.8",
-                         number_text(p.initial_shape_factor));
-    }
     if (p.initial_state_switch != 0) {
-        // Line 15 holds kelvin, lines 26 and 28 degrees Celsius.
-        if (!(p.initial_bottom_temp > 0)) {
-            throw InputError(place(15), "initial bottom temperature",
-                             "a temperature in kelvin above absolute zero (0 K)",
-                             number_text(p.initial_bottom_temp));
-        }
-        if (!(p.initial_ml_temp > 0)) {
-            throw InputError(place(26), "initial mixed layer temperature",
-                             "a temperature above absolute zero (-273.15 C)",
-                             number_text(set.initial_ml_temp_c));
-        }
         if (!(p.initial_ice_thickness >= 0 && p.initial_ice_thickness < p.lake_depth)) {
             throw InputError(place(27), "initial ice thickness",
                              "a thickness from 0 to below the lake depth of " +
                                  plain_number_text(p.lake_depth) + " m",
                              number_text(p.initial_ice_thickness));
-        }
-        if (!(p.initial_ice_temp > 0)) {
-            throw InputError(place(28), "initial ice temperature",
-                             "a temperature above absolute zero (-273.15 C)",
-                             number_text(set.initial_ice_temp_c));
         }
     }
     if (p.forcing_file_name.empty()) {

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "model/free_form_reader.h"
@@ -23,37 +24,144 @@ struct Slot {
 using K = ParameterKind;
 using S = ParameterSet;
 
-const std::vector<Slot>& slots() {
-    static const std::vector<Slot> table = {
-        {{"step_count", 1, K::whole, "steps"}, &S::step_count, nullptr},
-        {{"line_2", 2, K::number, ""}, &S::line_2, nullptr},
-        {{"latitude", 3, K::number, "degrees"}, &S::latitude, nullptr},
-        {{"wind_height", 4, K::number, "m"}, &S::wind_height, nullptr},
-        {{"temperature_height", 5, K::number, "m"}, &S::temperature_height, nullptr},
-        {{"lake_depth", 6, K::number, "m"}, &S::lake_depth, nullptr},
-        {{"sediment_depth", 7, K::number, "m"}, &S::sediment_depth, nullptr},
-        {{"fetch", 8, K::number, "m"}, &S::fetch, nullptr},
-        {{"water_albedo", 9, K::number, ""}, &S::water_albedo, nullptr},
-        {{"ice_albedo", 10, K::number, ""}, &S::ice_albedo, nullptr},
-        {{"snow_albedo", 11, K::number, ""}, &S::snow_albedo, nullptr},
-        {{"time_step_minutes", 12, K::number, "min"}, &S::time_step_minutes, nullptr},
-        {{"transparency", 13, K::whole, ""}, &S::transparency, nullptr},
-        {{"initial_profile", 14, K::switch_value, ""}, &S::initial_profile, nullptr},
-        {{"initial_bottom_temp_k", 15, K::number, "K"}, &S::initial_bottom_temp_k, nullptr},
-        {{"initial_ml_depth", 16, K::number, "m"}, &S::initial_ml_depth, nullptr},
-        {{"line_17", 17, K::number, ""}, &S::line_17, nullptr},
-        {{"initial_shape_factor", 18, K::number, ""}, &S::initial_shape_factor, nullptr},
-        {{"sediments", 19, K::switch_value, ""}, &S::sediments, nullptr},
-        {{"forcing_file", 20, K::text, ""}, nullptr, &S::forcing_file},
-        {{"pause_switch", 21, K::switch_value, ""}, nullptr, &S::pause_switch},
-        {{"show_fluxes", 22, K::switch_value, ""}, nullptr, &S::show_fluxes},
-        {{"forcing_type", 23, K::whole, ""}, &S::forcing_type, nullptr},
-        {{"first_julian_day", 24, K::number, "day"}, &S::first_julian_day, nullptr},
-        {{"logo", 25, K::switch_value, ""}, nullptr, &S::logo},
-        {{"initial_ml_temp_c", 26, K::number, "degrees C"}, &S::initial_ml_temp_c, nullptr},
-        {{"initial_ice_thickness", 27, K::number, "m"}, &S::initial_ice_thickness, nullptr},
-        {{"initial_ice_temp_c", 28, K::number, "degrees C"}, &S::initial_ice_temp_c, nullptr},
+constexpr double any = std::numeric_limits<double>::max();
+using R = RangeCheck;
+
+// name, line, kind, unit, field; lowest, highest, above_lowest, below_highest, whole_only,
+// check, expected, expected_above.
+std::vector<Slot> slot_table() {
+    std::vector<Slot> table = {
+        {{"step_count", 1, K::whole, "steps", "number of steps", -2147483648.0, 2147483647.0, false,
+          false, false, R::in_code, "a value within 32 bits", nullptr},
+         &S::step_count,
+         nullptr},
+        {{"line_2", 2, K::number, "", "line 2 (not used)", -any, any, false, false, false,
+          R::always, "a finite number", nullptr},
+         &S::line_2,
+         nullptr},
+        {{"latitude", 3, K::number, "degrees", "latitude", -90, 90, false, false, false, R::always,
+          "degrees from -90 to 90", nullptr},
+         &S::latitude,
+         nullptr},
+        {{"wind_height", 4, K::number, "m", "wind measurement height", 0, 1000, true, false, false,
+          R::always, "a positive height in metres", "a height of at most 1000 m"},
+         &S::wind_height,
+         nullptr},
+        {{"temperature_height", 5, K::number, "m", "temperature measurement height", 0, 1000, true,
+          false, false, R::always, "a positive height in metres", "a height of at most 1000 m"},
+         &S::temperature_height,
+         nullptr},
+        {{"lake_depth", 6, K::number, "m", "lake depth", 0, 11000, true, false, false, R::always,
+          "a positive depth in metres", "a depth of at most 11000 m (deeper than any lake)"},
+         &S::lake_depth,
+         nullptr},
+        {{"sediment_depth", 7, K::number, "m", "bottom sediment depth", 0, 100, true, false, false,
+          R::always, "a positive depth in metres",
+          "a depth of at most 100 m (the layer the seasons warm is a few metres)"},
+         &S::sediment_depth,
+         nullptr},
+        {{"fetch", 8, K::number, "m", "fetch", 0, 1e6, true, false, false, R::always,
+          "a positive length in metres", "a length of at most 1000000 m (1000 km)"},
+         &S::fetch,
+         nullptr},
+        {{"water_albedo", 9, K::number, "", "water albedo", 0, 1, false, false, false, R::always,
+          "a fraction from 0 to 1", nullptr},
+         &S::water_albedo,
+         nullptr},
+        {{"ice_albedo", 10, K::number, "", "ice albedo", 0, 1, false, false, false, R::always,
+          "a fraction from 0 to 1", nullptr},
+         &S::ice_albedo,
+         nullptr},
+        {{"snow_albedo", 11, K::number, "", "snow albedo", 0, 1, false, false, false, R::always,
+          "a fraction from 0 to 1", nullptr},
+         &S::snow_albedo,
+         nullptr},
+        {{"time_step_minutes", 12, K::number, "min", "time step", 0, 1440, true, false, false,
+          R::always, "a positive number of minutes", "at most 1440 minutes (one day)"},
+         &S::time_step_minutes,
+         nullptr},
+        // 0, 1 and 2 choose the water's optics; another value within the range (the front end
+        // writes -1 for a text the user typed) leaves the water without bands.
+        {{"transparency", 13, K::whole, "", "transparency", -1, 2, false, false, false, R::always,
+          "a code from -1 to 2 (0, 1 or 2 choose the water's transparency)", nullptr},
+         &S::transparency,
+         nullptr},
+        {{"initial_profile", 14, K::switch_value, "", "initial state switch", -any, any, false,
+          false, false, R::always, "a finite number (0: the lake starts mixed)", nullptr},
+         &S::initial_profile,
+         nullptr},
+        {{"initial_bottom_temp_k", 15, K::number, "K", "initial bottom temperature", 0, 373.15,
+          true, false, false, R::initial_state, "a temperature in kelvin above absolute zero (0 K)",
+          "a temperature of at most 373.15 K (100 C)"},
+         &S::initial_bottom_temp_k,
+         nullptr},
+        {{"initial_ml_depth", 16, K::number, "m", "initial mixed layer depth", 0, 11000, false,
+          false, false, R::in_code, "a depth from 0 to the lake depth", nullptr},
+         &S::initial_ml_depth,
+         nullptr},
+        {{"line_17", 17, K::number, "", "line 17 (not used)", -any, any, false, false, false,
+          R::always, "a finite number", nullptr},
+         &S::line_17,
+         nullptr},
+        {{"initial_shape_factor", 18, K::number, "", "initial shape factor", 0.5, 0.8, false, false,
+          false, R::initial_state, "a value from 0.5 to 0.8", nullptr},
+         &S::initial_shape_factor,
+         nullptr},
+        {{"sediments", 19, K::switch_value, "", "bottom sediments switch", -any, any, false, false,
+          false, R::always, "a finite number (0: no sediments)", nullptr},
+         &S::sediments,
+         nullptr},
+        {{"forcing_file", 20, K::text, "", "forcing file name", 0, 0, false, false, false,
+          R::in_code, "the name of a file, without control characters", nullptr},
+         nullptr,
+         &S::forcing_file},
+        {{"pause_switch", 21, K::switch_value, "", "pause switch", 0, 0, false, false, false,
+          R::none, "a text (\"1\" pauses)", nullptr},
+         nullptr,
+         &S::pause_switch},
+        {{"show_fluxes", 22, K::switch_value, "", "show flux flag", 0, 0, false, false, false,
+          R::none, "one character", nullptr},
+         nullptr,
+         &S::show_fluxes},
+        {{"forcing_type", 23, K::whole, "", "forcing type", 1, 2, false, false, true, R::in_code,
+          "1 (Type B) or 2 (Type A)", nullptr},
+         &S::forcing_type,
+         nullptr},
+        {{"first_julian_day", 24, K::number, "day", "Julian day of the first step", 0, 367, false,
+          true, false, R::always, "a day of the year from 0 to below 367", nullptr},
+         &S::first_julian_day,
+         nullptr},
+        {{"logo", 25, K::switch_value, "", "logo flag", 0, 0, false, false, false, R::none,
+          "a text", nullptr},
+         nullptr,
+         &S::logo},
+        {{"initial_ml_temp_c", 26, K::number, "degrees C", "initial mixed layer temperature",
+          -273.15, 100, true, false, false, R::initial_state,
+          "a temperature above absolute zero (-273.15 C)", "a temperature of at most 100 C"},
+         &S::initial_ml_temp_c,
+         nullptr},
+        {{"initial_ice_thickness", 27, K::number, "m", "initial ice thickness", 0, 11000, false,
+          true, false, R::in_code, "a thickness from 0 to below the lake depth", nullptr},
+         &S::initial_ice_thickness,
+         nullptr},
+        {{"initial_ice_temp_c", 28, K::number, "degrees C", "initial ice temperature", -273.15, 100,
+          true, false, false, R::initial_state, "a temperature above absolute zero (-273.15 C)",
+          "a temperature of at most 100 C"},
+         &S::initial_ice_temp_c,
+         nullptr},
     };
+    const ParameterSet defaults;
+    for (Slot& s : table) {
+        if (s.number == nullptr) s.info.read = ParameterRead::text;
+        s.info.default_value =
+            s.number != nullptr ? defaults.*s.number : std::numeric_limits<double>::quiet_NaN();
+    }
+    table[21].info.read = ParameterRead::character;  // line 22: its first character
+    return table;
+}
+
+const std::vector<Slot>& slots() {
+    static const std::vector<Slot> table = slot_table();
     return table;
 }
 
@@ -106,49 +214,32 @@ ParameterSet read_parameter_set(const std::string& path) {
     ParameterSet s;
     // Notes the file line of the value just read for a line of the layout.
     auto mark = [&](int line) { s.lines[static_cast<std::size_t>(line - 1)] = in.value_line(); };
-    auto number = [&](int line, double& to, std::string_view field) {
-        to = in.read_number(field);
+    auto field = [](int line) { return std::string_view(parameter_info(line).field); };
+    auto number = [&](int line, double& to) {
+        to = in.read_number(field(line));
         mark(line);
     };
-    number(1, s.step_count, "number of steps");
-    number(2, s.line_2, "line 2 (not used)");
-    number(3, s.latitude, "latitude");
-    number(4, s.wind_height, "wind measurement height");
-    number(5, s.temperature_height, "temperature measurement height");
-    number(6, s.lake_depth, "lake depth");
-    number(7, s.sediment_depth, "bottom sediment depth");
-    number(8, s.fetch, "fetch");
-    number(9, s.water_albedo, "water albedo");
-    number(10, s.ice_albedo, "ice albedo");
-    number(11, s.snow_albedo, "snow albedo");
-    number(12, s.time_step_minutes, "time step");
-    number(13, s.transparency, "transparency");
-    number(14, s.initial_profile, "initial state switch");
-    number(15, s.initial_bottom_temp_k, "initial bottom temperature");
-    number(16, s.initial_ml_depth, "initial mixed layer depth");
-    number(17, s.line_17, "line 17 (not used)");
-    number(18, s.initial_shape_factor, "initial shape factor");
-    number(19, s.sediments, "bottom sediments switch");
-    s.forcing_file = in.read_text("forcing file name");
+    // Lines 1 to 19 hold a number each.
+    for (int line = 1; line <= 19; ++line) number(line, s.*slots()[line - 1].number);
+    s.forcing_file = in.read_text(field(20));
     mark(20);
-    s.pause_switch = in.read_text("pause switch");
+    s.pause_switch = in.read_text(field(21));
     mark(21);
-    in.read_character("show flux flag");
+    in.read_character(field(22));
     s.show_fluxes = std::string(in.rest_of_line().substr(0, 1));
     mark(22);
-    s.forcing_type = in.read_whole_number("forcing type");
+    s.forcing_type = in.read_whole_number(field(23));
     mark(23);
-    s.first_julian_day = in.read_real32("Julian day of the first step");
+    s.first_julian_day = in.read_real32(field(24));
     mark(24);
-    in.skip_line("logo flag");
+    in.skip_line(field(25));
     s.logo = trimmed(in.rest_of_line());
     mark(25);
-    number(26, s.initial_ml_temp_c, "initial mixed layer temperature");
-    s.typed_texts[0] = trimmed_both(in.current_line());
-    number(27, s.initial_ice_thickness, "initial ice thickness");
-    s.typed_texts[1] = trimmed_both(in.current_line());
-    number(28, s.initial_ice_temp_c, "initial ice temperature");
-    s.typed_texts[2] = trimmed_both(in.current_line());
+    // Lines 26 to 28 hold a number each, kept also as typed.
+    for (int line = 26; line <= 28; ++line) {
+        number(line, s.*slots()[line - 1].number);
+        s.typed_texts[static_cast<std::size_t>(line - 26)] = trimmed_both(in.current_line());
+    }
     in.close();
     s.path = path;
     return s;
@@ -182,6 +273,21 @@ const std::vector<ParameterInfo>& parameter_table() {
 }
 
 const ParameterInfo& parameter_info(std::string_view name) { return slot(name).info; }
+
+const ParameterInfo& parameter_info(int line) {
+    if (line < 1 || line > 28) {
+        throw std::invalid_argument("no line " + std::to_string(line) + " in par.inf");
+    }
+    return slots()[static_cast<std::size_t>(line - 1)].info;
+}
+
+bool ParameterInfo::within(double v) const {
+    if (check == RangeCheck::none || kind == ParameterKind::text) return true;
+    if (!(v >= lowest && v <= highest)) return false;  // NaN too
+    if (above_lowest && v == lowest) return false;
+    if (below_highest && v == highest) return false;
+    return !whole_only || v == std::trunc(v);
+}
 
 double get_parameter(const ParameterSet& set, std::string_view name) {
     const Slot& s = slot(name);

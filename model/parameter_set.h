@@ -77,15 +77,47 @@ LakeParameters lake_parameters(const ParameterSet& set, const std::string& path_
 
 enum class ParameterKind { number, whole, switch_value, text };
 
+// How lake_parameters checks a line against its range.
+enum class RangeCheck {
+    always,         // every run
+    initial_state,  // only when line 14 takes the initial state from the file (not 0)
+    in_code,        // by a rule of its own that needs other lines (told in `expected`)
+    none,           // a text line, or a switch any number sets
+};
+
+enum class ParameterRead { number, text, character };
+
 struct ParameterInfo {
     const char* name;  // as in the user's guide, e.g. "lake_depth"
     int line;          // 1..28
     ParameterKind kind;
-    const char* unit;  // file-level unit, "" when none
+    const char* unit;   // file-level unit, "" when none
+    const char* field;  // as messages name the line, e.g. "lake depth"
+    // The physical range at file level: lowest..highest, either end left out when its flag
+    // says so; a value outside it (or not a number) is refused at the start of a run.
+    double lowest;
+    double highest;
+    bool above_lowest;   // the lowest value itself is outside (a positive length)
+    bool below_highest;  // the highest value itself is outside
+    bool whole_only;     // only whole numbers lie within
+    RangeCheck check;
+    const char* expected;        // what a value below the range (or any value outside) misses
+    const char* expected_above;  // what a value above it misses; nullptr: `expected`
+    // How the model reads the line: a number after any blank lines, the whole line as a
+    // text, or one character after any blank lines (line 22).
+    ParameterRead read = ParameterRead::number;
+    // The front end's default at file level (ParameterSet's own); NaN for a text line.
+    double default_value = 0;
+    // Whether `value` lies within the range (always true for RangeCheck::none).
+    bool within(double value) const;
 };
 
-// Every line of "par.inf" by name, in line order.
+// Every line of "par.inf" by name, in line order: the one table of the layout, from which the
+// reader's field names, lake_parameters' range checks, the checker's look at the lines and
+// the Python package's names come.
 const std::vector<ParameterInfo>& parameter_table();
+// The entry of a line (1..28).
+const ParameterInfo& parameter_info(int line);
 // The entry of `name`; std::invalid_argument naming it when there is none.
 const ParameterInfo& parameter_info(std::string_view name);
 

@@ -13,7 +13,27 @@
 
 namespace quarn {
 
+void refuse_unsafe_target(const std::string& path) {
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) return;
+        throw InputError({path, 0},
+                         std::string("cannot look at the file (") + std::strerror(errno) + ")");
+    }
+    if (S_ISLNK(status.st_mode)) {
+        throw InputError({path, 0},
+                         "the name is a symbolic link, and nothing is written through links or "
+                         "over them; remove the link or choose another name");
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw InputError({path, 0},
+                         "the name is not a plain file (a folder, a pipe, a device or a socket), "
+                         "which a written file would replace; choose another name");
+    }
+}
+
 void replace_file(const std::string& path, std::string_view text) {
+    refuse_unsafe_target(path);
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {

@@ -7,11 +7,14 @@
 #include <cstring>
 
 #include "model/input_error.h"
+#include "model/unfinished_run.h"
 
 namespace quarn {
 namespace {
 
-constexpr const char* result_names[] = {"Temperature.txt", "Depth.txt", "Flux.txt"};
+// The mark of an unfinished run is written beside them and is checked as they are.
+constexpr const char* result_names[] = {"Temperature.txt", "Depth.txt", "Flux.txt",
+                                        unfinished_run_mark_name};
 
 std::string in_folder(const std::string& folder, const char* name) {
     if (folder.empty()) return name;

@@ -7,10 +7,10 @@
 namespace quarn {
 
 // Throws InputError naming the result file ("Temperature.txt", "Depth.txt" or "Flux.txt" in
-// `folder`, "" for the working folder) when it is a symbolic link, when it exists but is not
-// a plain file (a folder, a pipe, a device), or when it is the same file (device and inode,
-// so hard links too) as the parameter file at `par_path` or the forcing file at
-// `forcing_path`. Files that do not exist yet pass.
+// `folder`, "" for the working folder, or the mark "Unfinished.txt" written beside them) when it is
+// a symbolic link, when it exists but is not a plain file (a folder, a pipe, a device), or when it
+// is the same file (device and inode, so hard links too) as the parameter file at `par_path` or the
+// forcing file at `forcing_path`. Files that do not exist yet pass.
 void refuse_unsafe_result_files(const std::string& folder, const std::string& par_path,
                                 const std::string& forcing_path);
 

@@ -5,6 +5,7 @@
 
 #include "model/fixed_width_format.h"
 #include "model/forcing_file.h"
+#include "model/unfinished_run.h"
 
 namespace quarn {
 namespace {
@@ -143,7 +144,8 @@ void ResultFiles::close() {
 bool is_result_file(const std::string& path, const std::string& folder) {
     struct stat file;
     if (::stat(path.c_str(), &file) != 0) return false;
-    for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt"}) {
+    for (const char* name :
+         {"Temperature.txt", "Depth.txt", "Flux.txt", unfinished_run_mark_name}) {
         struct stat result;
         if (::stat(in_folder(folder, name).c_str(), &result) == 0 && result.st_dev == file.st_dev &&
             result.st_ino == file.st_ino) {

@@ -37,7 +37,7 @@ private:
 };
 
 // True when `path` names an existing file that is one of the three result files in `folder`
-// (the same file, whatever the spelling of its name).
+// or the mark of an unfinished run there (the same file, whatever the spelling of its name).
 bool is_result_file(const std::string& path, const std::string& folder = "");
 
 // Closes the forcing file and then the three result files.

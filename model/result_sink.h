@@ -82,7 +82,10 @@ struct IceSeason {
 
 struct RunSummary {
     long long steps = 0;
-    std::vector<IceSeason> seasons;
+    std::vector<IceSeason> seasons;  // every spell of ice, skins of an hour too
+    // The seasons grouped into winters by ice_winters (model/ice_winters.h); filled by the
+    // runs that know their time step (run_in_memory), empty from SummarySink alone.
+    std::vector<IceSeason> winters;
     double max_surface_temp_c = 0;  // over the lines shown
     double mean_surface_temp_c = 0;
     double mean_mixed_layer_depth_m = 0;

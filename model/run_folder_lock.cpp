@@ -14,9 +14,10 @@
 namespace quarn {
 namespace {
 
-// Opens the lock file without following a link in its place; -1 with errno on failure.
+// Opens the lock file without following a link in its place and without waiting (a pipe in
+// its place would keep the opening waiting for a writer); -1 with errno on failure.
 int open_lock_file(const std::string& path, bool create) {
-    int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+    int flags = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
     if (create) flags |= O_CREAT;
     for (;;) {
         const int fd = ::open(path.c_str(), flags, 0666);
@@ -32,15 +33,26 @@ bool try_lock(int fd, int kind) {
     }
 }
 
+std::string lock_path_in(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 }  // namespace
 
 std::string run_folder_lock_path(const std::string& folder) {
-    if (folder.empty()) return run_folder_lock_name;
-    return folder.back() == '/' ? folder + run_folder_lock_name
-                                : folder + "/" + run_folder_lock_name;
+    return lock_path_in(folder, run_folder_lock_name);
 }
 
-RunFolderLock::RunFolderLock(const std::string& folder) : path_(run_folder_lock_path(folder)) {
+RunFolderLock::RunFolderLock(const std::string& folder)
+    : RunFolderLock(folder, run_folder_lock_name, Sharing::exclusive,
+                    "another run of the model is going on in this folder (it holds this lock "
+                    "file); only one run at a time can write the result files; wait until it "
+                    "has finished") {}
+
+RunFolderLock::RunFolderLock(const std::string& folder, const std::string& lock_name,
+                             Sharing sharing, const std::string& busy_message)
+    : path_(lock_path_in(folder, lock_name)) {
     fd_ = open_lock_file(path_, true);
     if (fd_ < 0) {
         const int error = errno;
@@ -58,16 +70,11 @@ RunFolderLock::RunFolderLock(const std::string& folder) : path_(run_folder_lock_
         fd_ = -1;
         throw InputError({path_, 0}, "the lock file of the run folder is not a plain file");
     }
-    if (!try_lock(fd_, LOCK_EX)) {
+    if (!try_lock(fd_, sharing == Sharing::shared ? LOCK_SH : LOCK_EX)) {
         const int error = errno;
         ::close(fd_);
         fd_ = -1;
-        if (error == EWOULDBLOCK) {
-            throw InputError({path_, 0},
-                             "another run of the model is going on in this folder (it holds "
-                             "this lock file); only one run at a time can write the result "
-                             "files; wait until it has finished");
-        }
+        if (error == EWOULDBLOCK) throw InputError({path_, 0}, busy_message);
         throw InputError({path_, 0},
                          std::string("cannot lock the run folder (") + std::strerror(error) + ")");
     }

@@ -20,6 +20,13 @@ public:
     // on there), when the lock file is a symbolic link or not a regular file, or when it
     // cannot be created.
     explicit RunFolderLock(const std::string& folder = "");
+    // Takes a lock that programs writing into one folder share: the lock file `lock_name` in
+    // `folder`, exclusive (one holder) or shared (any number of shared holders, while nobody
+    // holds it exclusively). When another process holds it in a way that conflicts, throws
+    // InputError naming the lock file, with `busy_message` as its text.
+    enum class Sharing { exclusive, shared };
+    RunFolderLock(const std::string& folder, const std::string& lock_name, Sharing sharing,
+                  const std::string& busy_message);
     ~RunFolderLock();
     RunFolderLock(RunFolderLock&& other) noexcept;
     RunFolderLock(const RunFolderLock&) = delete;

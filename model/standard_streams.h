@@ -3,7 +3,8 @@
 
 namespace quarn {
 
-// Opens the null device on each of standard input, output and error that is closed, so that
+// Opens the null device (read-write) on each of standard input, output and error that is
+// closed, so that
 // no file the program opens later takes descriptor 0, 1 or 2 (console lines would go into it).
 // Call first thing in main. Returns false when the null device cannot be opened.
 bool reopen_closed_standard_streams();

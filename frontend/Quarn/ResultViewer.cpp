@@ -10,10 +10,8 @@
 #include <QTabWidget>
 
 #include "frontend/Quarn/ObservationPanel.h"
-#include "frontend/Unit2/TT.h"
-#include "frontend/Unit3/TD.h"
-#include "frontend/Unit4/TF.h"
 #include "frontend/charts/DetailChartWindow.h"
+#include "frontend/charts/DetailWindows.h"
 #include "frontend/core/WindowPlacement.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "frontend/widgets/WindowOpening.h"

@@ -57,6 +57,7 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
                           Qt::WindowCloseButtonHint),
       kind_(kind),
       boxes_(boxes) {
+    setObjectName(kind.object_name);
     setWindowTitle(kind.caption);
     setFixedSize(kind.client_size);
     setAttribute(Qt::WA_QuitOnClose, false);

@@ -32,6 +32,7 @@ struct DetailSeries {
 };
 
 struct DetailWindowKind {
+    QString object_name;  // the window's object name
     QString caption;
     QString file_name;
     int numbers_per_row;

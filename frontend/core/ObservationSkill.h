@@ -26,7 +26,7 @@ struct MatchedValue {
 struct IceDateMatch {
     double observed_step;
     bool ice_on;
-    double model_step;  // the model's date of that kind in the nearest winter (or the run's
+    double model_step;  // the model's date of that kind in the same winter (or the run's
                         // edge when it has none)
     double error_days;  // model - observed, in days
 };
@@ -53,8 +53,8 @@ struct RunForMatching {
 // r + 1), by the library's rules: surface (depth <= 1 m) and mixed layer (deeper, within the
 // mixed layer) against the mixed-layer temperature, bottom (within 1 m of the lake depth)
 // against the bottom temperature, an observed profile's mean below the mixed layer against
-// the thermocline's mean, ice thickness in metres, ice dates against the model's nearest
-// winter.
+// the thermocline's mean, ice thickness in metres, ice dates against the model's date in
+// the same winter.
 MatchedObservations match_run_observations(const ObservationSet& observations,
                                            const RunForMatching& run);
 

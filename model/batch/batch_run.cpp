@@ -6,25 +6,35 @@
 #include <memory>
 #include <optional>
 
+#include "model/batch/batch_folder.h"
+#include "model/batch/batch_messages.h"
 #include "model/batch/batch_summary.h"
+#include "model/batch/csv_text.h"
 #include "model/batch/observation_columns_sink.h"
 #include "model/console.h"
 #include "model/forcing_source.h"
 #include "model/forcing_table.h"
 #include "model/observations/observation_files.h"
 #include "model/parameter_set.h"
+#include "model/physics_option_table.h"
+#include "model/replaced_file.h"
+#include "model/run_folder_lock.h"
 #include "model/run_lake.h"
+#include "model/run_steps.h"
+#include "model/warning_texts.h"
 
 namespace quarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The longest forcing file name line 20 of "par.inf" holds.
-constexpr std::size_t par_text_width = 200;
-
 // The adjusted forcing a run's folder gets, so that the model program repeats the run there.
 constexpr const char* adjusted_forcing_name = "forcing_adjusted.txt";
+// The physics options of a run that has one on, which "par.inf" cannot hold.
+constexpr const char* physics_options_name = "physics.yaml";
+// The copy of the run's forcing a run's folder gets otherwise, so that the folder runs
+// anywhere it is copied to.
+constexpr const char* copied_forcing_name = "forcing.txt";
 
 // Whether the adjusted columns, written out, give the run of the adjusted source: always for
 // Type B; for Type A only without a short-wave factor, which acts on the derived radiation.
@@ -36,8 +46,8 @@ bool reproducible_in_columns(int forcing_type, const ForcingAdjustments& adjustm
 // batch must not keep them all.
 class FirstWarning final : public PhysicsWarnings {
 public:
-    void warn(std::string_view message, std::string_view) override {
-        if (count++ == 0) first = std::string(message);
+    void warn(PhysicsWarning kind) override {
+        if (count++ == 0) first = warning_message(kind);
     }
     long count = 0;
     std::string first;
@@ -55,14 +65,23 @@ std::string forcing_path(const RunRow& row, const ParameterSet& set) {
     return fs::absolute(fs::path(row.par_path).parent_path() / named).lexically_normal().string();
 }
 
-// The forcing file name as "par.inf" in `folder` should hold it: relative to the folder when
-// that fits the line, else absolute.
-std::string name_from(const std::string& forcing, const fs::path& folder) {
-    std::error_code error;
-    const fs::path relative = fs::relative(forcing, folder, error);
-    if (!error && !relative.empty() && relative.string().size() <= par_text_width)
-        return relative.string();
-    return forcing;
+// The message of a row that fails on one of its files: a file that does not look like what
+// the row names it as is described, never quoted (a row may name any readable file).
+std::string row_error_message(const InputError& error, const RunRow& row,
+                              const std::string& forcing) {
+    const std::pair<const std::string*, RowFileKind> files[] = {
+        {&row.par_path, RowFileKind::parameters},
+        {&forcing, RowFileKind::forcing},
+        {&row.obs_temperature, RowFileKind::observations},
+        {&row.obs_ice, RowFileKind::observations},
+        {&row.obs_ice_thickness, RowFileKind::observations},
+    };
+    for (const auto& [path, kind] : files) {
+        if (path->empty() || *path != error.where.file) continue;
+        const std::string problem = unexpected_file_problem(*path, kind);
+        if (!problem.empty()) return short_message(InputError({*path, 0}, problem));
+    }
+    return short_message(error);
 }
 
 // The observation files the row names; InputError for a bad one.
@@ -78,16 +97,25 @@ ObservationSet read_observations(const RunRow& row) {
 
 }  // namespace
 
+const std::vector<std::string>& run_folder_files() {
+    static const std::vector<std::string> names{
+        "par.inf",         adjusted_forcing_name, copied_forcing_name, physics_options_name,
+        "Temperature.txt", "Depth.txt",           "Flux.txt"};
+    return names;
+}
+
 BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) {
     const auto start = std::chrono::steady_clock::now();
     BatchRecord record;
     record.name = row.name;
     record.line = row.line;
+    std::optional<RunFolderLock> folder_lock;  // held until the result files are closed
     std::unique_ptr<ResultFileSink> files;
+    std::string forcing;  // the run's forcing file, once known
     try {
         ParameterSet set = read_parameter_set(row.par_path);
         for (const ParameterOverride& o : row.overrides) set_parameter(set, o.name, o.value);
-        const std::string forcing = forcing_path(row, set);
+        forcing = forcing_path(row, set);
         set.forcing_file = forcing;
         LakeParameters params = lake_parameters(set, row.par_path);
         params.pause_switch = false;  // a batch never waits for Enter
@@ -97,11 +125,15 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         RecordingConsole console;  // never used: the pause switch is off
         std::optional<ForcingTable> table;
         std::unique_ptr<ForcingSource> source;
+        MemoryForcingSource* memory = nullptr;  // the source when it is a table in memory
         if (row.adjustments.none()) {
             source = std::make_unique<FileForcingSource>(params, console);
         } else {
             table = read_forcing_table(forcing, params.forcing_type, long(params.step_count) + 1);
-            source = std::make_unique<MemoryForcingSource>(*table, params, row.adjustments);
+            auto from_table =
+                std::make_unique<MemoryForcingSource>(*table, params, row.adjustments);
+            memory = from_table.get();
+            source = std::move(from_table);
         }
 
         std::optional<ObservationSet> observations;
@@ -115,16 +147,25 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
         std::vector<ResultSink*> sinks{&summary};
         if (columns) sinks.push_back(&*columns);
         if (!results_folder.empty()) {
-            const fs::path folder = fs::path(results_folder) / row.name;
-            fs::create_directories(folder);
+            refuse_nul_in_path(results_folder, {results_folder, 0}, "results folder");
+            fs::create_directories(results_folder);  // the folder as the caller names it
+            const fs::path folder = make_run_folder(
+                results_folder, row.name, run_folder_files(),
+                {row.par_path, forcing, row.obs_temperature, row.obs_ice, row.obs_ice_thickness});
+            folder_lock.emplace(folder.string());  // no model run writes there meanwhile
             ParameterSet repeat = set;
-            repeat.forcing_file = name_from(forcing, fs::absolute(folder));
             if (table && reproducible_in_columns(params.forcing_type, row.adjustments)) {
                 write_forcing_table(adjusted_table(*table, row.adjustments, params),
                                     (folder / adjusted_forcing_name).string());
                 repeat.forcing_file = adjusted_forcing_name;
+            } else {
+                replace_file((folder / copied_forcing_name).string(), read_text_file(forcing));
+                repeat.forcing_file = copied_forcing_name;
             }
             write_parameter_set(repeat, (folder / "par.inf").string());
+            if (any_physics_option_on(row.physics))
+                replace_file((folder / physics_options_name).string(),
+                             physics_options_yaml(row.physics));
             files = std::make_unique<ResultFileSink>(folder.string());
             sinks.push_back(files.get());
         }
@@ -133,11 +174,15 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
 
         FirstWarning warnings;
         try {
-            record.steps = run_lake(params, *source, *sink, warnings).steps_done;
+            // From memory into the summary alone: the loop with direct per-step calls.
+            record.steps =
+                memory != nullptr && sink == &summary
+                    ? run_steps(params, row.physics, *memory, summary, warnings).steps_done
+                    : run_lake(params, row.physics, *source, *sink, warnings).steps_done;
             record.ok = true;
         } catch (const RunStopped& stopped) {
             record.steps = stopped.steps_done;
-            record.message = stopped.what();
+            record.message = row_error_message(stopped, row, forcing);
             if (files) files->close();
         }
         record.summary = summary.summary();
@@ -146,13 +191,17 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
             record.scores = score_matches(match_observations(*observations, columns->columns));
             record.scored = true;
         }
-        if (record.ok && warnings.count > 0)
+        if (record.ok && record.steps == 0)
+            record.message = "the run made no step: line 1 of its par.inf (step_count) is " +
+                             std::to_string(params.step_count) + ", and below 0 no step runs";
+        else if (record.ok && warnings.count > 0)
             record.message = std::to_string(warnings.count) +
                              (warnings.count == 1 ? " warning: " : " warnings, the first: ") +
                              warnings.first;
     } catch (const std::exception& e) {
         record.ok = false;
-        record.message = e.what();
+        const auto* input = dynamic_cast<const InputError*>(&e);
+        record.message = input ? row_error_message(*input, row, forcing) : e.what();
         if (files) {
             try {
                 files->close();

@@ -27,12 +27,23 @@ struct BatchRecord {
 // Runs the row: its "par.inf" with the row's forcing file and values put in, the forcing
 // adjusted as the row says, never pausing. With a `results_folder` the run also writes
 // results_folder/name/: the three result files exactly as the model program writes them and
-// the "par.inf" that makes the model program repeat the run there (the forcing named by a
-// path from that folder; with forcing adjustments the adjusted forcing written beside it as
-// "forcing_adjusted.txt", except for a Type A short-wave factor, which no forcing column
-// can hold). With observation files the run is scored against them (a run that
-// fails is not scored). Never throws for a failing run: bad files, a bad record and a
-// non-finite state give a failed record with the message.
+// the "par.inf" that makes the model program repeat the run there, with the run's forcing
+// beside it, so that the folder runs wherever it is copied: a copy of the forcing file as
+// "forcing.txt", or with forcing adjustments the adjusted forcing as "forcing_adjusted.txt"
+// (for a Type A short-wave factor, which no forcing column can hold, the copy of the
+// unadjusted file). A run with a physics option on gets "physics.yaml" beside them, the
+// options as lake.yaml's physics section holds them (the model program has no physics
+// options, so it repeats such a run without them). The run's folder is made without
+// following a link below results_folder, its files must be missing or plain files of one
+// name, and the run holds the folder's lock (as the model program does) while it writes
+// there. With observation files the run is scored against them (a run that fails is not
+// scored). A run of no step (a negative number of steps) is ok with a message saying so.
+// Never throws for a failing run: bad files, a bad record, a non-finite state and an unsafe
+// run folder give a failed record with the message, short and printable, which describes a
+// named file that does not look like its kind rather than quoting it.
 BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder = "");
+
+// The names a run writes in its folder.
+const std::vector<std::string>& run_folder_files();
 
 }  // namespace quarn

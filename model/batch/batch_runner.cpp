@@ -3,9 +3,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 
+#include "model/batch/batch_folder.h"
 #include "model/batch/batch_run.h"
 #include "model/batch/batch_summary.h"
 #include "model/batch/summary_file.h"
@@ -31,10 +33,20 @@ BatchTotals run_batch(const RunsTable& table, const BatchSettings& settings,
     if (error)
         throw InputError({settings.out_folder, 0},
                          "cannot create the output folder (" + error.message() + ")");
+    const BatchFolderLocks locks =
+        lock_batch_folder(settings.out_folder, settings.shard, settings.shard_count);
+    const ShardIdentity identity{table.identity, long(table.rows.size()), settings.shard,
+                                 settings.shard_count};
+    const ShardIdentity* shard = settings.shard_count > 1 ? &identity : nullptr;
 
+    std::map<std::string, long> shard_lines;  // the runs of this shard: name -> table line
+    for (std::size_t i = std::size_t(settings.shard); i < table.rows.size();
+         i += std::size_t(settings.shard_count))
+        shard_lines.emplace(table.rows[i].name, table.rows[i].line);
+    const bool scores = table.has_observations;
     std::set<std::string> finished;
-    if (settings.resume && fs::exists(totals.summary_path))
-        finished = summary_run_names(totals.summary_path);
+    if (settings.resume)
+        finished = finished_runs(totals.summary_path, summary_header(scores), shard_lines, shard);
     std::vector<const RunRow*> rows;
     for (std::size_t i = std::size_t(settings.shard); i < table.rows.size();
          i += std::size_t(settings.shard_count)) {
@@ -45,8 +57,7 @@ BatchTotals run_batch(const RunsTable& table, const BatchSettings& settings,
             rows.push_back(&table.rows[i]);
     }
 
-    const bool scores = table.has_observations;
-    SummaryWriter writer(totals.summary_path, summary_header(scores), settings.resume);
+    SummaryWriter writer(totals.summary_path, summary_header(scores), settings.resume, shard);
     const std::string results = settings.result_files ? settings.out_folder : std::string();
     const auto start = std::chrono::steady_clock::now();
     std::mutex mutex;  // guards the writer, the totals and the progress display
@@ -66,13 +77,14 @@ BatchTotals run_batch(const RunsTable& table, const BatchSettings& settings,
             writer.write(fields);
             ++totals.done;
             if (!record.ok) ++totals.failed;
+            if (record_status(record) == "no_steps") ++totals.no_steps;
             if (progress) progress->update(counts());
         },
         stop);
     writer.close();
     totals.interrupted = started < long(rows.size());
     if (progress) progress->finish(counts());
-    if (!totals.interrupted) sort_summary_file(totals.summary_path);
+    if (!totals.interrupted) sort_summary_file(totals.summary_path, shard);
     return totals;
 }
 

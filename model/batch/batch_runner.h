@@ -25,14 +25,19 @@ struct BatchTotals {
     long skipped = 0;  // already in the summary (resume)
     long done = 0;     // run now, ok or failed
     long failed = 0;
+    long no_steps = 0;         // ok, but made no step (status no_steps)
     bool interrupted = false;  // the stop flag ended the batch before its last run
 };
 
 // Runs the batch. The summary file gets its rows as runs finish (flushed one by one); when
 // every run is done it is rewritten in table order, so the same table gives the same file
 // however the threads were scheduled (the seconds column aside). When `stop` becomes true
-// no further run starts; the runs under way finish and are written. Throws InputError for an
-// out folder or summary file that cannot be used.
+// no further run starts; the runs under way finish and are written. The batch holds the
+// locks of lock_batch_folder while it runs. A shard's summary says which shard of which
+// table it is and, when every run is done, ends with its end line (summary_file.h). With
+// resume, every row of the summary must be a whole row of one of this batch's runs
+// (finished_runs). Throws InputError for an out folder that another batch or shard is
+// writing into, and for an out folder or summary file that cannot be used.
 BatchTotals run_batch(const RunsTable& table, const BatchSettings& settings,
                       ProgressDisplay* progress = nullptr, const std::atomic<bool>* stop = nullptr);
 

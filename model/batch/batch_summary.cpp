@@ -25,24 +25,6 @@ std::string joined(const std::vector<IceSeason>& seasons, Value value) {
 
 }  // namespace
 
-std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double time_step_s) {
-    constexpr double seconds_per_day = 86400;
-    std::vector<IceSeason> winters;
-    for (const IceSeason& season : seasons) {
-        if (!winters.empty()) {
-            IceSeason& w = winters.back();
-            if (w.off_step >= 0 && double(season.on_step - w.off_step) * time_step_s <
-                                       ice_winter_gap_days * seconds_per_day) {
-                w.off_step = season.off_step;
-                w.max_ice_thickness_m = std::max(w.max_ice_thickness_m, season.max_ice_thickness_m);
-                continue;
-            }
-        }
-        winters.push_back(season);
-    }
-    return winters;
-}
-
 std::string number_text(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
@@ -71,11 +53,16 @@ std::vector<std::string> summary_header(bool scores) {
     return header;
 }
 
+std::string record_status(const BatchRecord& r) {
+    if (!r.ok) return "failed";
+    return r.steps == 0 ? "no_steps" : "ok";
+}
+
 std::vector<std::string> summary_fields(const BatchRecord& r, bool scores) {
     const std::size_t width = summary_header(scores).size();
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
-    std::vector<std::string> fields{r.name,    std::to_string(r.line),  r.ok ? "ok" : "failed",
+    std::vector<std::string> fields{r.name,    std::to_string(r.line),  record_status(r),
                                     r.message, std::to_string(r.steps), seconds};
     if (!r.ok) {
         fields.resize(width);

@@ -5,18 +5,11 @@
 #include <vector>
 
 #include "model/batch/batch_run.h"
+#include "model/ice_winters.h"
 
 namespace quarn {
 
-// Ice seasons less than ice_winter_gap_days apart belong to one winter (the rule of the
-// observation matching): a lake that freezes, opens for a few days and freezes again, or
-// whose ice comes and goes for a while in spring, has one winter, from its first ice to its
-// last.
-
-// The winters of a run from its ice seasons (in run order), `time_step_s` seconds a result
-// line: each from the first ice-on line to the last ice-off line of its seasons, with their
-// greatest thickness.
-std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double time_step_s);
+// The winters of a run (ice_winters, model/ice_winters.h) are the rule the scores use too.
 
 // name, line, status, message, steps, seconds, the winters (count, then the ice-on lines,
 // ice-off lines and greatest thickness of each winter as lists separated by ";"), the
@@ -24,6 +17,10 @@ std::vector<IceSeason> ice_winters(const std::vector<IceSeason>& seasons, double
 // depth; with `scores`, then every skill score by its name (all_score_names(): surface_n,
 // surface_bias, ..., ice_thickness_nse).
 std::vector<std::string> summary_header(bool scores = false);
+
+// The record's status: "ok", "failed", or "no_steps" for a run that went through without a
+// step (a negative number of steps on line 1 of its par.inf), which has nothing to summarise.
+std::string record_status(const BatchRecord& record);
 
 // The record as a row under summary_header(): numbers in the shortest text that reads back
 // to the same double; a failed run leaves the summary columns empty, a run without scores the

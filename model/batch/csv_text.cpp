@@ -27,7 +27,11 @@ bool all_blank(const std::vector<std::string>& fields) {
 }  // namespace
 
 CsvParser::CsvParser(std::string_view text, const std::string& file_for_messages)
-    : text_(text), file_(file_for_messages) {}
+    : text_(text), file_(file_for_messages) {
+    // Spreadsheets often begin a CSV file with a UTF-8 byte-order mark: not part of a field.
+    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+    if (text_.substr(0, byte_order_mark.size()) == byte_order_mark) pos_ = byte_order_mark.size();
+}
 
 bool CsvParser::next(CsvRecord& record) {
     while (pos_ < text_.size()) {
@@ -96,6 +100,8 @@ std::vector<CsvRecord> parse_csv(std::string_view text, const std::string& file)
 }
 
 std::string read_text_file(const std::string& path) {
+    if (path.find('\0') != std::string::npos)
+        throw InputError({path, 0}, "the file name holds a NUL byte");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw InputError({path, 0},

@@ -30,7 +30,8 @@ private:
     long line_ = 1;
 };
 
-// Splits `text` into records: fields separated by commas, records by LF or CR LF; a field in
+// Splits `text` into records: fields separated by commas, records by LF or CR LF (a UTF-8
+// byte-order mark at the start is skipped); a field in
 // double quotes may hold commas, line ends and doubled quotes (""). Blanks and tabs around an
 // unquoted field are dropped; lines holding nothing but blanks are skipped. Throws InputError
 // naming `file_for_messages` and the line of an unterminated quote or of text after a closing
@@ -40,7 +41,8 @@ std::vector<CsvRecord> parse_csv(std::string_view text, const std::string& file_
 // Reads the file and parses it as above; InputError when it cannot be opened.
 std::vector<CsvRecord> read_csv_file(const std::string& path);
 
-// The whole file as it is; InputError naming it when it cannot be opened.
+// The whole file as it is; InputError naming it when it cannot be opened or its name holds a
+// NUL byte.
 std::string read_text_file(const std::string& path);
 
 // The field as it must stand in a CSV line: quoted, with inner quotes doubled, when it holds a

@@ -4,8 +4,9 @@
 //               [--shard K/N]
 //   quarn-batch --gather FOLDER
 //
-// Exit status: 0 every run ok; 1 some runs failed (the summary says which); 2 bad arguments
-// or a bad runs table (nothing was run); 130 stopped by Ctrl-C (the runs finished so far are
+// Exit status: 0 every run ok; 1 some runs failed or made no step (the summary says which);
+// 2 bad arguments, a bad runs table, or an output folder another batch is writing into
+// (nothing was run); 130 stopped by Ctrl-C (the runs finished so far are
 // in the summary; --resume goes on).
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "model/batch/batch_messages.h"
 #include "model/batch/batch_runner.h"
 #include "model/batch/summary_file.h"
 #include "model/input_error.h"
@@ -76,12 +78,13 @@ std::string parse_arguments(int argc, char** argv, Arguments& a) {
             long n = 0;
             if (!whole_number(argv[++i], 1, 4096, n))
                 return std::string("--threads: expected a whole number from 1, found \"") +
-                       argv[i] + "\"";
+                       quarn::shortened_text(argv[i]) + "\"";
             a.settings.threads = int(n);
         } else if (arg == "--results") {
             const std::string v = argv[++i];
             if (v != "files" && v != "none")
-                return "--results: expected files or none, found \"" + v + "\"";
+                return "--results: expected files or none, found \"" + quarn::shortened_text(v) +
+                       "\"";
             a.result_files = v == "files";
         } else if (arg == "--resume") {
             a.settings.resume = true;
@@ -91,15 +94,17 @@ std::string parse_arguments(int argc, char** argv, Arguments& a) {
             long k = 0, n = 0;
             if (slash == std::string::npos || !whole_number(v.substr(slash + 1), 1, 1000000, n) ||
                 !whole_number(v.substr(0, slash), 0, n - 1, k))
-                return "--shard: expected K/N with 0 <= K < N, found \"" + v + "\"";
+                return "--shard: expected K/N with 0 <= K < N, found \"" +
+                       quarn::shortened_text(v) + "\"";
             a.settings.shard = int(k);
             a.settings.shard_count = int(n);
         } else if (!arg.empty() && arg[0] == '-') {
-            return "unknown option \"" + arg + "\"";
+            return "unknown option \"" + quarn::shortened_text(arg) + "\"";
         } else if (a.table.empty()) {
             a.table = arg;
         } else {
-            return "more than one runs table: \"" + a.table + "\" and \"" + arg + "\"";
+            return "more than one runs table: \"" + quarn::shortened_text(a.table) + "\" and \"" +
+                   quarn::shortened_text(arg) + "\"";
         }
     }
     if (!a.gather_folder.empty()) {
@@ -114,7 +119,8 @@ std::string parse_arguments(int argc, char** argv, Arguments& a) {
 
 int gather(const std::string& folder) {
     const long rows = quarn::gather_summaries(folder);
-    std::printf("%ld runs gathered into %s/summary.csv\n", rows, folder.c_str());
+    std::printf("%ld runs gathered into %s/summary.csv\n", rows,
+                quarn::printable_text(folder).c_str());
     return exit_ok;
 }
 
@@ -130,13 +136,14 @@ int run(Arguments& a) {
         quarn::run_batch(table, a.settings, &progress, &stop_requested);
 
     std::printf("%ld runs done, %ld failed", totals.done, totals.failed);
+    if (totals.no_steps > 0) std::printf(", %ld made no step", totals.no_steps);
     if (totals.skipped > 0) std::printf(", %ld already in the summary", totals.skipped);
     std::printf("; summary in %s\n", totals.summary_path.c_str());
     if (totals.interrupted) {
         std::printf("Stopped before the end: run again with --resume to go on.\n");
         return exit_interrupted;
     }
-    return totals.failed > 0 ? exit_runs_failed : exit_ok;
+    return totals.failed > 0 || totals.no_steps > 0 ? exit_runs_failed : exit_ok;
 }
 
 }  // namespace
@@ -160,7 +167,7 @@ int main(int argc, char** argv) {
     try {
         return arguments.gather_folder.empty() ? run(arguments) : gather(arguments.gather_folder);
     } catch (const quarn::InputError& e) {
-        std::fprintf(stderr, "quarn-batch: %s\n", e.what());
+        std::fprintf(stderr, "quarn-batch: %s\n", quarn::short_message(e).c_str());
         return exit_usage;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quarn-batch: %s\n", e.what());

@@ -9,9 +9,12 @@
 #include <optional>
 #include <set>
 
+#include "model/batch/batch_folder.h"
+#include "model/batch/batch_messages.h"
 #include "model/batch/csv_text.h"
 #include "model/input_error.h"
 #include "model/parameter_set.h"
+#include "model/physics_option_table.h"
 
 namespace quarn {
 namespace {
@@ -28,7 +31,8 @@ enum class Column {
     obs_temperature,
     obs_ice,
     obs_ice_thickness,
-    parameter
+    parameter,
+    physics
 };
 
 const std::map<std::string, Column>& fixed_columns() {
@@ -50,6 +54,39 @@ const ParameterInfo* find_parameter(const std::string& name) {
     for (const ParameterInfo& info : parameter_table())
         if (name == info.name) return &info;
     return nullptr;
+}
+
+// The longest name of a folder most file systems allow, in bytes.
+constexpr std::size_t longest_folder_name = 255;
+
+// What is wrong with a run name as a folder name; "" when nothing is.
+std::string run_name_problem(const std::string& name) {
+    const std::string rule =
+        "a name usable as a folder name (not empty, no \"/\", \"\\\" or \"..\")";
+    if (name.empty() || name == "." || name.find("..") != std::string::npos) return rule;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return rule;
+    if (name.size() > longest_folder_name)
+        return "a name of at most " + std::to_string(longest_folder_name) +
+               " bytes (the longest folder name)";
+    if (is_batch_file_name(name))
+        return "a name other than those the batch writes beside the run folders (summary.csv, "
+               "summary-K.csv, .quarn...)";
+    return "";
+}
+
+void check_run_name(const std::string& name, const InputPlace& where, const std::string& title) {
+    const std::string problem = run_name_problem(name);
+    if (problem.empty()) return;
+    std::string found = quoted_text(name);
+    if (name.size() > longest_folder_name) found += " (" + std::to_string(name.size()) + " bytes)";
+    throw InputError(where, title, problem, found);
+}
+
+std::string case_folded(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return name;
 }
 
 struct HeaderColumn {
@@ -74,12 +111,15 @@ double number_field(const std::string& text, const InputPlace& where, const std:
 std::string file_field(const std::string& text, const fs::path& table_folder,
                        const InputPlace& where, const std::string& column,
                        std::set<std::string>& known_present) {
+    refuse_nul_in_path(text, where, column);
     const fs::path path = fs::path(text).is_absolute() ? fs::path(text) : table_folder / text;
     const std::string s = path.lexically_normal().string();
     if (known_present.count(s)) return s;
     std::error_code error;
     if (!fs::is_regular_file(path, error))
-        throw InputError(where, column, "an existing file", quoted_text(text) + " (" + s + ")");
+        throw InputError(where, column, "an existing file",
+                         "\"" + shortened_text(text) + "\"" +
+                             (fs::path(text).is_absolute() ? "" : " (from the table's folder)"));
     known_present.insert(s);
     return s;
 }
@@ -96,11 +136,15 @@ std::vector<HeaderColumn> read_header(const CsvRecord& header, const std::string
             columns.push_back({fixed->second, title});
             continue;
         }
+        if (find_physics_option(title) != nullptr) {
+            columns.push_back({Column::physics, title});
+            continue;
+        }
         const ParameterInfo* info = find_parameter(title);
         if (!info)
             throw InputError(where, "column " + quoted_text(title),
-                             "name, par, forcing, a forcing adjustment, an observation file or "
-                             "a parameter name",
+                             "name, par, forcing, a forcing adjustment, an observation file, "
+                             "a parameter name or a physics option",
                              "an unknown name");
         if (info->kind == ParameterKind::text)
             throw InputError(where, "column " + quoted_text(title), "a numeric parameter",
@@ -156,7 +200,7 @@ void check_row_values(const RunRow& row, const std::vector<std::string>& texts,
                 throw InputError(where, row.overrides[k].name, e.expected, quoted_text(texts[k]));
         }
         throw InputError(where,
-                         "the values of the row do not fit its par.inf: " + std::string(e.what()));
+                         "the values of the row do not fit its par.inf: " + short_message(e));
     }
 }
 
@@ -177,6 +221,7 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
             table.has_observations = true;
 
     std::map<std::string, long> name_lines;
+    std::map<std::string, long> folded_lines;  // names in lower case (ASCII letters)
     std::set<std::string> present;  // files found already (one look-up per distinct file)
     ParFileCache par_files;
     while (next(record)) {
@@ -193,11 +238,7 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
             const std::string& title = columns[k].title;
             switch (columns[k].kind) {
                 case Column::name:
-                    if (!is_safe_run_name(text))
-                        throw InputError(where, title,
-                                         "a name usable as a folder name (not empty, no \"/\", "
-                                         "\"\\\" or \"..\")",
-                                         quoted_text(text));
+                    check_run_name(text, where, title);
                     row.name = text;
                     break;
                 case Column::par:
@@ -244,7 +285,28 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
                     override_texts.push_back(text);
                     break;
                 }
+                case Column::physics: {
+                    if (text.empty()) break;
+                    const PhysicsOptionInfo& info = *find_physics_option(title);
+                    try {
+                        set_physics_option(row.physics, title, physics_option_value(info, text));
+                    } catch (const std::invalid_argument&) {
+                        throw InputError(where, title,
+                                         info.kind == PhysicsOptionKind::switch_value
+                                             ? "on or off"
+                                             : "a number from " +
+                                                   physics_option_text(info, info.lowest) + " to " +
+                                                   physics_option_text(info, info.highest),
+                                         quoted_text(text));
+                    }
+                    break;
+                }
             }
+        }
+        try {
+            check_physics_options(row.physics);
+        } catch (const std::invalid_argument& bad) {
+            throw InputError(where, bad.what());
         }
         check_row_values(row, override_texts, where, par_files);
         const auto [it, added] = name_lines.emplace(row.name, row.line);
@@ -252,6 +314,14 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
             throw InputError(
                 where, "name", "a name no other row has",
                 quoted_text(row.name) + ", the name of line " + std::to_string(it->second));
+        // On a file system that ignores case (macOS, Windows) both runs would share a folder.
+        const auto [folded, new_folded] = folded_lines.emplace(case_folded(row.name), row.line);
+        if (!new_folded)
+            throw InputError(where, "name",
+                             "a name that differs from every other row's by more "
+                             "than case (on some file systems they are one folder)",
+                             quoted_text(row.name) + ", as line " + std::to_string(folded->second) +
+                                 "'s but for case");
         table.rows.push_back(std::move(row));
     }
     return table;
@@ -268,31 +338,32 @@ const std::vector<std::string>& runs_table_columns() {
     return names;
 }
 
-bool is_safe_run_name(const std::string& name) {
-    if (name.empty() || name.find("..") != std::string::npos) return false;
-    for (char c : name)
-        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return false;
-    return name != ".";
-}
+bool is_safe_run_name(const std::string& name) { return run_name_problem(name).empty(); }
 
 RunsTable read_runs_table(const std::string& path) {
     const std::string text = read_text_file(path);
     CsvParser parser(text, path);
-    return build_table([&parser](CsvRecord& r) { return parser.next(r); }, path,
-                       fs::path(path).parent_path().string());
+    RunsTable table = build_table([&parser](CsvRecord& r) { return parser.next(r); }, path,
+                                  fs::path(path).parent_path().string());
+    table.identity = check_sum_text(text);
+    return table;
 }
 
 RunsTable runs_table_from_records(const std::vector<CsvRecord>& records, const std::string& path,
                                   const std::string& base_folder) {
+    refuse_nul_in_path(base_folder, {path, 0}, "base folder");
     std::size_t k = 0;
-    return build_table(
+    RunsTable table = build_table(
         [&](CsvRecord& r) {
             if (k == records.size()) return false;
             r = records[k++];
             return true;
         },
         path, base_folder);
+    std::string text;
+    for (const CsvRecord& r : records) text += csv_line(r.fields) + "\n";
+    table.identity = check_sum_text(text);
+    return table;
 }
 
 }  // namespace quarn

@@ -6,6 +6,7 @@
 
 #include "model/batch/csv_text.h"
 #include "model/forcing_table.h"
+#include "model/physics/physics_options.h"
 
 namespace quarn {
 
@@ -23,6 +24,7 @@ struct RunRow {
     std::string forcing_path;  // replaces its line 20; empty: keep line 20
     std::vector<ParameterOverride> overrides;
     ForcingAdjustments adjustments;
+    PhysicsOptions physics;         // the row's physics options (columns by option name)
     std::string obs_temperature;    // observation files; empty when not given
     std::string obs_ice;            // ice-on and ice-off events
     std::string obs_ice_thickness;  // ice thickness
@@ -33,17 +35,21 @@ struct RunRow {
 
 struct RunsTable {
     std::string path;
+    std::string identity;  // check sum of the table's bytes (of its records when in memory)
     std::vector<RunRow> rows;
     bool has_observations = false;  // the table has an observation column
 };
 
-// The columns a table may have besides the parameter names: name and par (required), forcing,
-// the forcing adjustments and the observation files.
+// The columns a table may have besides the parameter names and the physics option names
+// (physics_option_table(): "on"/"off" for a switch, a number for a coefficient, an empty
+// cell for the default): name and par (required), forcing, the forcing adjustments and the
+// observation files.
 const std::vector<std::string>& runs_table_columns();
 
 // Reads and checks the table: a header naming known columns once each; "name" and "par" in
-// every row; names unique and usable as a folder name (not empty, no "/", "\", "..", no control
-// character); numbers where numbers are wanted; every named file present. Throws InputError
+// every row; names unique and usable as a folder name (is_safe_run_name), also where case does
+// not count; numbers where numbers are wanted; every named file present, its path without a
+// NUL byte. A UTF-8 byte-order mark before the header is let through. Throws InputError
 // naming the table, the line and the column of the first fault.
 RunsTable read_runs_table(const std::string& path);
 
@@ -53,7 +59,9 @@ RunsTable read_runs_table(const std::string& path);
 RunsTable runs_table_from_records(const std::vector<CsvRecord>& records,
                                   const std::string& table_name, const std::string& base_folder);
 
-// Whether `name` may name a run's folder (the rule above).
+// Whether `name` may name a run's folder: not empty, at most 255 bytes, no "/", "\", "..", no
+// control character, and none of the names the batch writes beside the run folders
+// (summary.csv, summary-K.csv, their temporary files, the ".quarn" lock files).
 bool is_safe_run_name(const std::string& name);
 
 }  // namespace quarn

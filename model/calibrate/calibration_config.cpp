@@ -17,6 +17,7 @@
 
 #include "model/general_number_text.h"
 #include "model/input_error.h"
+#include "model/physics_option_table.h"
 
 namespace quarn {
 namespace {
@@ -179,7 +180,10 @@ ParameterSpace read_parameter(const ConfigReader& r, const YAML::Node& key,
     if (!value.IsSequence() || value.size() < 2) {
         r.fail(value, field, "[low, high] or a list of choices", r.found_text(value));
     }
-    if (info->target == CalibratedTarget::choice || value.size() > 2) {
+    // [low, high, log]: a range searched on a log scale.
+    const bool log_range = info->target != CalibratedTarget::choice && value.size() == 3 &&
+                           value[2].IsScalar() && value[2].Scalar() == "log";
+    if (info->target == CalibratedTarget::choice || (value.size() > 2 && !log_range)) {
         space.is_choice = true;
         for (const YAML::Node& item : value) {
             const double v = info->target == CalibratedTarget::choice
@@ -211,6 +215,10 @@ ParameterSpace read_parameter(const ConfigReader& r, const YAML::Node& key,
     }
     if (!(space.high > space.low)) {
         r.fail(value[1], field, "a high bound above the low bound", r.found_text(value[1]));
+    }
+    space.log_scale = log_range;
+    if (log_range && !(space.low > 0)) {
+        r.fail(value[0], field, "a low bound > 0 for a log scale", r.found_text(value[0]));
     }
     return space;
 }
@@ -344,6 +352,19 @@ bool lies_within(const fs::path& inner, const fs::path& outer) {
     }
 }
 
+// The physics section: option names to values, read by the option table's reader.
+void read_physics(const ConfigReader& r, const YAML::Node& node, CalibrationConfig& c) {
+    if (!node.IsMap()) r.fail(node, "physics", "a mapping of physics options", r.found_text(node));
+    std::vector<PhysicsOptionEntry> entries;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        if (!it->second.IsScalar())
+            r.fail(it->second, it->first.Scalar(), "a value", r.found_text(it->second));
+        entries.push_back({it->first.Scalar(), it->second.Scalar(), r.line_of(it->first)});
+    }
+    c.physics = read_physics_options(entries, r.path());
+    c.physics_line = r.line_of(node);
+}
+
 }  // namespace
 
 std::string path_text(const std::string& path) {
@@ -401,7 +422,19 @@ void check_output_folder(const CalibrationConfig& c, const std::vector<Calibrati
     }
 }
 
-CalibrationConfig read_calibration_config(const std::string& path) {
+void check_physics_parameters(const CalibrationConfig& c) {
+    for (const ParameterSpace& p : c.parameters) {
+        if (p.info->target != CalibratedTarget::physics) continue;
+        const PhysicsOptionInfo& option = *find_physics_option(p.info->name);
+        if (get_physics_option(c.physics, option.switch_name) == 0)
+            throw InputError({c.config_path, p.config_line},
+                             std::string("parameters: ") + p.info->name +
+                                 ": varied while the physics option " + option.switch_name +
+                                 " is off (switch it on under physics)");
+    }
+}
+
+CalibrationConfig read_calibration_config(const std::string& path, const PhysicsOptions* physics) {
     const ConfigReader r(path);
     std::string problem;
     if (kind_of(path, problem) != fs::file_type::regular) {
@@ -430,8 +463,8 @@ CalibrationConfig read_calibration_config(const std::string& path) {
     bool have_run = false, have_parameters = false;
     std::set<std::string> seen;
     for (auto it = root.begin(); it != root.end(); ++it) {
-        const YAML::Node& key = it->first;
-        const YAML::Node& value = it->second;
+        const YAML::Node key = it->first;  // copies: it-> yields a temporary
+        const YAML::Node value = it->second;
         const std::string k = key.Scalar();
         r.once(seen, key, k);
         if (k == "run") {
@@ -467,6 +500,8 @@ CalibrationConfig read_calibration_config(const std::string& path) {
                 c.parameters.push_back(std::move(space));
             }
             have_parameters = true;
+        } else if (k == "physics") {
+            read_physics(r, value, c);
         } else if (k == "evaluations") {
             c.evaluations = r.whole(value, "evaluations", 1);
         } else if (k == "seed") {
@@ -490,13 +525,15 @@ CalibrationConfig read_calibration_config(const std::string& path) {
             c.output_line = r.line_of(value);
         } else {
             r.fail(key, "setting",
-                   "run, observations, periods, objective, parameters, evaluations, seed, threads, "
-                   "local_starts, local_share or output",
+                   "run, observations, periods, objective, parameters, physics, evaluations, seed, "
+                   "threads, local_starts, local_share or output",
                    quoted_text(k));
         }
     }
     if (!have_run) r.fail(1, "run: missing: expected the folder holding par.inf");
     if (!have_parameters) r.fail(1, "parameters: missing: expected the parameters to vary");
+    if (physics != nullptr) c.physics = *physics;
+    check_physics_parameters(c);
     if (c.objective.empty()) r.fail(1, "objective: missing: expected score names with weights");
     if (c.temperature_path.empty() && c.ice_path.empty() && c.ice_thickness_path.empty()) {
         r.fail(1, "observations: missing: expected temperature, ice or ice_thickness files");

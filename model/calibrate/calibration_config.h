@@ -8,6 +8,7 @@
 #include "model/calibrate/calibration_space.h"
 #include "model/observations/observation_matching.h"
 #include "model/observations/skill_scores.h"
+#include "model/physics/physics_options.h"
 
 namespace quarn {
 
@@ -16,6 +17,7 @@ struct ParameterSpace {
     const CalibratableParameter* info = nullptr;
     bool is_choice = false;
     double low = 0, high = 0;     // a range, both quantised
+    bool log_scale = false;       // [low, high, log]: sampled and refined on a log scale
     std::vector<double> choices;  // the values of a choice list, in the order given
     long config_line = 0;
 };
@@ -42,11 +44,13 @@ struct CalibrationConfig {
     bool has_validation = false;
     std::vector<ObjectiveWeight> objective;
     std::vector<ParameterSpace> parameters;  // in the order of the file
+    PhysicsOptions physics;                  // of every run (the `physics` section)
+    long physics_line = 0;                   // the section's line, 0 when none
     long evaluations = 1000;
     unsigned long seed = 1;
     int threads = 0;            // 0: all cores
-    int local_starts = 4;       // local refinements from the best points of the design
-    double local_share = 0.5;   // share of the evaluations the refinements take
+    int local_starts = 16;      // local refinements in each round, side by side
+    double local_share = 0.6;   // share of the evaluations the refinements take
     std::string output_folder;  // resolved
     long output_line = 0;       // 0: the default folder, no output line
 };
@@ -82,6 +86,13 @@ std::string path_text(const std::string& path);
 // that are negative or above max_objective_weight, a second YAML document, run folders,
 // "par.inf" files or observation files that do not exist, and an output folder that
 // check_output_folder refuses.
-CalibrationConfig read_calibration_config(const std::string& path);
+// `physics`, when not null, replaces the configuration's physics section (before the check
+// that every varied coefficient belongs to an option that is on).
+CalibrationConfig read_calibration_config(const std::string& path,
+                                          const PhysicsOptions* physics = nullptr);
+
+// Every physics coefficient among the parameters belongs to an option that is on in
+// config.physics: InputError naming the configuration and the parameter's line otherwise.
+void check_physics_parameters(const CalibrationConfig& config);
 
 }  // namespace quarn

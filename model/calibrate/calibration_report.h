@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/calibrate/calibration_config.h"
+#include "model/calibrate/fit_analysis.h"
 #include "model/calibrate/lake_evaluation.h"
 
 namespace quarn {
@@ -24,7 +25,11 @@ struct ReportInput {
     bool stopped = false;
     double seconds = 0;
     int threads = 1;
-    std::vector<std::string> notes;  // shown as they are, one paragraph each
+    std::vector<std::string> notes;     // shown as they are, one paragraph each
+    std::vector<std::string> warnings;  // shown first, one paragraph each
+    FitAnalysis analysis;               // of a search that found a best set
+    TemperatureBand band;               // of the behavioural sets
+    const std::vector<EvaluationRecord>* records = nullptr;  // every evaluation, index order
 };
 
 // The page's text.

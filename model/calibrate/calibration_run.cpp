@@ -5,12 +5,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 
+#include "model/batch/thread_pool.h"
 #include "model/calibrate/calibration_report.h"
 #include "model/calibrate/evaluation_log.h"
+#include "model/calibrate/fit_analysis.h"
 #include "model/forcing_source.h"
 #include "model/input_error.h"
 #include "model/physics/physics_warnings.h"
+#include "model/physics_option_table.h"
 #include "model/replaced_file.h"
 #include "model/run_lake.h"
 
@@ -22,6 +26,23 @@ namespace fs = std::filesystem;
 // Every name the calibration writes into its output folder besides the forcing file.
 constexpr const char* written_names[] = {"par.inf",  "Temperature.txt", "Depth.txt",
                                          "Flux.txt", "evaluations.csv", "report.html"};
+
+// The band of the behavioural sets, run again side by side; the min/max are the same whatever
+// order they finish in.
+TemperatureBand behavioural_band(const CalibrationBase& base, const CalibrationConfig& config,
+                                 const std::vector<EvaluationRecord>& sets, int threads) {
+    TemperatureBand band;
+    std::mutex mutex;
+    run_on_threads(static_cast<long>(sets.size()), threads, [&](long k) {
+        LakeEvaluator ev(base, config);
+        const EvaluationRecord& r = sets[static_cast<std::size_t>(k)];
+        const Evaluation e = ev.evaluate(r.index, r.values);
+        if (!e.failure.empty()) return;
+        const std::lock_guard<std::mutex> lock(mutex);
+        band.add(ev.columns());
+    });
+    return band;
+}
 
 }  // namespace
 
@@ -44,12 +65,20 @@ std::vector<std::string> write_candidate_folder(const CalibrationBase& base,
             "no column of the forcing file holds: the model program run in the output folder "
             "does not apply it, and its results differ from the calibrated run's result files.");
     }
+    if (any_physics_option_on(run.physics)) {
+        replace_file((fs::path(folder) / "physics.yaml").string(),
+                     physics_options_yaml(run.physics));
+        notes.push_back(
+            "The calibrated run has physics options on (physics.yaml in the output folder), which "
+            "the model program does not have: the model program run in the output folder runs "
+            "without them, and its results differ from the calibrated run's result files.");
+    }
     // The result files of the in-memory run, as the model program writes them.
     ResultFileSink sink(folder);
     MemoryForcingSource source(base.forcing, params, run.adjustments);
     IgnoreWarnings warnings;
     try {
-        run_lake(params, source, sink, warnings);
+        run_lake(params, run.physics, source, sink, warnings);
     } catch (const RunStopped& stopped) {
         sink.close();
         notes.push_back(std::string("The best run stopped early: ") + stopped.what());
@@ -132,6 +161,9 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
         report.best_columns = evaluator.columns();
         result.notes =
             write_candidate_folder(base, config, result.best.values, config.output_folder);
+        report.analysis = analyse_fit(config, search.records, result.best.objective);
+        report.band = behavioural_band(base, config, report.analysis.behavioural, result.threads);
+        result.warnings = fit_warnings(config, result.groups, result.uncalibrated, result.best);
     } else {
         result.notes.push_back("No evaluation ran to its end: the output folder holds no par.inf.");
     }
@@ -151,6 +183,8 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     report.seconds = result.seconds;
     report.threads = result.threads;
     report.notes = result.notes;
+    report.warnings = result.warnings;
+    report.records = &search.records;
     replace_file((fs::path(config.output_folder) / "report.html").string(),
                  calibration_report_html(report));
     return result;

@@ -21,8 +21,9 @@ struct CalibrationResult {
     bool stopped = false;
     double seconds = 0;
     int threads = 1;
-    std::vector<ScoreGroup> groups;  // the groups with observations
-    std::vector<std::string> notes;  // what the user should know about the output
+    std::vector<ScoreGroup> groups;     // the groups with observations
+    std::vector<std::string> notes;     // what the user should know about the output
+    std::vector<std::string> warnings;  // why the fit may not be believed
 };
 
 // Runs the calibration the configuration describes and writes the output folder. Throws

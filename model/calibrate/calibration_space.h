@@ -11,6 +11,7 @@ enum class CalibratedTarget {
     forcing,  // an adjustment applied to the forcing records in memory
     lake,     // a numeric line of "par.inf"
     choice,   // a line of "par.inf" that takes one of a few codes
+    physics,  // a coefficient of a physics option (physics_option_table())
 };
 
 struct CalibratableParameter {

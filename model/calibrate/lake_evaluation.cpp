@@ -9,12 +9,13 @@
 #include "model/input_error.h"
 #include "model/observations/observation_files.h"
 #include "model/physics/physics_warnings.h"
+#include "model/physics_option_table.h"
 #include "model/run_lake.h"
+#include "model/run_steps.h"
 
 namespace quarn {
 namespace {
 
-constexpr double kelvin_offset = 273.15;
 constexpr double seconds_per_minute = 60;
 
 // The forcing adjustment a calibratable name stands for; nullptr for a par.inf line.
@@ -58,9 +59,12 @@ CandidateRun candidate_run(const CalibrationBase& base, const CalibrationConfig&
                            const std::vector<double>& values) {
     CandidateRun run;
     run.parameters = base.parameters;
+    run.physics = config.physics;
     for (std::size_t i = 0; i < config.parameters.size(); ++i) {
         const std::string name = config.parameters[i].info->name;
-        if (double* adjustment = adjustment_named(run.adjustments, name)) {
+        if (config.parameters[i].info->target == CalibratedTarget::physics) {
+            set_physics_option(run.physics, name, values[i]);
+        } else if (double* adjustment = adjustment_named(run.adjustments, name)) {
             *adjustment = values[i];
         } else {
             set_parameter(run.parameters, name, values[i]);
@@ -80,29 +84,6 @@ double objective_value(const CalibrationConfig& config, const ScoreTable& scores
     return sum;
 }
 
-void MatchColumnsSink::reset(double lake_depth_m, double time_step_s, long long expected_steps) {
-    auto prepare = [&](std::vector<double>& v) {
-        v.clear();
-        v.reserve(static_cast<std::size_t>(expected_steps > 0 ? expected_steps : 0));
-    };
-    prepare(columns.mixed_layer_temp_c);
-    prepare(columns.bottom_temp_c);
-    prepare(columns.thermocline_mean_c);
-    prepare(columns.mixed_layer_depth_m);
-    prepare(columns.ice_thickness_m);
-    columns.lake_depth_m = lake_depth_m;
-    columns.time_step_s = time_step_s;
-}
-
-void MatchColumnsSink::step(long long, const LakeState& s, const StepFluxes&) {
-    columns.mixed_layer_temp_c.push_back(s.mixed_layer_temp - kelvin_offset);
-    columns.bottom_temp_c.push_back(s.bottom_temp - kelvin_offset);
-    columns.thermocline_mean_c.push_back(
-        thermocline_mean_temp(s.mixed_layer_temp, s.bottom_temp, s.shape_factor) - kelvin_offset);
-    columns.mixed_layer_depth_m.push_back(s.mixed_layer_depth);
-    columns.ice_thickness_m.push_back(s.ice_thickness);
-}
-
 Evaluation LakeEvaluator::evaluate(long index, const std::vector<double>& values) {
     return run(index, values, candidate_run(base_, config_, values));
 }
@@ -114,8 +95,12 @@ Evaluation LakeEvaluator::evaluate_uncalibrated() {
     for (const ParameterSpace& p : config_.parameters) {
         const std::string name = p.info->name;
         const double* adjustment = adjustment_named(none, name);
-        values.push_back(adjustment != nullptr ? *adjustment
-                                               : get_parameter(base_.parameters, name));
+        if (p.info->target == CalibratedTarget::physics) {
+            values.push_back(get_physics_option(config_.physics, name));
+        } else {
+            values.push_back(adjustment != nullptr ? *adjustment
+                                                   : get_parameter(base_.parameters, name));
+        }
     }
     return run(0, values, candidate_run(base_, config_, values));
 }
@@ -130,9 +115,11 @@ Evaluation LakeEvaluator::run(long index, const std::vector<double>& values,
                 static_cast<long long>(base_.forcing.records()));
     try {
         const LakeParameters params = lake_parameters(candidate.parameters, base_.par_path);
+        check_physics_options(candidate.physics);  // kz_min above kz_max fails the candidate
         MemoryForcingSource source(base_.forcing, params, candidate.adjustments);
         IgnoreWarnings warnings;
-        run_lake(params, source, sink_, warnings);
+        // final classes: direct per-step calls
+        run_steps(params, candidate.physics, source, sink_, warnings);
     } catch (const InputError& error) {
         e.failure = error.what();
     } catch (const std::invalid_argument& error) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/batch/observation_columns_sink.h"
 #include "model/calibrate/calibration_config.h"
 #include "model/forcing_table.h"
 #include "model/lake_parameters.h"
@@ -28,10 +29,12 @@ struct CalibrationBase {
 // Reads par.inf, the forcing file it names and the observation files. Throws InputError.
 CalibrationBase load_calibration_base(const CalibrationConfig& config);
 
-// A candidate turned into what a run takes: the par.inf values and the forcing adjustments.
+// A candidate turned into what a run takes: the par.inf values, the forcing adjustments and
+// the physics options (the configuration's, with the candidate's coefficients).
 struct CandidateRun {
     ParameterSet parameters;
     ForcingAdjustments adjustments;
+    PhysicsOptions physics;
 };
 
 // `values` holds one value per configured parameter, in the configuration's order.
@@ -52,14 +55,8 @@ struct Evaluation {
 // term is not defined.
 double objective_value(const CalibrationConfig& config, const ScoreTable& scores);
 
-// A sink that keeps, per result line, the columns the observations are matched with.
-class MatchColumnsSink final : public ResultSink {
-public:
-    void reset(double lake_depth_m, double time_step_s, long long expected_steps);
-    void step(long long index, const LakeState& start, const StepFluxes& fluxes) override;
-
-    ModelColumns columns;
-};
+// The name the calibration tests know the batch's sink by; both score a run alike.
+using MatchColumnsSink = ObservationColumnsSink;
 
 // Runs candidates one after another, on one thread at a time; it keeps its buffers from one
 // run to the next.
@@ -80,7 +77,7 @@ private:
 
     const CalibrationBase& base_;
     const CalibrationConfig& config_;
-    MatchColumnsSink sink_;
+    ObservationColumnsSink sink_;
 };
 
 }  // namespace quarn

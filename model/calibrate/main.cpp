@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "model/calibrate/calibration_config.h"
 #include "model/calibrate/calibration_progress.h"
@@ -27,20 +28,35 @@ extern "C" void on_interrupt(int) { stop_requested.store(true); }
 
 constexpr int exit_stopped = 130;
 
+// The scores with both periods side by side, the validation period first where there is one.
 void print_scores(const quarn::CalibrationResult& r, const quarn::CalibrationConfig& c) {
-    using quarn::ScoreKind;
-    std::printf("%-18s %-12s %8s %8s %8s %8s\n", "group", "period", "before", "after", "bias", "n");
-    for (quarn::ScoreGroup g : r.groups) {
-        auto row = [&](const char* period, const quarn::ScoreTable& before,
-                       const quarn::ScoreTable& after) {
-            std::printf("%-18s %-12s %8.3f %8.3f %8.3f %8ld\n", quarn::score_group_name(g), period,
-                        before[g].rmse, r.have_best ? after[g].rmse : NAN,
-                        r.have_best ? after[g].bias : NAN, before[g].n);
-        };
-        row("calibration", r.uncalibrated.calibration, r.best.calibration);
-        if (c.has_validation) row("validation", r.uncalibrated.validation, r.best.validation);
+    std::vector<bool> periods = {false};
+    if (c.has_validation) periods = {true, false};
+    std::printf("%-18s", "");
+    for (bool v : periods) {
+        std::printf(" | %-44s", v ? "validation period" : "calibration period");
     }
-    std::printf("(RMSE before and after, bias after: modelled - observed)\n");
+    std::printf("\n%-18s", "group");
+    for (std::size_t k = 0; k < periods.size(); ++k) {
+        std::printf(" | %8s %8s %8s %8s %8s", "before", "after", "bias", "n before", "n after");
+    }
+    std::printf("\n");
+    for (quarn::ScoreGroup g : r.groups) {
+        std::printf("%-18s", quarn::score_group_name(g));
+        for (bool v : periods) {
+            const quarn::Scores& before =
+                (v ? r.uncalibrated.validation : r.uncalibrated.calibration)[g];
+            const quarn::Scores& after = (v ? r.best.validation : r.best.calibration)[g];
+            // The pairs differ between the two runs (an observation in the mixed layer of one
+            // run lies below the other's), so each RMSE has its own n.
+            std::printf(" | %8.3f %8.3f %8.3f %8ld %8s", before.rmse,
+                        r.have_best ? after.rmse : NAN, r.have_best ? after.bias : NAN, before.n,
+                        r.have_best ? std::to_string(after.n).c_str() : "-");
+        }
+        std::printf("\n");
+    }
+    std::printf(
+        "(RMSE before and after, bias after: modelled - observed; n: pairs before and after)\n");
     if (r.have_best) {
         std::printf("best set (evaluation %ld, objective %.4f):\n", r.best.index, r.best.objective);
         for (std::size_t i = 0; i < c.parameters.size(); ++i) {
@@ -84,6 +100,7 @@ int main(int argc, char** argv) {
                         result.have_best ? result.best.objective : INFINITY);
         print_scores(result, config);
         for (const std::string& note : result.notes) std::printf("note: %s\n", note.c_str());
+        for (const std::string& w : result.warnings) std::printf("warning: %s\n", w.c_str());
         std::printf("output: %s\n", config.output_folder.c_str());
         if (!result.have_best && !result.stopped) {
             std::fprintf(stderr, "quarn-calibrate: no evaluation ran to its end\n");

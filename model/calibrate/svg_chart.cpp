@@ -8,9 +8,9 @@
 namespace quarn {
 namespace {
 
-constexpr double chart_width = 900, chart_height = 320;
-constexpr double plot_left = 60, plot_top = 30, plot_width = 700, plot_height = 250;
-constexpr double legend_left = plot_left + plot_width + 15;
+constexpr double plot_left = 60, plot_top = 30;
+// Room of the legend on the right, and of the axis labels below.
+constexpr double legend_room = 140, bottom_room = 40;
 
 std::string num(double v) {
     char text[32];
@@ -72,6 +72,45 @@ SvgChart::SvgChart(std::string title, std::string y_label, double x_min, double 
       x_min_(x_min),
       x_max_(x_max > x_min ? x_max : x_min + 1) {}
 
+void SvgChart::set_size(double width, double height) {
+    width_ = std::max(width, plot_left + legend_room + 50);
+    height_ = std::max(height, plot_top + bottom_room + 50);
+}
+
+namespace {
+
+// Every k-th index of n values, k the smallest whole number that keeps within max_points,
+// and the last index always.
+std::vector<long> thinned_indices(long n, long max_points) {
+    const long stride = std::max<long>(1, (n + max_points - 1) / std::max<long>(max_points, 1));
+    std::vector<long> at;
+    for (long i = 0; i < n; i += stride) at.push_back(i);
+    if (n > 0 && (n - 1) % stride != 0) at.push_back(n - 1);
+    return at;
+}
+
+}  // namespace
+
+void SvgChart::add_path(const std::string& name, const std::string& colour, std::vector<double> x,
+                        std::vector<double> y) {
+    series_.push_back({name, colour, true, std::move(x), std::move(y)});
+}
+
+void SvgChart::add_envelope(const std::string& name, const std::string& colour,
+                            const std::vector<double>& lower, const std::vector<double>& upper,
+                            long first_step, long sets, long max_points) {
+    Envelope e{name, colour, sets, {}, {}, {}};
+    const long n = static_cast<long>(std::min(lower.size(), upper.size()));
+    for (long i : thinned_indices(n, max_points)) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!std::isfinite(lower[k]) || !std::isfinite(upper[k])) continue;
+        e.x.push_back(static_cast<double>(first_step + i));
+        e.lower.push_back(lower[k]);
+        e.upper.push_back(upper[k]);
+    }
+    envelopes_.push_back(std::move(e));
+}
+
 void SvgChart::add_line(const std::string& name, const std::string& colour,
                         const std::vector<double>& y, long first_step, long max_points) {
     Series s{name, colour, true, {}, {}};
@@ -103,12 +142,20 @@ void SvgChart::add_band(const std::string& label, double from_step, double to_st
 }
 
 std::string SvgChart::svg() const {
+    const double chart_width = width_, chart_height = height_;
+    const double plot_width = width_ - plot_left - legend_room;
+    const double plot_height = height_ - plot_top - bottom_room;
+    const double legend_left = plot_left + plot_width + 15;
     double y_min = INFINITY, y_max = -INFINITY;
     for (const Series& s : series_) {
         for (double v : s.y) {
             y_min = std::min(y_min, v);
             y_max = std::max(y_max, v);
         }
+    }
+    for (const Envelope& e : envelopes_) {
+        for (double v : e.lower) y_min = std::min(y_min, v);
+        for (double v : e.upper) y_max = std::max(y_max, v);
     }
     if (!(y_min <= y_max)) y_min = 0, y_max = 1;
     if (y_max - y_min < 1e-9) y_min -= 0.5, y_max += 0.5;
@@ -150,10 +197,32 @@ std::string SvgChart::svg() const {
              "\" font-size=\"10\" text-anchor=\"middle\">" + general(t) + "</text>\n";
     }
     o += "<text x=\"" + num(plot_left + plot_width / 2) + "\" y=\"" + num(chart_height - 4) +
-         "\" font-size=\"11\" text-anchor=\"middle\">step (result line)</text>\n";
+         "\" font-size=\"11\" text-anchor=\"middle\">" + xml_escaped(x_label_) + "</text>\n";
     o += "<text x=\"14\" y=\"" + num(plot_top + plot_height / 2) +
          "\" font-size=\"11\" text-anchor=\"middle\" transform=\"rotate(-90 14 " +
          num(plot_top + plot_height / 2) + ")\">" + xml_escaped(y_label_) + "</text>\n";
+    int legend = 0;
+    auto legend_entry = [&](const std::string& name, const std::string& colour, bool line) {
+        const double ly = plot_top + 10 + 16 * legend++;
+        o += "<rect x=\"" + num(legend_left) + "\" y=\"" + num(ly - 6) +
+             "\" width=\"12\" height=\"" + (line ? std::string("3") : std::string("8")) +
+             "\" fill=\"" + colour + "\"/>\n<text x=\"" + num(legend_left + 16) + "\" y=\"" +
+             num(ly) + "\" font-size=\"11\">" + xml_escaped(name) + "</text>\n";
+    };
+    for (const Envelope& e : envelopes_) {
+        o += "<polygon class=\"envelope\" data-name=\"" + xml_escaped(e.name) + "\" data-sets=\"" +
+             std::to_string(e.sets) + "\" fill=\"" + e.colour +
+             "\" fill-opacity=\"0.3\" stroke=\"none\" points=\"";
+        for (std::size_t i = 0; i < e.x.size(); ++i) {
+            if (i > 0) o += ' ';
+            o += coordinate(px(e.x[i])) + "," + coordinate(py(e.upper[i]));
+        }
+        for (std::size_t i = e.x.size(); i-- > 0;) {
+            o += ' ' + coordinate(px(e.x[i])) + "," + coordinate(py(e.lower[i]));
+        }
+        o += "\"/>\n";
+        legend_entry(e.name, e.colour, false);
+    }
     for (const Marker& m : markers_) {
         o += "<line class=\"marker\" data-step=\"" + general(m.x) + "\" x1=\"" + num(px(m.x)) +
              "\" y1=\"" + num(plot_top) + "\" x2=\"" + num(px(m.x)) + "\" y2=\"" +
@@ -162,7 +231,6 @@ std::string SvgChart::svg() const {
              num(plot_top + plot_height - 4) + "\" font-size=\"10\" fill=\"" + m.colour + "\">" +
              xml_escaped(m.label) + "</text>\n";
     }
-    int legend = 0;
     for (const Series& s : series_) {
         if (s.is_line) {
             o += "<polyline class=\"series\" data-name=\"" + xml_escaped(s.name) +
@@ -181,11 +249,7 @@ std::string SvgChart::svg() const {
             }
             o += "</g>\n";
         }
-        const double ly = plot_top + 10 + 16 * legend++;
-        o += "<rect x=\"" + num(legend_left) + "\" y=\"" + num(ly - 6) +
-             "\" width=\"12\" height=\"" + (s.is_line ? std::string("3") : std::string("8")) +
-             "\" fill=\"" + s.colour + "\"/>\n<text x=\"" + num(legend_left + 16) + "\" y=\"" +
-             num(ly) + "\" font-size=\"11\">" + xml_escaped(s.name) + "</text>\n";
+        legend_entry(s.name, s.colour, s.is_line);
     }
     return o + "</svg>\n";
 }

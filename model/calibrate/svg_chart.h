@@ -6,17 +6,32 @@
 
 namespace quarn {
 
-// Plotted x values are result lines (steps), y values in the unit of the chart. The <svg>
-// element carries its mapping as data attributes (data-x-min, data-x-max, data-y-min,
-// data-y-max and data-plot = "left top width height"), so the points can be read back.
+// Plotted x values are result lines (steps) unless the x label says otherwise, y values in
+// the unit of the chart. The <svg> element carries its mapping as data attributes (data-x-min,
+// data-x-max, data-y-min, data-y-max and data-plot = "left top width height"), so the points
+// can be read back.
 class SvgChart {
 public:
     SvgChart(std::string title, std::string y_label, double x_min, double x_max);
+
+    // The text under the x axis (default "step (result line)").
+    void set_x_label(std::string label) { x_label_ = std::move(label); }
+    // The whole chart's size in pixels (default 900 x 320); the legend keeps 140 on the right.
+    void set_size(double width, double height);
 
     // A polyline; at most `max_points` points are drawn, every k-th value (k the smallest
     // whole number that keeps within it), the last point always.
     void add_line(const std::string& name, const std::string& colour, const std::vector<double>& y,
                   long first_step, long max_points = 2000);
+    // A polyline through given points, as they are.
+    void add_path(const std::string& name, const std::string& colour, std::vector<double> x,
+                  std::vector<double> y);
+    // A shaded range between a lower and an upper line (a polygon of class "envelope", behind
+    // the lines), thinned as add_line thins; `sets` (how many runs it spans) is written as its
+    // data-sets attribute.
+    void add_envelope(const std::string& name, const std::string& colour,
+                      const std::vector<double>& lower, const std::vector<double>& upper,
+                      long first_step, long sets, long max_points = 2000);
     // Marks at given steps and values.
     void add_points(const std::string& name, const std::string& colour,
                     const std::vector<double>& steps, const std::vector<double>& values);
@@ -33,6 +48,11 @@ private:
         bool is_line;
         std::vector<double> x, y;
     };
+    struct Envelope {
+        std::string name, colour;
+        long sets;
+        std::vector<double> x, lower, upper;
+    };
     struct Marker {
         std::string label, colour;
         double x;
@@ -42,9 +62,11 @@ private:
         double from, to;
     };
 
-    std::string title_, y_label_;
+    std::string title_, y_label_, x_label_ = "step (result line)";
     double x_min_, x_max_;
+    double width_ = 900, height_ = 320;
     std::vector<Series> series_;
+    std::vector<Envelope> envelopes_;
     std::vector<Marker> markers_;
     std::vector<Band> bands_;
 };

@@ -3,6 +3,7 @@
 
 #include "model/check/forcing_check.h"
 #include "model/input_error.h"
+#include "model/replaced_file.h"
 
 namespace quarn {
 
@@ -42,17 +43,15 @@ std::vector<std::string> report_lines(const ForcingCheckReport& report) {
 }
 
 bool write_status_file(const std::string& path, const ForcingCheckReport& report) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (f == nullptr) return false;
     std::string text = std::string(report.verdict()) + "\r\n";
     for (const CheckFinding& finding : report.findings) {
         text += printable_text(finding.text) + "\r\n";
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    // Through a temporary file renamed into place; a link, a folder, a pipe or a device
+    // named "st.inf" is refused, not replaced.
+    try {
+        replace_file(path, text);
+    } catch (const InputError&) {
         return false;
     }
     return true;

@@ -16,6 +16,7 @@
 #include "model/input_error.h"
 #include "model/parameter_file.h"
 #include "model/result_files.h"
+#include "model/unfinished_run.h"
 
 namespace quarn {
 namespace {
@@ -100,7 +101,7 @@ void read_records(ForcingFile& file, ForcingCheckReport& report, RecordChecks& c
         const long line = file.record_line();
         checks.statistics.add(c);
         checks.steps.add(c.values[0], line);
-        checks.plausibility.add(c, line);
+        checks.plausibility.add(c, line, report.records <= report.records_needed);
         checks.layout.add(report.records, line, file.lines_read());
     }
 }
@@ -117,6 +118,8 @@ void judge_record_count(const LakeParameters& params, bool stopped_at_bad_record
     if (held == report.records_needed || (stopped_at_bad_record && held > report.records_needed)) {
         return;
     }
+    // A run of no step reads only its first record: the warning of line 1 says so.
+    if (params.step_count < 0) return;
     const std::string records = std::to_string(held) + (held == 1 ? " record" : " records");
     const std::string count = stopped_at_bad_record
                                   ? name + ": " + records + " before the bad record"
@@ -145,12 +148,26 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
         return report;
     }
     check_parameter_lines(par_path, par_path, report.findings);
+    // The result files beside "par.inf" are not those of a finished run: said, not judged.
+    if (const auto note = unfinished_run_note(folder_of(par_path))) {
+        report.notes.push_back(std::string(unfinished_run_mark_name) +
+                               ": the result files here are not those of a finished run: " + *note);
+    }
 
     const bool type_b = params.forcing_type == forcing_type_b;
     const std::string& name = params.forcing_file_name;
     report.notes.push_back("Forcing file: " + name + (type_b ? " (Type B)" : " (Type A)") +
                            ", time step " + check_number_text(params.time_step) + " s");
+    // The run makes N + 1 steps; for a negative N it makes none, but reads the first record
+    // all the same (the initial state comes from it).
     report.records_needed = params.step_count >= 0 ? static_cast<long>(params.step_count) + 1 : 1;
+    if (params.step_count < 0) {
+        report.findings.push_back(
+            {FindingSeverity::warning,
+             par_path + ":1: number of steps: line 1 holds " + std::to_string(params.step_count) +
+                 ", so the run makes no step: it reads the first record only and writes result "
+                 "files without a line; LOAD DATA sets the number of steps from the file"});
+    }
 
     const std::unique_ptr<ForcingFile> file = open_forcing(params, folder_of(par_path), report);
     if (!file) return report;
@@ -160,7 +177,8 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
 
     judge_record_count(params, checks.stopped_at_bad_record, report);
     report.notes.push_back("Records: " + std::to_string(report.records) + "; the run reads " +
-                           std::to_string(report.records_needed));
+                           std::to_string(report.records_needed) +
+                           (params.step_count < 0 ? " and makes no step" : ""));
     checks.steps.report(name, report.findings);
     checks.plausibility.report(report.findings);
     // A value no step can hold (NaN, infinite) may come from several records together or

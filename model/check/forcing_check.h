@@ -25,7 +25,7 @@ struct ForcingCheckReport {
     std::vector<ColumnSummary> columns;  // per column over all records read
     std::vector<CheckFinding> findings;  // warnings and errors, in the order found
     long records = 0;                    // records read before the end or the first bad one
-    long records_needed = 0;             // N + 1 (at least 1: the first record is always read)
+    long records_needed = 0;  // N + 1; 1 for a negative N (no step, the first record is read)
 
     bool has_errors() const;
     // "OK", "WARNINGS" or "ERRORS".
@@ -40,15 +40,18 @@ struct ForcingCheckReport {
 // not finite, a record without air humidity, and the step at which a trial run of the model
 // (no file written) meets a value that is not finite. Warnings are values outside physical sense,
 // step numbers that do not go up by one, a bad record after the records the run reads, more records
-// than the run reads, a comma between digits (a decimal comma), a record over several lines among
-// one-line records, and a "par.inf" number followed by more of a number ("0,07" read as 0).
+// than the run reads, a negative number of steps (the run makes no step), a comma between digits (a
+// decimal comma), a record over several lines among one-line records, and a "par.inf" number
+// followed by more of a number ("0,07" read as 0). A note (not a finding) says when the folder of
+// par_path holds the mark of a model run that has not finished (unfinished_run.h).
 ForcingCheckReport check_forcing(const std::string& par_path);
 
 // The console lines of the report (each begins with a blank).
 std::vector<std::string> report_lines(const ForcingCheckReport& report);
 
 // Writes the verdict and then one finding a line (CR LF) to `path`, through a temporary file
-// renamed into place, so no half-written file is ever left. Returns false when it cannot.
+// renamed into place (replace_file), so no half-written file is ever left. Returns false when
+// it cannot, and when `path` is a symbolic link or not a plain file (left as it is).
 bool write_status_file(const std::string& path, const ForcingCheckReport& report);
 
 }  // namespace quarn

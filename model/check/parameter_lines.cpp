@@ -5,49 +5,10 @@
 
 #include "model/input_error.h"
 #include "model/line_source.h"
+#include "model/parameter_set.h"
 
 namespace quarn {
 namespace {
-
-// How the reader takes each of the 28 lines: a number after any blank lines, a whole text
-// line, or a character after any blank lines (not judged here).
-enum class LineRead { number, text, character };
-
-struct ParameterLine {
-    LineRead read;
-    const char* field;
-};
-
-constexpr ParameterLine parameter_lines[] = {
-    {LineRead::number, "number of steps"},
-    {LineRead::number, "line 2 (not used)"},
-    {LineRead::number, "latitude"},
-    {LineRead::number, "wind measurement height"},
-    {LineRead::number, "temperature measurement height"},
-    {LineRead::number, "lake depth"},
-    {LineRead::number, "bottom sediment depth"},
-    {LineRead::number, "fetch"},
-    {LineRead::number, "water albedo"},
-    {LineRead::number, "ice albedo"},
-    {LineRead::number, "snow albedo"},
-    {LineRead::number, "time step"},
-    {LineRead::number, "transparency"},
-    {LineRead::number, "initial state switch"},
-    {LineRead::number, "initial bottom temperature"},
-    {LineRead::number, "initial mixed layer depth"},
-    {LineRead::number, "line 17 (not used)"},
-    {LineRead::number, "initial shape factor"},
-    {LineRead::number, "bottom sediments switch"},
-    {LineRead::text, "forcing file name"},
-    {LineRead::text, "pause switch"},
-    {LineRead::character, "show flux flag"},
-    {LineRead::number, "forcing type"},
-    {LineRead::number, "Julian day of the first step"},
-    {LineRead::text, "logo flag"},
-    {LineRead::number, "initial mixed layer temperature"},
-    {LineRead::number, "initial ice thickness"},
-    {LineRead::number, "initial ice temperature"},
-};
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -74,15 +35,17 @@ void check_parameter_lines(const std::string& par_path, const std::string& shown
     try {
         LineSource lines(par_path);
         std::string_view line;
-        for (const ParameterLine& p : parameter_lines) {
+        // The lines as the reader takes them (parameter_table): a number after any blank
+        // lines, a whole text line, or a character after any blank lines (not judged here).
+        for (const ParameterInfo& p : parameter_table()) {
             if (!lines.next_line(line)) return;
-            if (p.read == LineRead::text) continue;
+            if (p.read == ParameterRead::text) continue;
             std::size_t start = skip_blanks(line, 0);
             while (start == line.size()) {  // a blank line: the value comes from the next
                 if (!lines.next_line(line)) return;
                 start = skip_blanks(line, 0);
             }
-            if (p.read != LineRead::number || line[start] == '/') continue;
+            if (p.read != ParameterRead::number || line[start] == '/') continue;
             std::size_t end = start;
             while (end < line.size() && !ends_value(line[end])) ++end;
             const std::string_view rest = line.substr(end);

@@ -2,17 +2,14 @@
 #include "model/check/plausibility.h"
 
 #include <cmath>
-#include <iterator>
+#include <optional>
+
+#include "model/forcing_bounds.h"
 
 namespace quarn {
 namespace {
 
 constexpr double largest_global_radiation = 1400;  // W/m2, above the solar constant at ground
-constexpr double absolute_zero_celsius = -273.15;
-
-// Columns of each type that hold a temperature in degrees Celsius.
-constexpr int type_b_temperatures[] = {b_air, b_wet_bulb, b_surface};
-constexpr int type_a_temperatures[] = {a_air, a_dew_point};
 
 std::string column_text(int forcing_type, int column) {
     return "column " + std::to_string(column + 1) + " (" +
@@ -24,7 +21,7 @@ std::string column_text(int forcing_type, int column) {
 Plausibility::Plausibility(int forcing_type, std::string file_name)
     : forcing_type_(forcing_type), file_name_(std::move(file_name)) {}
 
-void Plausibility::add(const ForcingColumns& c, long line) {
+void Plausibility::add(const ForcingColumns& c, long line, bool read_by_run) {
     // Each kind of error is counted once per record, at its first column.
     bool impossible = false;
     for (int k = 0; k < c.count; ++k) {
@@ -36,23 +33,22 @@ void Plausibility::add(const ForcingColumns& c, long line) {
             break;
         }
     }
-    const bool type_b = forcing_type_ == forcing_type_b;
-    const int* temperatures = type_b ? type_b_temperatures : type_a_temperatures;
-    const std::size_t temperature_count =
-        type_b ? std::size(type_b_temperatures) : std::size(type_a_temperatures);
-    for (std::size_t i = 0; i < temperature_count; ++i) {
-        const int k = temperatures[i];
-        if (c.values[k] < absolute_zero_celsius) {
-            below_absolute_zero_.note(file_name_, line,
-                                      column_text(forcing_type_, k) + ": " +
-                                          check_number_text(c.values[k]) +
-                                          " C is below absolute zero (-273.15 C)");
-            impossible = true;
-            break;
+    // A value outside its column's physical range: the run stops at this record.
+    if (const std::optional<ImpossibleValue> bad =
+            impossible_forcing_value(c.values, forcing_type_)) {
+        const std::optional<ForcingBound> bound = forcing_bound(forcing_type_, bad->column);
+        const std::string text = column_text(forcing_type_, bad->column) + ": " +
+                                 check_number_text(bad->value) + " " + bound->unit + " is " +
+                                 bad->why;
+        if (read_by_run) {
+            impossible_value_.note(file_name_, line, text);
+        } else {
+            impossible_unread_.note(file_name_, line, text + " (after the records the run reads)");
         }
+        impossible = true;
     }
     if (!impossible) check_humidity(c, line);
-    if (type_b) {
+    if (forcing_type_ == forcing_type_b) {
         add_type_b(c, line);
     } else {
         add_type_a(c, line);
@@ -74,8 +70,7 @@ void Plausibility::check_humidity(const ForcingColumns& c, long line) {
 }
 
 void Plausibility::add_type_b(const ForcingColumns& c, long line) {
-    const double global = c.values[b_global], air = c.values[b_air], wet = c.values[b_wet_bulb],
-                 wind = c.values[b_wind];
+    const double global = c.values[b_global], air = c.values[b_air], wet = c.values[b_wet_bulb];
     if (wet > air) {
         humidity_above_air_.note(file_name_, line,
                                  "wet-bulb temperature " + check_number_text(wet) +
@@ -87,14 +82,10 @@ void Plausibility::add_type_b(const ForcingColumns& c, long line) {
                          "global radiation " + check_number_text(global) + " W/m2 above " +
                              check_number_text(largest_global_radiation) + " W/m2");
     }
-    if (wind < 0) {
-        negative_wind_.note(file_name_, line, "negative wind speed " + check_number_text(wind));
-    }
 }
 
 void Plausibility::add_type_a(const ForcingColumns& c, long line) {
-    const double cloud = c.values[a_cloud], air = c.values[a_air], dew = c.values[a_dew_point],
-                 wind = c.values[a_wind];
+    const double cloud = c.values[a_cloud], air = c.values[a_air], dew = c.values[a_dew_point];
     if (cloud < 0 || cloud > 10) {
         cloud_outside_.note(file_name_, line,
                             "cloud cover " + check_number_text(cloud) + " outside 0 to 10 tenths");
@@ -105,18 +96,15 @@ void Plausibility::add_type_a(const ForcingColumns& c, long line) {
                                      " C above the air temperature " + check_number_text(air) +
                                      " C");
     }
-    if (wind < 0) {
-        negative_wind_.note(file_name_, line, "negative wind speed " + check_number_text(wind));
-    }
 }
 
 void Plausibility::report(std::vector<CheckFinding>& findings) const {
     not_finite_.report(findings);
-    below_absolute_zero_.report(findings);
+    impossible_value_.report(findings);
+    impossible_unread_.report(findings);
     no_humidity_.report(findings);
     cloud_outside_.report(findings);
     humidity_above_air_.report(findings);
-    negative_wind_.report(findings);
     strong_sun_.report(findings);
 }
 

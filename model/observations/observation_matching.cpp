@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/physics/temperature_profile.h"
+
 namespace quarn {
 namespace {
 
@@ -49,6 +51,23 @@ double profile_mean(const std::vector<ProfilePoint>& points, double top, double 
     return integral / (bottom - top);
 }
 
+// The depth of the largest downward temperature gradient of a profile (two or more points):
+// the middle of the pair of neighbouring depths across which the temperature falls fastest
+// with depth, the shallowest such pair on a tie.
+double steepest_fall_depth(const std::vector<ProfilePoint>& points) {
+    std::size_t best = 1;
+    double best_gradient = 0;
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const double gradient =
+            (points[k - 1].temp_c - points[k].temp_c) / (points[k].depth_m - points[k - 1].depth_m);
+        if (k == 1 || gradient > best_gradient) {
+            best = k;
+            best_gradient = gradient;
+        }
+    }
+    return 0.5 * (points[best - 1].depth_m + points[best].depth_m);
+}
+
 void match_temperatures(const TemperatureObservations& obs, const ModelColumns& model,
                         StepRange period, Matches& out) {
     const long lines = model.lines();
@@ -59,6 +78,8 @@ void match_temperatures(const TemperatureObservations& obs, const ModelColumns& 
         used.push_back(&o);
         const auto i = static_cast<std::size_t>(o.step - 1);
         const double ml_temp = model.mixed_layer_temp_c[i];
+        out[ScoreGroup::profile].push_back(
+            {o.step, o.temp_c, modelled_temperature_c(model, o.step, o.depth_m)});
         if (o.depth_m <= surface_depth_max_m) {
             out[ScoreGroup::surface].push_back({o.step, o.temp_c, ml_temp});
         } else if (o.depth_m <= model.mixed_layer_depth_m[i]) {
@@ -98,14 +119,18 @@ void match_temperatures(const TemperatureObservations& obs, const ModelColumns& 
             out[ScoreGroup::thermocline_mean].push_back(
                 {step, profile_mean(points, h, depth), model.thermocline_mean_c[i]});
         }
+        if (points.size() >= 2 &&
+            points.front().temp_c - points.back().temp_c >= thermocline_min_difference_c) {
+            out[ScoreGroup::thermocline_depth].push_back({step, steepest_fall_depth(points), h});
+        }
     }
 }
 
-// The model's date (as a line) of the given kind in the winter nearest to `step`.
-long model_event_line(const std::vector<IceWinter>& winters, long lines, IceEventKind kind,
-                      long step) {
+// The model's date (as a line) of the given kind in the winter of `step`: the nearest model
+// winter less than ice_winter_gap_days away, else the edge of the run.
+long model_event_line(const std::vector<IceWinter>& winters, long lines, double time_step_s,
+                      IceEventKind kind, long step) {
     const long run_end = lines + 1;
-    if (winters.empty()) return run_end;
     const IceWinter* nearest = nullptr;
     long best = 0;
     for (const IceWinter& w : winters) {
@@ -117,14 +142,37 @@ long model_event_line(const std::vector<IceWinter>& winters, long lines, IceEven
             best = distance;
         }
     }
+    const bool same_winter =
+        nearest != nullptr &&
+        static_cast<double>(best) * time_step_s / seconds_per_day < ice_winter_gap_days;
+    if (!same_winter) return run_end;
     if (kind == IceEventKind::ice_on) return nearest->on_line < 0 ? 1 : nearest->on_line;
     return nearest->off_line < 0 ? run_end : nearest->off_line;
 }
 
 }  // namespace
 
+double modelled_temperature_c(const ModelColumns& model, long line, double depth_m) {
+    const auto i = static_cast<std::size_t>(line - 1);
+    const double ml_temp = model.mixed_layer_temp_c[i];
+    const double bottom_temp = model.bottom_temp_c[i];
+    const double shape =
+        i < model.shape_factor.size()
+            ? model.shape_factor[i]
+            : shape_factor_from_thermocline_mean(model.thermocline_mean_c[i], ml_temp, bottom_temp);
+    return column_temperature(ml_temp, bottom_temp, shape, model.mixed_layer_depth_m[i],
+                              model.lake_depth_m, depth_m);
+}
+
 double thermocline_mean_temp(double ml_temp, double bottom_temp, double shape_factor) {
     return ml_temp - shape_factor * (ml_temp - bottom_temp);
+}
+
+double shape_factor_from_thermocline_mean(double thermocline_mean, double ml_temp,
+                                          double bottom_temp) {
+    constexpr double mixed_shape_factor = 0.5;
+    if (ml_temp == bottom_temp) return mixed_shape_factor;
+    return (ml_temp - thermocline_mean) / (ml_temp - bottom_temp);
 }
 
 double thermocline_mean_from_column_mean(double column_mean, double ml_temp, double ml_depth_m,
@@ -151,40 +199,19 @@ const char* score_group_name(ScoreGroup group) {
             return "ice_off_days";
         case ScoreGroup::ice_thickness:
             return "ice_thickness";
+        case ScoreGroup::profile:
+            return "profile";
+        case ScoreGroup::thermocline_depth:
+            return "thermocline_depth";
     }
     return "";
 }
 
 std::vector<IceWinter> model_ice_winters(const std::vector<double>& ice_thickness_m,
                                          double time_step_s) {
-    // The episodes of ice, lines [on, off); a brief skin of ice is no ice cover.
-    std::vector<IceWinter> episodes;
-    const long lines = static_cast<long>(ice_thickness_m.size());
-    bool previous = false;
-    for (long s = 1; s <= lines; ++s) {
-        const bool ice =
-            ice_thickness_m[static_cast<std::size_t>(s - 1)] >= ice_present_thickness_m;
-        if (ice && !previous) episodes.push_back({s == 1 ? -1 : s, -1});
-        if (!ice && previous) episodes.back().off_line = s;
-        previous = ice;
-    }
     std::vector<IceWinter> winters;
-    for (const IceWinter& e : episodes) {
-        const bool complete = e.on_line > 0 && e.off_line > 0;
-        if (complete && line_day(e.off_line, time_step_s) - line_day(e.on_line, time_step_s) <
-                            ice_episode_min_days) {
-            continue;
-        }
-        const bool merge =
-            !winters.empty() && winters.back().off_line > 0 &&
-            line_day(e.on_line, time_step_s) - line_day(winters.back().off_line, time_step_s) <
-                ice_winter_gap_days;
-        if (merge) {
-            winters.back().off_line = e.off_line;
-        } else {
-            winters.push_back(e);
-        }
-    }
+    for (const IceSeason& w : ice_winters(ice_spells(ice_thickness_m), time_step_s))
+        winters.push_back({static_cast<long>(w.on_step), static_cast<long>(w.off_step)});
     return winters;
 }
 
@@ -198,7 +225,7 @@ Matches match_observations(const ObservationSet& observations, const ModelColumn
         model_ice_winters(model.ice_thickness_m, model.time_step_s);
     for (const IceEvent& e : observations.ice.events) {
         if (!period.contains(e.step) || e.step > lines) continue;
-        const long line = model_event_line(winters, lines, e.kind, e.step);
+        const long line = model_event_line(winters, lines, model.time_step_s, e.kind, e.step);
         const MatchedPair pair{e.step, line_day(e.step, model.time_step_s),
                                line_day(line, model.time_step_s)};
         out[ScoreGroup::ice_days].push_back(pair);

@@ -8,6 +8,7 @@
 #include "model/physics/mixed_layer.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/sediments.h"
+#include "model/physics/thermocline_diffusion.h"
 
 namespace quarn {
 namespace {
@@ -19,7 +20,8 @@ constexpr double under_ice_gradient_offset = 6.666666666666667;
 
 }  // namespace
 
-void lake_column_step(StepWorkspace& ws, const LakeDescription& lake, PhysicsWarnings& warnings) {
+void lake_column_step(StepWorkspace& ws, const LakeDescription& lake, PhysicsWarnings& warnings,
+                      const PhysicsOptions& options) {
     using namespace physics;
     const LakeState& p = ws.previous;
     LakeState& n = ws.next;
@@ -59,7 +61,17 @@ void lake_column_step(StepWorkspace& ws, const LakeDescription& lake, PhysicsWar
                                 depth;
     if (n.mean_water_temp < freezing_temp) n.mean_water_temp = freezing_temp;
 
-    const WaterColumnResult column = water_column_step(ws, lake, ice_formed);
+    WaterColumnResult column = water_column_step(ws, lake, ice_formed);
+    ws.thermocline_heat_flux = 0;
+    if (options.thermocline_diffusion && n.ice_thickness < ice_presence_min &&
+        column.mixed_layer_depth <= depth - ml_depth_min) {
+        const ThermoclineExchange exchange =
+            thermocline_exchange(options, n.mean_water_temp, n.mixed_layer_temp, column.bottom_temp,
+                                 column.mixed_layer_depth, column.shape_factor, depth, dt);
+        n.mixed_layer_temp = std::max(exchange.mixed_layer_temp, freezing_temp);
+        column.bottom_temp = exchange.bottom_temp;
+        ws.thermocline_heat_flux = exchange.heat_flux;
+    }
     const SedimentResult sediment = sediment_step(ws, lake, column.bottom_temp, warnings);
 
     n.mixed_layer_depth = column.mixed_layer_depth;

@@ -7,18 +7,18 @@
 namespace quarn {
 
 struct LakeDescription {
-    double latitude = 0;             // degrees, north positive (line 3)
-    double wind_height = 0;          // m (line 4)
-    double temperature_height = 0;   // m, air temperature and humidity (line 5)
-    double lake_depth = 0;           // m (line 6)
-    double sediment_edge_depth = 0;  // m, thermally active sediment layer (line 7)
-    double fetch = 0;                // m (line 8)
-    double water_albedo = 0;         // line 9
-    double ice_albedo = 0;           // line 10
-    double snow_albedo = 0;          // line 11
-    double time_step = 0;            // s (line 12 holds minutes)
-    double transparency_code = 0;    // line 13
-    bool sediments_on = false;       // line 19 not exactly 0
+    double latitude = 0;             // degrees, north positive
+    double wind_height = 0;          // m, height of the wind measurement
+    double temperature_height = 0;   // m, air temperature and humidity measurement
+    double lake_depth = 0;           // m
+    double sediment_edge_depth = 0;  // m, thermally active sediment layer
+    double fetch = 0;                // m
+    double water_albedo = 0;         // fraction
+    double ice_albedo = 0;           // fraction
+    double snow_albedo = 0;          // fraction
+    double time_step = 0;            // s
+    double transparency_code = 0;    // water transparency class: 0, 1 or 2
+    bool sediments_on = false;       // the bottom sediments take part
 
     // Derived
     double coriolis_parameter = 0;   // 1/s: 1.458e-4 * sin(latitude * 3.1415927 / 180)

@@ -9,7 +9,8 @@ namespace quarn {
 
 LakeStepResult lake_step(StepWorkspace& ws, const LakeDescription& lake, double snowfall_rate,
                          double solar_in, double surface_heat_flux, double water_friction_velocity,
-                         const LakeState& previous, PhysicsWarnings& warnings) {
+                         const LakeState& previous, PhysicsWarnings& warnings,
+                         const PhysicsOptions& options) {
     using namespace physics;
     ws.snowfall_rate = snowfall_rate;
     ws.solar_in = solar_in;
@@ -29,7 +30,7 @@ LakeStepResult lake_step(StepWorkspace& ws, const LakeDescription& lake, double 
 
     ws.previous = previous;
     radiation_profile(ws, lake);
-    lake_column_step(ws, lake, warnings);
+    lake_column_step(ws, lake, warnings, options);
 
     LakeStepResult r;
     r.next = ws.next;

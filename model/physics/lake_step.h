@@ -3,6 +3,7 @@
 
 #include "model/physics/lake_description.h"
 #include "model/physics/lake_state.h"
+#include "model/physics/physics_options.h"
 #include "model/physics/physics_warnings.h"
 #include "model/physics/step_workspace.h"
 
@@ -15,10 +16,12 @@ struct LakeStepResult {
 
 // snowfall_rate [kg/(m2 s)], solar_in [W/m2], surface_heat_flux [W/m2, non-solar, positive
 // downward], water_friction_velocity [m/s]; previous.surface_temp is not used.
-// The sediment warning goes to `warnings` (used only during the call).
+// The sediment warning goes to `warnings` (used only during the call). `options` adds
+// physics to the two-layer scheme; all off (the default) is the scheme exactly.
 LakeStepResult lake_step(StepWorkspace& workspace, const LakeDescription& lake,
                          double snowfall_rate, double solar_in, double surface_heat_flux,
                          double water_friction_velocity, const LakeState& previous,
-                         PhysicsWarnings& warnings);
+                         PhysicsWarnings& warnings,
+                         const PhysicsOptions& options = PhysicsOptions{});
 
 }  // namespace quarn

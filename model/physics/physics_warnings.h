@@ -1,35 +1,28 @@
-// How the lake physics reports a warning: through an interface its caller provides, so the
-// physics itself never writes to a console.
+// How the lake physics reports a warning: a kind, through an interface its caller provides.
+// The physics knows no text and no console; the texts and what a console does with a warning
+// (the model program pauses) belong to the caller (model/warning_texts.h, model/console.h).
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <vector>
-
 namespace quarn {
+
+// What the physics can warn of.
+enum class PhysicsWarning {
+    // The growth of the upper sediment layer meets a zero divisor; the layer is set to its
+    // limit and the step goes on.
+    sediment_zero_divisor,
+};
 
 class PhysicsWarnings {
 public:
     virtual ~PhysicsWarnings() = default;
-    // `message` says what happened; `pause_prompt` is the prompt a console shows while it
-    // waits for the user to go on (the model program shows only the prompt). Both are used
-    // only during the call. The step goes on when warn returns.
-    virtual void warn(std::string_view message, std::string_view pause_prompt) = 0;
+    // Told of one warning; the step goes on when warn returns.
+    virtual void warn(PhysicsWarning kind) = 0;
 };
 
 // Drops every warning.
 class IgnoreWarnings final : public PhysicsWarnings {
 public:
-    void warn(std::string_view, std::string_view) override {}
-};
-
-// Keeps the message of every warning, in order.
-class CollectedWarnings final : public PhysicsWarnings {
-public:
-    void warn(std::string_view message, std::string_view) override {
-        messages.emplace_back(message);
-    }
-    std::vector<std::string> messages;
+    void warn(PhysicsWarning) override {}
 };
 
 }  // namespace quarn

@@ -17,13 +17,6 @@ constexpr double two_thirds = 0.6666666666666666;                // 2/3
 
 }  // namespace
 
-// A pause prompt, written as it stands (no leading blank), like the reader's prompts.
-const char* const sediment_zero_divisor_message =
-    "quarn_driver, bottom sediments: deviding by zero";
-const char* const sediment_zero_divisor_warning =
-    "bottom sediments: the growth of the upper layer meets a zero divisor; the layer is set to "
-    "its limit";
-
 SedimentResult sediment_step(StepWorkspace& ws, const LakeDescription& lake, double new_bottom_temp,
                              PhysicsWarnings& warnings) {
     using physics::sediment_layer_min;
@@ -62,7 +55,7 @@ SedimentResult sediment_step(StepWorkspace& ws, const LakeDescription& lake, dou
                            ((new_bottom_temp - tb) * one_third) / dt;
         const double den = ((tb - t1) * one_third) / h + gradient * two_thirds;
         if (den == 0) {
-            warnings.warn(sediment_zero_divisor_warning, sediment_zero_divisor_message);
+            warnings.warn(PhysicsWarning::sediment_zero_divisor);
             return {edge_depth, edge_temp};
         }
         rate = num / den;

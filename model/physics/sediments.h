@@ -12,14 +12,11 @@ struct SedimentResult {
     double layer_temp;   // K
 };
 
-// Pause prompt shown when the layer growth meets a zero divisor (no leading blank).
-extern const char* const sediment_zero_divisor_message;
-// The message of that warning, for callers that collect warnings.
-extern const char* const sediment_zero_divisor_warning;
-
 // New sediment layer depth and temperature from the previous state in the workspace,
 // bottom_heat_flux, solar_bottom and the new bottom temperature new_bottom_temp [K].
-// A restart of the layer overwrites the previous-step layer values in the workspace.
+// A restart of the layer overwrites the previous-step layer values in the workspace. When the
+// layer's growth meets a zero divisor, warns of PhysicsWarning::sediment_zero_divisor and
+// returns the layer at its limit.
 SedimentResult sediment_step(StepWorkspace& workspace, const LakeDescription& lake,
                              double new_bottom_temp, PhysicsWarnings& warnings);
 

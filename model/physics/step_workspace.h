@@ -4,6 +4,7 @@
 #include "model/physics/lake_state.h"
 #include "model/physics/optical_parameters.h"
 #include "model/physics/roughness_lengths.h"
+#include "model/physics/surface_exchange.h"
 
 namespace quarn {
 
@@ -47,13 +48,16 @@ struct StepWorkspace {
     BottomTransmissionCache bottom_transmission{};  // kept by radiation_profile
     // Charnock parameters by wind speed, for the driver's calls of surface_exchange.
     WaterRoughnessMemory roughness_memory{};
+    // The turbulent transfer at the stability cap, for the option stable_surface_layer.
+    CappedExchangeMemory capped_exchange_memory{};
 
-    double bottom_heat_flux = 0;     // W/m2, water into sediments
-    double mixing_heat_flux = 0;     // W/m2
-    double ml_depth_rate = 0;        // m/s
-    double ice_thickness_rate = 0;   // m/s
-    double snow_thickness_rate = 0;  // m/s
-    double convective_velocity = 0;  // m/s
+    double bottom_heat_flux = 0;       // W/m2, water into sediments
+    double mixing_heat_flux = 0;       // W/m2
+    double ml_depth_rate = 0;          // m/s
+    double ice_thickness_rate = 0;     // m/s
+    double snow_thickness_rate = 0;    // m/s
+    double convective_velocity = 0;    // m/s
+    double thermocline_heat_flux = 0;  // W/m2, mixed layer into thermocline (option only)
 };
 
 }  // namespace quarn

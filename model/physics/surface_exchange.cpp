@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "model/physics/moist_air.h"
 #include "model/physics/physics_constants.h"
@@ -136,10 +138,73 @@ double select_flux(double turbulent, double free_convection, double laminar, boo
     return flux;
 }
 
+}  // namespace
+
+TurbulentTransfer turbulent_transfer(const LakeDescription& lake, double wind_speed,
+                                     double ice_thickness, double zeta,
+                                     WaterRoughnessMemory* memory) {
+    const double zu = lake.wind_height;
+    const double zt = lake.temperature_height;
+    const double r = zt / zu;
+    const bool over_ice = ice_thickness >= physics::ice_presence_min;
+    const StabilityTerms s = stability_terms(zeta);
+    const SurfaceRoughness roughness(lake.fetch, wind_speed, ice_thickness, memory);
+    const double u_star = friction_velocity(roughness, s, wind_speed, zu, over_ice);
+
+    const RoughnessLengths z0 = roughness.all(u_star);
+    const double a = r * zeta;
+    const double ratio_t = std::min(z0.heat / zt, 1.0);
+    const double ratio_q = std::min(z0.moisture / zt, 1.0);
+    double psi_t;
+    double psi_q;
+    if (zeta >= 0) {
+        psi_t = 5 * a * (1 - ratio_t);
+        psi_q = 5 * a * (1 - ratio_q);
+    } else {
+        const double y = std::sqrt(1 - 15 * a);
+        const double yt = std::sqrt(1 - 15 * a * ratio_t);
+        const double yq = std::sqrt(1 - 15 * a * ratio_q);
+        psi_t = 2 * std::log((yt + 1) / (y + 1));
+        psi_q = 2 * std::log((yq + 1) / (y + 1));
+    }
+    TurbulentTransfer t;
+    t.friction_velocity = u_star;
+    t.heat_divisor = std::max(psi_t + std::log(zt / z0.heat), 1e-4);
+    t.vapour_divisor = std::max(psi_q + std::log(zt / z0.moisture), 1e-4);
+    return t;
+}
+
+std::size_t CappedExchangeMemory::slot(double wind_speed) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &wind_speed, sizeof bits);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - slot_bits));
+}
+
+const TurbulentTransfer& CappedExchangeMemory::find(const LakeDescription& lake, double wind_speed,
+                                                    double ice_thickness, double zeta,
+                                                    WaterRoughnessMemory* memory) {
+    const bool over_ice = ice_thickness >= physics::ice_presence_min;
+    Entry& e = entries_[slot(wind_speed) * 2 + (over_ice ? 1 : 0)];
+    if (e.filled && e.wind_speed == wind_speed && e.zeta == zeta && e.fetch == lake.fetch &&
+        e.wind_height == lake.wind_height && e.temperature_height == lake.temperature_height)
+        return e.transfer;
+    e.transfer = turbulent_transfer(lake, wind_speed, ice_thickness, zeta, memory);
+    e.wind_speed = wind_speed;
+    e.zeta = zeta;
+    e.fetch = lake.fetch;
+    e.wind_height = lake.wind_height;
+    e.temperature_height = lake.temperature_height;
+    e.filled = true;
+    return e.transfer;
+}
+
+namespace {
+
 // The fluxes of one step; `memory` may be null.
 SurfaceFluxes exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                        double air_humidity, double surface_temp, double air_pressure,
-                       double ice_thickness, WaterRoughnessMemory* memory) {
+                       double ice_thickness, WaterRoughnessMemory* memory,
+                       const PhysicsOptions& options, CappedExchangeMemory* capped) {
     const double zu = lake.wind_height;
     const double zt = lake.temperature_height;
     const bool over_ice = ice_thickness >= physics::ice_presence_min;
@@ -177,31 +242,23 @@ SurfaceFluxes exchange(const LakeDescription& lake, double wind_speed, double ai
     double tau_turb = 0;
     double h_turb = 0;
     double e_turb = 0;
-    if (!(wind_speed < 0.01 || ri > 0.2 * r - 1e-4)) {
-        const double zeta = stability_parameter(ri, r);
-        const StabilityTerms s = stability_terms(zeta);
-        const SurfaceRoughness roughness(lake.fetch, wind_speed, ice_thickness, memory);
-        const double u_star = friction_velocity(roughness, s, wind_speed, zu, over_ice);
-        tau_turb = -u_star * u_star;
-
-        const RoughnessLengths z0 = roughness.all(u_star);
-        const double a = r * zeta;
-        const double ratio_t = std::min(z0.heat / zt, 1.0);
-        const double ratio_q = std::min(z0.moisture / zt, 1.0);
-        double psi_t;
-        double psi_q;
-        if (zeta >= 0) {
-            psi_t = 5 * a * (1 - ratio_t);
-            psi_q = 5 * a * (1 - ratio_q);
+    // Above the critical Richardson number the exchange is laminar, unless the stable surface
+    // layer keeps it turbulent at the capped stability.
+    const bool beyond_critical = ri > 0.2 * r - 1e-4;
+    const bool stable_layer = options.stable_surface_layer;
+    if (!(wind_speed < 0.01 || (beyond_critical && !stable_layer))) {
+        double zeta = beyond_critical ? options.stable_zeta_max : stability_parameter(ri, r);
+        if (stable_layer && zeta > options.stable_zeta_max) zeta = options.stable_zeta_max;
+        TurbulentTransfer t;
+        const bool at_cap = stable_layer && zeta == options.stable_zeta_max;
+        if (at_cap && capped != nullptr) {
+            t = capped->find(lake, wind_speed, ice_thickness, zeta, memory);
         } else {
-            const double y = std::sqrt(1 - 15 * a);
-            const double yt = std::sqrt(1 - 15 * a * ratio_t);
-            const double yq = std::sqrt(1 - 15 * a * ratio_q);
-            psi_t = 2 * std::log((yt + 1) / (y + 1));
-            psi_q = 2 * std::log((yq + 1) / (y + 1));
+            t = turbulent_transfer(lake, wind_speed, ice_thickness, zeta, memory);
         }
-        h_turb = -(u_star * dT * karman) / std::max(psi_t + std::log(zt / z0.heat), 1e-4);
-        e_turb = -(u_star * dq * karman) / std::max(psi_q + std::log(zt / z0.moisture), 1e-4);
+        tau_turb = -t.friction_velocity * t.friction_velocity;
+        h_turb = -(t.friction_velocity * dT * karman) / t.heat_divisor;
+        e_turb = -(t.friction_velocity * dq * karman) / t.vapour_divisor;
     }
 
     const double tau = std::min(std::min(tau_lam, 0.0), tau_turb);
@@ -221,16 +278,17 @@ SurfaceFluxes exchange(const LakeDescription& lake, double wind_speed, double ai
 
 SurfaceFluxes surface_exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
-                               double ice_thickness) {
+                               double ice_thickness, const PhysicsOptions& options) {
     return exchange(lake, wind_speed, air_temp, air_humidity, surface_temp, air_pressure,
-                    ice_thickness, nullptr);
+                    ice_thickness, nullptr, options, nullptr);
 }
 
 SurfaceFluxes surface_exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
-                               double ice_thickness, WaterRoughnessMemory& memory) {
+                               double ice_thickness, WaterRoughnessMemory& memory,
+                               const PhysicsOptions& options, CappedExchangeMemory* capped) {
     return exchange(lake, wind_speed, air_temp, air_humidity, surface_temp, air_pressure,
-                    ice_thickness, &memory);
+                    ice_thickness, &memory, options, capped);
 }
 
 }  // namespace quarn

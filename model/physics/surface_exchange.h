@@ -1,7 +1,10 @@
 // Turbulent exchange of momentum, heat and water vapour between the lake surface and the air.
 #pragma once
 
+#include <cstddef>
+
 #include "model/physics/lake_description.h"
+#include "model/physics/physics_options.h"
 #include "model/physics/roughness_lengths.h"
 
 namespace quarn {
@@ -13,15 +16,55 @@ struct SurfaceFluxes {
     double vapour_flux = 0;         // kg/(m2 s), positive for evaporation or sublimation
 };
 
+// The parts of the turbulent exchange that depend only on the wind, the surface kind and the
+// stability: friction velocity [m/s] and the divisors of the heat and vapour fluxes (their
+// profile functions plus the log of height over roughness length, at least 1e-4).
+struct TurbulentTransfer {
+    double friction_velocity = 0;
+    double heat_divisor = 0;
+    double vapour_divisor = 0;
+};
+// The turbulent transfer at stability parameter zeta (at the wind height); `memory` as for
+// surface_exchange, may be null.
+TurbulentTransfer turbulent_transfer(const LakeDescription& lake, double wind_speed,
+                                     double ice_thickness, double zeta,
+                                     WaterRoughnessMemory* memory);
+
+// The turbulent transfer at the stability cap of the option stable_surface_layer, kept by
+// wind speed and surface kind. At the cap the stability is fixed, so the transfer depends on
+// nothing else, and a run meets the same wind speeds again and again. A slot holds one wind
+// speed; a new one takes it over. Gives the values turbulent_transfer gives, to the bit.
+class CappedExchangeMemory {
+public:
+    const TurbulentTransfer& find(const LakeDescription& lake, double wind_speed,
+                                  double ice_thickness, double zeta, WaterRoughnessMemory* memory);
+
+private:
+    struct Entry {
+        bool filled = false;
+        double wind_speed = 0, zeta = 0, fetch = 0, wind_height = 0, temperature_height = 0;
+        TurbulentTransfer transfer;
+    };
+    static constexpr int slot_bits = 10;
+    static std::size_t slot(double wind_speed);
+    Entry entries_[2 << slot_bits] = {};  // water and ice for each slot
+};
+
 // Fluxes for one step. wind_speed [m/s], air_temp [K], air_humidity [kg/kg],
 // surface_temp [K], air_pressure [Pa], ice_thickness [m] (selects water or ice roughness).
+// Turbulence stops above the critical bulk Richardson number 0.2 z_t/z_u - 1e-4; with the
+// option stable_surface_layer it goes on in stable air with z/L capped at stable_zeta_max.
 SurfaceFluxes surface_exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
-                               double ice_thickness);
+                               double ice_thickness,
+                               const PhysicsOptions& options = PhysicsOptions{});
 // The same fluxes; the wind-only roughness values over water come from `memory` (not null),
-// which the caller keeps from step to step.
+// which the caller keeps from step to step, and so, when `capped` is not null, is the
+// transfer at the stability cap (the same values as without it).
 SurfaceFluxes surface_exchange(const LakeDescription& lake, double wind_speed, double air_temp,
                                double air_humidity, double surface_temp, double air_pressure,
-                               double ice_thickness, WaterRoughnessMemory& memory);
+                               double ice_thickness, WaterRoughnessMemory& memory,
+                               const PhysicsOptions& options = PhysicsOptions{},
+                               CappedExchangeMemory* capped = nullptr);
 
 }  // namespace quarn

@@ -5,8 +5,11 @@
     forcing = quarn.read_forcing("forcing_typeB.txt", "B")
     results = quarn.run(p.replace(fetch=2000), forcing)
     results["Surfmod"]          # surface temperature, degrees C, one value per step
+    results.temperature_at([0, 5, 10])  # degrees C at those depths, steps x depths
     results.write("out")        # Temperature.txt, Depth.txt, Flux.txt as the model writes them
     summary = quarn.batch("runs.csv")   # many lakes: a runs table on all cores or a Dask cluster
+    o = quarn.PhysicsOptions(thermocline_diffusion=True)   # physics beyond the two layers
+    results = quarn.run(p, forcing, physics=o)
 """
 
 from ._quarn import (
@@ -14,16 +17,19 @@ from ._quarn import (
     IceSeason,
     InputError,
     Parameters,
+    PhysicsOptions,
     Results,
     Summary,
     calibrate,
     forcing_columns,
     parameter_names,
+    physics_option_table,
     read_forcing,
     read_parameters,
     run,
     run_folder,
     run_summary,
+    unfinished_run,
     write_forcing,
 )
 from .batch import batch
@@ -34,15 +40,18 @@ __all__ = [
     "IceSeason",
     "InputError",
     "Parameters",
+    "PhysicsOptions",
     "Results",
     "Summary",
     "calibrate",
     "forcing_columns",
     "parameter_names",
+    "physics_option_table",
     "read_forcing",
     "read_parameters",
     "run",
     "run_folder",
     "run_summary",
+    "unfinished_run",
     "write_forcing",
 ]

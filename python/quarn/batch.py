@@ -50,7 +50,30 @@ def _run_row(task):
     return _quarn.run_batch_row(*task)
 
 
-def batch(table, client=None, *, results_folder=None, threads=None, base_folder=None):
+def _with_physics(records, physics):
+    """The records with the options of `physics` as the default of every row: a column the
+    table lacks is added, and the table's empty cells of an option column are filled."""
+    if physics is None:
+        return records
+    header = list(records[0][1])
+    rows = [list(fields) for _, fields in records[1:]]
+    for name, value in physics.to_dict().items():
+        text = ("on" if value else "off") if isinstance(value, bool) else repr(value)
+        if name in header:
+            k = header.index(name)
+            for fields in rows:
+                if k < len(fields) and fields[k] == "":
+                    fields[k] = text
+        else:
+            header.append(name)
+            for fields in rows:
+                fields.append(text)
+    return [(records[0][0], header)] + [(line, fields) for (line, _), fields in zip(records[1:], rows)]
+
+
+def batch(
+    table, client=None, *, results_folder=None, threads=None, base_folder=None, physics=None
+):
     """Runs every row of a runs table and returns the summary as a pandas DataFrame.
 
     table: a runs table file (CSV, as for quarn-batch), a pandas DataFrame or a list of dicts
@@ -61,28 +84,43 @@ def batch(table, client=None, *, results_folder=None, threads=None, base_folder=
 
     client: a dask.distributed Client; the runs are mapped over its workers, which must see
     the same files (a shared file system). None: the runs go on a pool of `threads` threads
-    here (default: all cores).
+    here (default: all cores; otherwise a whole number from 1, else quarn.InputError).
 
     results_folder: when given, each run also writes results_folder/name/ with the three
-    result files and a par.inf that repeats the run with 1qn.
+    result files, a par.inf that repeats the run with 1qn and the run's forcing (and a
+    physics.yaml with the run's physics options when one is on, which 1qn does not have).
+    The folder is locked as quarn-batch locks its own (quarn.InputError naming the lock file
+    when another batch writes into it).
+
+    physics: a PhysicsOptions for every row; the table's physics option columns (by option
+    name) change it row by row, and their empty cells keep it.
 
     The whole table is checked before any run (quarn.InputError naming the line and column).
-    A run that fails has status "failed" and its message, and the others go on. The rows come
+    A run that fails has status "failed" and its message, and the others go on; a run of no
+    step (a negative number of steps) has status "no_steps". The rows come
     back in table order with the columns of quarn-batch's summary.csv (the winters as lists).
     """
     import pandas
 
+    _quarn.check_batch_threads(threads)
     records, name, folder = _records_of_table(table, base_folder)
+    records = _with_physics(records, physics)
     folder = os.path.abspath(folder) if folder else os.getcwd()
     scores = _quarn.check_runs_table(records, name, folder)
     header = records[0][1]
     out = os.path.abspath(results_folder) if results_folder else ""
     tasks = [(header, fields, line, name, folder, out) for line, fields in records[1:]]
 
-    if client is None:
-        with ThreadPoolExecutor(max_workers=threads or os.cpu_count() or 1) as pool:
-            rows = list(pool.map(_run_row, tasks))
-    else:
-        futures = client.map(_run_row, tasks, pure=False)
-        rows = client.gather(futures)
+    # Like quarn-batch, one batch at a time writes into a results folder.
+    lock = _quarn.BatchFolderLock(out) if out else None
+    try:
+        if client is None:
+            with ThreadPoolExecutor(max_workers=threads or os.cpu_count() or 1) as pool:
+                rows = list(pool.map(_run_row, tasks))
+        else:
+            futures = client.map(_run_row, tasks, pure=False)
+            rows = client.gather(futures)
+    finally:
+        if lock is not None:
+            lock.release()
     return pandas.DataFrame(rows, columns=_quarn.summary_columns(scores))

@@ -19,6 +19,7 @@ void register_results(py::module_& m);
 void register_runs(py::module_& m);
 void register_batch(py::module_& m);
 void register_calibration(py::module_& m);
+void register_physics(py::module_& m);
 
 // Sets the Python error to quarn.InputError for `error`, with its fields as attributes and
 // the extra attributes given (for example steps_done).
@@ -27,8 +28,12 @@ void set_input_error(const InputError& error, const py::dict& extra = py::dict()
 }  // namespace quarn::python
 
 #include "model/forcing_table.h"
+#include "model/physics/physics_options.h"
 
 namespace quarn::python {
+
+// The options a physics= argument gives: a PhysicsOptions, or None for every option off.
+const PhysicsOptions& physics_of(const py::object& physics);
 
 // The forcing of a run: a path (read as the model reads it), or an array of records, either
 // structured with one float field per column (as read_forcing gives) or two-dimensional.

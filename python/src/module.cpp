@@ -6,6 +6,7 @@ PYBIND11_MODULE(_quarn, m) {
         "The Quarn lake model: parameters, forcing, runs in memory and run folders, calibration.";
     quarn::python::register_errors(m);
     quarn::python::register_parameters(m);
+    quarn::python::register_physics(m);
     quarn::python::register_forcing(m);
     quarn::python::register_results(m);
     quarn::python::register_runs(m);

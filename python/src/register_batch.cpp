@@ -1,7 +1,11 @@
 // Batch runs: the runs table's checks and one row run as a summary record, for quarn.batch.
 #include <pybind11/stl.h>
 
+#include <filesystem>
+
 #include "bindings.h"
+#include "model/batch/batch_folder.h"
+#include "model/batch/batch_messages.h"
 #include "model/batch/batch_run.h"
 #include "model/batch/batch_summary.h"
 #include "model/batch/runs_table.h"
@@ -25,12 +29,12 @@ py::list integer_list(const std::vector<IceSeason>& winters, long long IceSeason
 }
 
 // The record as a dict keyed by the summary's column names, typed: lists for the winters,
-// None for what a failed run does not have.
+// None for what a failed run does not have. A run of no step has status "no_steps".
 py::dict record_dict(const BatchRecord& r) {
     py::dict d;
     d["name"] = r.name;
     d["line"] = r.line;
-    d["status"] = r.ok ? "ok" : "failed";
+    d["status"] = record_status(r);
     d["message"] = r.message;
     d["steps"] = r.steps;
     d["seconds"] = r.seconds;
@@ -98,6 +102,33 @@ void register_batch(py::module_& m) {
         "Runs one row of a runs table (its header and fields) and returns its summary record as\n"
         "a dict keyed by the summary's column names. A failing run gives status 'failed' and\n"
         "its message; a bad row raises InputError. Releases the GIL while it runs.");
+    m.def(
+        "check_batch_threads",
+        [](const py::object& threads) {
+            if (threads.is_none()) return;
+            const bool whole = !py::isinstance<py::bool_>(threads) &&
+                               py::hasattr(threads, "__index__") &&
+                               !py::isinstance<py::float_>(threads);
+            if (whole && py::int_(threads).attr("__ge__")(1).cast<bool>()) return;
+            throw InputError({"quarn.batch", 0}, "threads", "None or a whole number from 1",
+                             quoted_text(py::repr(threads).cast<std::string>()));
+        },
+        py::arg("threads"),
+        "Checks quarn.batch's threads argument: None (all cores) or a whole number from 1;\n"
+        "InputError naming the argument otherwise.");
+    py::class_<BatchFolderLocks>(m, "BatchFolderLock",
+                                 "The lock of a batch's results folder, as quarn-batch takes it:\n"
+                                 "held until release() (or the process ends).")
+        .def(py::init([](const std::string& folder) {
+                 refuse_nul_in_path(folder, {folder, 0}, "results folder");
+                 std::filesystem::create_directories(folder);
+                 return lock_batch_folder(folder, 0, 1);
+             }),
+             py::arg("folder"),
+             "Creates the folder when missing and locks it at once; InputError naming the lock\n"
+             "file when another batch or model run is writing into it.")
+        .def(
+            "release", [](BatchFolderLocks& held) { held.locks.clear(); }, "Gives the lock up.");
     m.def("summary_columns", &summary_header, py::arg("scores") = false,
           "The columns of the batch summary, with the skill scores when `scores`.");
 }

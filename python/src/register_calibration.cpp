@@ -76,8 +76,9 @@ void register_calibration(py::module_& m) {
         "calibrate",
         [](const std::filesystem::path& config_path, std::optional<int> threads,
            std::optional<long> evaluations, std::optional<unsigned long> seed,
-           std::optional<std::filesystem::path> output) {
-            CalibrationConfig config = read_calibration_config(config_path.string());
+           std::optional<std::filesystem::path> output, const py::object& physics) {
+            CalibrationConfig config = read_calibration_config(
+                config_path.string(), physics.is_none() ? nullptr : &physics_of(physics));
             if (threads) config.threads = *threads;
             if (evaluations) config.evaluations = *evaluations;
             if (seed) config.seed = *seed;
@@ -103,21 +104,25 @@ void register_calibration(py::module_& m) {
             d["threads"] = r.threads;
             d["output"] = config.output_folder;
             d["notes"] = r.notes;
+            d["warnings"] = r.warnings;
             return d;
         },
         py::arg("config_path"), py::kw_only(), py::arg("threads") = py::none(),
         py::arg("evaluations") = py::none(), py::arg("seed") = py::none(),
-        py::arg("output") = py::none(),
+        py::arg("output") = py::none(), py::arg("physics") = py::none(),
         R"(Runs the calibration a YAML configuration describes, exactly as quarn-calibrate does,
 and fills its output folder (par.inf and the forcing file of the best set with their result
 files, evaluations.csv, report.html).
 
 threads, evaluations, seed and output replace the configuration's values when given (output
-as a path from the current folder). Returns a dict: "parameters" (name -> best value),
+as a path from the current folder), and physics (a PhysicsOptions) its physics section; the
+coefficients of an option that is on (thermocline_diffusion_a, ...) may be listed under
+parameters. Returns a dict: "parameters" (name -> best value),
 "objective", "evaluation" (its index in evaluations.csv), "scores" ({"calibration": {...},
 "validation": {...}} with surface_rmse, surface_bias, ... of every group with observations;
 None where a score is not defined), "uncalibrated" (the same for the run folder's own set),
-"evaluations", "planned", "seconds", "threads", "output" and "notes". Releases the GIL while
+"evaluations", "planned", "seconds", "threads", "output", "notes" and "warnings" (why the fit
+may not be believed: validation scores made worse, parameters at a bound). Releases the GIL while
 it runs. Ctrl-C stops the search, writes what was found and raises KeyboardInterrupt.
 Raises InputError for mistakes in the configuration, the run folder or the observations.)");
 }

@@ -33,9 +33,25 @@ ForcingTable forcing_table_of(const py::handle& forcing, int forcing_type) {
     }
     py::array records = py::array::ensure(forcing);
     if (!records) throw std::invalid_argument("forcing: expected a path or an array of records");
+    // Real numbers only: a complex value would lose its imaginary part, a bool or a text
+    // would pass as a number it is not.
+    auto refuse_kind = [](const py::dtype& type) {
+        const char kind = type.kind();
+        if (kind == 'f' || kind == 'i' || kind == 'u') return;
+        throw std::invalid_argument(
+            "forcing: expected real numbers (floats or integers), not an array of " +
+            py::str(py::object(type)).cast<std::string>());
+    };
     if (records.dtype().kind() == 'V') {
+        const py::object fields = records.dtype().attr("fields");
+        if (fields.is_none()) refuse_kind(records.dtype());  // raw bytes, no fields
+        for (const auto& field : fields.cast<py::dict>()) {
+            refuse_kind(field.second.cast<py::tuple>()[0].cast<py::dtype>());
+        }
         records = py::module_::import("numpy.lib.recfunctions")
                       .attr("structured_to_unstructured")(records, py::dtype("<f8"));
+    } else {
+        refuse_kind(records.dtype());
     }
     const auto values =
         py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(records);

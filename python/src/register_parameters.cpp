@@ -2,6 +2,7 @@
 #include <pybind11/stl.h>
 
 #include "bindings.h"
+#include "model/general_number_text.h"
 #include "model/parameter_set.h"
 
 namespace quarn::python {
@@ -98,8 +99,16 @@ Parameters(**values) starts from the front end's defaults.)");
             return s + ")";
         });
     for (const ParameterInfo& info : parameter_table()) {
-        std::string doc = "Line " + std::to_string(info.line);
+        std::string doc = "Line " + std::to_string(info.line) + ", " + info.field;
         if (info.unit[0] != '\0') doc += std::string(", ") + info.unit;
+        if (info.check != RangeCheck::none && info.kind != ParameterKind::text) {
+            doc += std::string(". Refused at the run unless ") + info.expected;
+            if (info.expected_above != nullptr) doc += std::string(" and ") + info.expected_above;
+        }
+        if (info.kind != ParameterKind::text && info.read == ParameterRead::number) {
+            doc += ". Default " + parameter_number_text(info.default_value);
+        }
+        doc += ".";
         parameters.def_property(
             info.name, [info](const ParameterSet& set) { return get_value(set, info); },
             [info](ParameterSet& set, const py::object& value) {

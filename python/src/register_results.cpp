@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bindings.h"
+#include "model/depth_temperatures.h"
 #include "model/memory_run.h"
 
 namespace quarn::python {
@@ -21,6 +22,39 @@ py::array_t<double> column_array(const MemoryRun& run, const std::string& name) 
     py::array_t<double> out(static_cast<py::ssize_t>(values.size()));
     std::copy(values.begin(), values.end(), out.mutable_data());
     return out;
+}
+
+// The temperatures at the depths, steps x depths; with `frame` a long DataFrame (step,
+// depth_m, temp_c), one row per step and depth, steps from 1.
+py::object temperature_at(const MemoryRun& run, const std::vector<double>& depths, bool frame) {
+    const ColumnSink& columns = columns_of(run);
+    DepthTemperatures t;
+    {
+        py::gil_scoped_release release;
+        t = depth_temperatures(columns.states, run.lake_depth_m, depths);
+    }
+    const auto steps = static_cast<py::ssize_t>(columns.states.size());
+    const auto n = static_cast<py::ssize_t>(depths.size());
+    if (!frame) {
+        py::array_t<double> out({steps, n});
+        std::copy(t.temp_c.begin(), t.temp_c.end(), out.mutable_data());
+        return std::move(out);
+    }
+    py::array_t<long long> step(steps * n);
+    py::array_t<double> depth(steps * n);
+    py::array_t<double> temp(steps * n);
+    for (py::ssize_t s = 0; s < steps; ++s) {
+        for (py::ssize_t k = 0; k < n; ++k) {
+            step.mutable_data()[s * n + k] = s + 1;
+            depth.mutable_data()[s * n + k] = depths[static_cast<std::size_t>(k)];
+        }
+    }
+    std::copy(t.temp_c.begin(), t.temp_c.end(), temp.mutable_data());
+    py::dict data;
+    data["step"] = step;
+    data["depth_m"] = depth;
+    data["temp_c"] = temp;
+    return py::module_::import("pandas").attr("DataFrame")(data);
 }
 
 }  // namespace
@@ -39,14 +73,19 @@ void register_results(py::module_& m) {
         });
     py::class_<RunSummary>(m, "Summary", "A run's summary; result lines count from 1.")
         .def_readonly("steps", &RunSummary::steps)
-        .def_readonly("seasons", &RunSummary::seasons)
+        .def_readonly("seasons", &RunSummary::winters,
+                      "The ice winters, by the rule of quarn-batch's summary and the scores: a\n"
+                      "spell of ice shorter than a day is left out, spells less than 90 days\n"
+                      "apart are one winter.")
+        .def_readonly("ice_episodes", &RunSummary::seasons,
+                      "Every spell of ice as it came, skins of an hour too.")
         .def_readonly("max_surface_temp_c", &RunSummary::max_surface_temp_c)
         .def_readonly("mean_surface_temp_c", &RunSummary::mean_surface_temp_c)
         .def_readonly("mean_mixed_layer_depth_m", &RunSummary::mean_mixed_layer_depth_m)
         .def_readonly("max_ice_thickness_m", &RunSummary::max_ice_thickness_m)
         .def("__repr__", [](const RunSummary& s) {
             return "quarn.Summary(steps=" + std::to_string(s.steps) +
-                   ", seasons=" + std::to_string(s.seasons.size()) +
+                   ", seasons=" + std::to_string(s.winters.size()) +
                    ", max_surface_temp_c=" + std::to_string(s.max_surface_temp_c) +
                    ", max_ice_thickness_m=" + std::to_string(s.max_ice_thickness_m) + ")";
         });
@@ -82,6 +121,13 @@ results["Surfmod"] is a column as a NumPy array, named as in the result files' h
             py::arg("folder"),
             "Writes Temperature.txt, Depth.txt and Flux.txt into the folder, byte for byte\n"
             "as the model program writes them.")
+        .def("temperature_at", &temperature_at, py::arg("depths"), py::arg("frame") = false,
+             R"(The water temperature (degrees C) at the depths (m below the top of the water;
+under ice below the ice) on every step: the mixed layer at its temperature, the thermocline
+below it in the model's profile, the bottom temperature at the lake depth and below. A
+NumPy array of steps x depths; with frame=True a pandas DataFrame with one row per step
+and depth: step (from 1), depth_m, temp_c. These are the temperatures the scores compare
+with observations. ValueError for a negative or non-finite depth.)")
         .def(
             "to_pandas",
             [](const MemoryRun& run) {

@@ -6,6 +6,7 @@
 
 #include "bindings.h"
 #include "model/memory_run.h"
+#include "model/unfinished_run.h"
 
 namespace quarn::python {
 namespace {
@@ -23,7 +24,9 @@ std::string forcing_file_path(const ParameterSet& parameters) {
 std::shared_ptr<MemoryRun> run_lake_in_memory(const ParameterSet& parameters,
                                               const py::object& forcing, double wind_factor,
                                               double shortwave_factor,
-                                              double air_temperature_offset, bool keep_columns) {
+                                              double air_temperature_offset, bool keep_columns,
+                                              const py::object& physics_argument) {
+    const PhysicsOptions physics = physics_of(physics_argument);
     ForcingAdjustments adjustments;
     adjustments.wind_factor = wind_factor;
     adjustments.shortwave_factor = shortwave_factor;
@@ -36,12 +39,12 @@ std::shared_ptr<MemoryRun> run_lake_in_memory(const ParameterSet& parameters,
                 ? forcing_file_path(parameters)
                 : py::str(py::module_::import("os").attr("fspath")(forcing)).cast<std::string>();
         py::gil_scoped_release release;
-        *run = run_in_memory(parameters, path, adjustments, keep_columns);
+        *run = run_in_memory(parameters, path, adjustments, keep_columns, physics);
     } else {
         const ForcingTable table =
             forcing_table_of(forcing, checked_parameters(parameters).forcing_type);
         py::gil_scoped_release release;
-        *run = run_in_memory(parameters, table, adjustments, keep_columns);
+        *run = run_in_memory(parameters, table, adjustments, keep_columns, "", physics);
     }
     if (run->stopped) {
         py::dict extra;
@@ -59,35 +62,44 @@ void register_runs(py::module_& m) {
     m.def(
         "run",
         [](const ParameterSet& parameters, const py::object& forcing, double wind_factor,
-           double shortwave_factor, double air_temperature_offset) {
+           double shortwave_factor, double air_temperature_offset, const py::object& physics) {
             return run_lake_in_memory(parameters, forcing, wind_factor, shortwave_factor,
-                                      air_temperature_offset, true);
+                                      air_temperature_offset, true, physics);
         },
         py::arg("parameters"), py::arg("forcing") = py::none(), py::kw_only(),
         py::arg("wind_factor") = 1.0, py::arg("shortwave_factor") = 1.0,
-        py::arg("air_temperature_offset") = 0.0,
+        py::arg("air_temperature_offset") = 0.0, py::arg("physics") = py::none(),
         R"(Runs the lake in memory and returns its Results.
 
 forcing: records (read_forcing's array, or rows of the raw columns), a path, or None for
 the parameters' forcing_file (a relative name taken from the folder of the "par.inf" they
 were read from, as the model program started there). The run makes step_count + 1 steps,
 exactly as the model program. wind_factor, shortwave_factor and air_temperature_offset (K)
-change every record. Releases the GIL while it runs. Raises InputError for bad parameters or
-records; a run that stops at a bad record or a non-finite value raises it with steps_done and
-results.)");
+change every record (a negative factor is refused). physics: a PhysicsOptions (None: every
+option off). Releases the GIL while it runs. Raises InputError for bad parameters (a value
+outside the range of its line) or records; a run that stops at a bad record, a value outside
+its physical range (a temperature below absolute zero) or a non-finite value raises it with
+steps_done and results. ValueError for an array that does not hold real numbers in rows.)");
     m.def(
         "run_summary",
         [](const ParameterSet& parameters, const py::object& forcing, double wind_factor,
-           double shortwave_factor, double air_temperature_offset) {
+           double shortwave_factor, double air_temperature_offset, const py::object& physics) {
             return run_lake_in_memory(parameters, forcing, wind_factor, shortwave_factor,
-                                      air_temperature_offset, false)
+                                      air_temperature_offset, false, physics)
                 ->summary;
         },
         py::arg("parameters"), py::arg("forcing") = py::none(), py::kw_only(),
         py::arg("wind_factor") = 1.0, py::arg("shortwave_factor") = 1.0,
-        py::arg("air_temperature_offset") = 0.0,
+        py::arg("air_temperature_offset") = 0.0, py::arg("physics") = py::none(),
         "As run, keeping no per-step data: returns only the Summary.");
 
+    m.def(
+        "unfinished_run",
+        [](const std::filesystem::path& folder) { return unfinished_run_note(folder.string()); },
+        py::arg("folder"),
+        R"(The text of "Unfinished.txt" in a run folder, or None: while the mark is there, the
+result files are not those of a finished run (the run is going on, was killed, or stopped at
+the step its text names). A finished run removes it.)");
     py::class_<FolderRun>(m, "FolderRun", "The outcome of run_folder.")
         .def_readonly("status", &FolderRun::status,
                       "0 when the run finished, 1 when it stopped at a record or step.")

@@ -160,10 +160,75 @@ def test_observations_give_score_columns(table, tmp_path):
              "obs_ice": str(tmp_path / "ice.csv")},
             {"name": "plain", "par": str(table.parent / "par.inf")}]
     frame = quarn.batch(rows)
-    assert list(frame.columns[-40:-35]) == ["surface_n", "surface_bias", "surface_rmse",
-                                             "surface_mae", "surface_nse"]
+    names = list(frame.columns)
+    first = names.index("mean_mixed_layer_depth_m") + 1
+    assert names[first:first + 5] == ["surface_n", "surface_bias", "surface_rmse",
+                                      "surface_mae", "surface_nse"]
+    assert names[-10:] == ["profile_n", "profile_bias", "profile_rmse", "profile_mae",
+                           "profile_nse", "thermocline_depth_n", "thermocline_depth_bias",
+                           "thermocline_depth_rmse", "thermocline_depth_mae",
+                           "thermocline_depth_nse"]
     assert frame["ice_days_n"][0] == 2
     assert frame["surface_n"][0] == 0
     assert pandas.isna(frame["surface_rmse"][0])
     assert frame["ice_days_rmse"][0] >= 0
     assert pandas.isna(frame["ice_days_n"][1])  # no observation files: no scores
+
+
+@pytest.mark.parametrize("threads", [-1, 0, 1.5, True, "2"])
+def test_a_bad_thread_count_is_an_input_error_naming_it(table, threads):
+    with pytest.raises(quarn.InputError) as caught:
+        quarn.batch(str(table), threads=threads)
+    assert caught.value.field == "threads"
+    assert "threads: expected None or a whole number from 1" in str(caught.value)
+
+
+def test_a_run_of_no_step_is_marked(table, tmp_path):
+    lines = (table.parent / "par.inf").read_bytes().split(b"\r\n")
+    lines[0] = b"-5"
+    (tmp_path / "par.inf").write_bytes(b"\r\n".join(lines))
+    shutil.copy(table.parent / "forcing_typeB.txt", tmp_path / "forcing_typeB.txt")
+    frame = quarn.batch([{"name": "none", "par": "par.inf"}], base_folder=str(tmp_path))
+    assert list(frame["status"]) == ["no_steps"]
+    assert frame["steps"][0] == 0
+    assert "made no step" in frame["message"][0]
+
+
+def test_a_byte_order_mark_before_the_header_is_let_through(table, tmp_path):
+    path = tmp_path / "runs.csv"
+    path.write_bytes(b"\xef\xbb\xbfname,par\r\nplain," + str(table.parent / "par.inf").encode()
+                     + b"\r\n")
+    frame = quarn.batch(str(path), threads=1)
+    assert list(frame["name"]) == ["plain"]
+    assert list(frame["status"]) == ["ok"]
+
+
+def test_a_path_with_a_nul_byte_is_refused_not_cut(table, tmp_path):
+    with pytest.raises(quarn.InputError, match="NUL byte"):
+        quarn.batch([{"name": "a", "par": "par.inf\0junk"}], base_folder=str(table.parent))
+    with pytest.raises(quarn.InputError, match="NUL byte"):
+        quarn.batch([{"name": "a", "par": "par.inf"}], base_folder=str(table.parent) + "\0x")
+    with pytest.raises(quarn.InputError, match="NUL byte"):
+        quarn.batch([{"name": "a", "par": "par.inf"}], base_folder=str(table.parent),
+                    results_folder=str(tmp_path) + "\0x")
+    assert not (tmp_path / "a").exists()
+    assert os.listdir(tmp_path) == []
+
+
+def test_a_results_folder_another_batch_writes_into_is_refused(table, tmp_path):
+    out = tmp_path / "out"
+    held = quarn._quarn.BatchFolderLock(str(out))
+    try:
+        with pytest.raises(quarn.InputError, match="writing into this folder") as caught:
+            quarn.batch(str(table), results_folder=str(out), threads=1)
+        assert caught.value.file == str(out / ".quarn.lock")
+        assert not (out / "plain").exists()
+        program = subprocess.run([os.path.join(RUN_DIR, "quarn-batch"), str(table), "--out",
+                                  str(out)], capture_output=True, text=True)
+        assert program.returncode == 2
+        assert str(out / ".quarn.lock") in program.stderr
+    finally:
+        held.release()
+    frame = quarn.batch(str(table), results_folder=str(out), threads=1)
+    assert (out / "plain" / "forcing.txt").exists()
+    assert list(frame["status"])[0] == "ok"

@@ -51,6 +51,11 @@ def test_calibrate_returns_the_best_set_of_the_log(config):
     assert int(best["index"]) == r["evaluation"]
     assert float(best["wind_factor"]) == r["parameters"]["wind_factor"]
     assert float(best["cal_surface_rmse"]) == pytest.approx(r["scores"]["calibration"]["surface_rmse"], rel=1e-5)
+    # The warnings are the report's.
+    report = (config.parent / "out" / "report.html").read_text(encoding="utf-8")
+    assert report.count('<p class="warning">') == len(r["warnings"])
+    for w in r["warnings"]:
+        assert "<p class=\"warning\">Warning: " + w.replace(">", "&gt;") + "</p>" in report
     # The output folder reproduces the best run with the model program.
     out = config.parent / "out"
     expected = (out / "Temperature.txt").read_bytes()
@@ -103,3 +108,26 @@ def test_ctrl_c_stops_writes_and_raises_keyboard_interrupt(config):
     assert process.returncode == 3 and "interrupted" in out
     assert (config.parent / "out" / "par.inf").exists()
     assert "stopped before its end" in (config.parent / "out" / "report.html").read_text(encoding="utf-8")
+
+
+def test_scores_give_whole_counts_and_none_where_undefined(config, tmp_path):
+    # One observation below the surface: a group of one value has no NSE, and the validation
+    # period, without such an observation, has none of that group's scores.
+    obs = config.parent / "obs.csv"
+    obs.write_text(obs.read_text() + "100,5,4.0\n")
+    r = quarn.calibrate(config, evaluations=2, threads=1, output=tmp_path / "few")
+    calibration, validation = r["scores"]["calibration"], r["scores"]["validation"]
+    for scores in (calibration, validation):
+        assert type(scores["surface_n"]) is int and type(scores["mixed_layer_n"]) is int
+    assert calibration["mixed_layer_n"] == 1 and calibration["mixed_layer_nse"] is None
+    assert isinstance(calibration["mixed_layer_rmse"], float)
+    assert validation["mixed_layer_n"] == 0
+    assert all(validation[f"mixed_layer_{s}"] is None for s in ("bias", "rmse", "mae", "nse"))
+    assert type(r["evaluations"]) is int
+
+
+@pytest.mark.parametrize("change", [dict(evaluations=0), dict(evaluations=-3), dict(threads=-1)])
+def test_a_calibration_of_no_evaluation_is_refused(config, tmp_path, change):
+    with pytest.raises(ValueError):
+        quarn.calibrate(config, output=tmp_path / "none", **change)
+    assert not (tmp_path / "none").exists()

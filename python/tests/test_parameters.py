@@ -98,3 +98,25 @@ def test_values_the_model_rejects_raise_at_the_run(sample, change, line, field):
         quarn.run(p, forcing)
     assert (caught.value.line, caught.value.field) == (line, field)
     assert caught.value.file.endswith("par.inf")
+
+
+def test_equal_parameters_compare_equal_and_changed_ones_do_not(sample):
+    p = quarn.read_parameters(str(sample / "par.inf"))
+    assert p == quarn.read_parameters(str(sample / "par.inf"))
+    assert p == p.replace()
+    assert not (p == p.replace(fetch=2000))
+    assert p != p.replace(forcing_file="other.txt")
+
+
+def test_every_line_has_a_range_the_run_refuses_beyond(sample):
+    # The table of the layout gives every number line a range: far beyond it, the run of the
+    # parameters raises naming the line.
+    p = quarn.read_parameters(str(sample / "par.inf")).replace(initial_profile=1)
+    forcing = quarn.read_forcing(str(sample / "forcing_typeB.txt"), "B")[:3]
+    for name in quarn.parameter_names():
+        if name in ("forcing_file", "pause_switch", "show_fluxes", "logo", "step_count",
+                    "forcing_type", "line_2", "line_17", "initial_profile", "sediments"):
+            continue
+        with pytest.raises(quarn.InputError) as caught:
+            quarn.run(p.replace(step_count=2).replace(**{name: 1e300}), forcing)
+        assert caught.value.line == quarn.parameter_names().index(name) + 1, name

@@ -9,7 +9,7 @@
 #include "frontend/Quarn/ForcingTab.h"
 #include "frontend/Quarn/ResultViewer.h"
 #include "frontend/Quarn/RunAndResults.h"
-#include "frontend/Unit2/TT.h"
+#include "frontend/charts/DetailWindows.h"
 #include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "results_test_support.h"

@@ -10,9 +10,7 @@
 
 #include "frontend/Quarn/ResultViewer.h"
 #include "frontend/Quarn/RunAndResults.h"
-#include "frontend/Unit2/TT.h"
-#include "frontend/Unit3/TD.h"
-#include "frontend/Unit4/TF.h"
+#include "frontend/charts/DetailWindows.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "results_test_support.h"

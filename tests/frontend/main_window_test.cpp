@@ -21,8 +21,8 @@
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/Quarn/TextSpinBox.h"
-#include "frontend/Unit5/TZ.h"
 #include "frontend/core/ForcingPreviewModel.h"
+#include "frontend/splash/TZ.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
 

@@ -1,14 +1,22 @@
 // Whole runs of the driver in a scratch folder with a recording console.
 #include "model/driver.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "model/check/forcing_check.h"
 #include "model/input_error.h"
+#include "model/unfinished_run.h"
 #include "model_test_support.h"
 
 namespace quarn {
@@ -100,6 +108,36 @@ TEST(Driver, ShortFileStopsWithTheReadingError) {
     }
 }
 
+TEST(Driver, TheMarkOfAnUnfinishedRunTellsWhatTheResultFilesAre) {
+    ModelRun finished("4", type_b_records(5));
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_FALSE(test::file_exists(finished.folder.file("Unfinished.txt")));
+    EXPECT_EQ(unfinished_run_note(finished.folder.path()), std::nullopt);
+
+    ModelRun stopped("9", type_b_records(3));
+    EXPECT_EQ(stopped.status, 1);
+    const std::optional<std::string> note = unfinished_run_note(stopped.folder.path());
+    ASSERT_TRUE(note.has_value());
+    EXPECT_EQ(note->rfind("The run stopped at step 4: " + stopped.folder.file("forcing.txt") +
+                              ":4: record 4: expected a forcing record, found the end of the file",
+                          0),
+              0u)
+        << *note;
+    // The checker says so beside its findings.
+    const ForcingCheckReport report = check_forcing(stopped.folder.file("par.inf"));
+    const std::vector<std::string> lines = report_lines(report);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        " Unfinished.txt: the result files here are not those of a finished run: " +
+                            *note),
+              lines.end());
+
+    // A run refused at its start leaves the mark of the run before it as it was.
+    const std::string mark = read_file(stopped.folder.file("Unfinished.txt"));
+    ::unlink(stopped.folder.file("forcing.txt").c_str());
+    EXPECT_THROW(run_model(stopped.console, stopped.folder.path()), InputError);
+    EXPECT_EQ(read_file(stopped.folder.file("Unfinished.txt")), mark);
+}
+
 TEST(Driver, BadFirstRecordWritesNoLine) {
     ModelRun run("9", "step glob net air wet surf wind\r\n" + type_b_records(3));
     EXPECT_EQ(run.status, 1);
@@ -143,6 +181,69 @@ TEST(Driver, FatalErrorsLeaveNoResultFiles) {
                 << e.what();
         }
         EXPECT_FALSE(test::file_exists(folder.file("Temperature.txt"))) << name;
+    }
+}
+
+TEST(Driver, AForcingFileThatIsNotAPlainFileIsRefusedWithoutWaiting) {
+    ScratchFolder folder;
+    const std::string fifo = folder.file("pipe.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Should the run wait on the pipe after all, a writer that comes after a while ends the
+    // wait (with no text), so the test fails instead of hanging.
+    std::promise<void> done;
+    std::thread late_writer([&, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(3)) == std::future_status::ready) return;
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    for (const std::string& name : {fifo, std::string("/dev/null"), std::string("/dev/zero")}) {
+        std::vector<std::string> lines = test::default_par_lines();
+        lines[19] = name;
+        test::write_file(folder.file("par.inf"), test::par_text(lines));
+        RecordingConsole console;
+        try {
+            run_model(console, folder.path());
+            ADD_FAILURE() << "ran on " << name;
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      name +
+                          ": cannot open the file: it is not a plain file (a pipe, a device or "
+                          "a socket); save its text as a file, named on par.inf line 20");
+        }
+        EXPECT_FALSE(test::file_exists(folder.file("Temperature.txt"))) << name;
+    }
+    done.set_value();
+    late_writer.join();
+}
+
+TEST(Driver, AResultNameThatIsAFolderOrAPipeIsRefusedBeforeAnyFileIsTouched) {
+    for (const char* name : {"Temperature.txt", "Depth.txt", "Flux.txt", "Unfinished.txt"}) {
+        for (const bool pipe : {false, true}) {
+            ScratchFolder folder;
+            std::vector<std::string> lines = test::default_par_lines();
+            lines[0] = "2";
+            lines[19] = folder.file("forcing.txt");
+            test::write_file(folder.file("par.inf"), test::par_text(lines));
+            test::write_file(folder.file("forcing.txt"), type_b_records(3));
+            const std::string path = folder.file(name);
+            ASSERT_EQ(pipe ? ::mkfifo(path.c_str(), 0600) : ::mkdir(path.c_str(), 0755), 0);
+            RecordingConsole console;
+            try {
+                run_model(console, folder.path());
+                ADD_FAILURE() << "ran with " << name << " a " << (pipe ? "pipe" : "folder");
+            } catch (const InputError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          path +
+                              ": the result file is not a plain file (a folder, a pipe or a "
+                              "device); remove it or move it away");
+            }
+            for (const char* other :
+                 {"Temperature.txt", "Depth.txt", "Flux.txt", "Unfinished.txt"}) {
+                if (std::string(other) != name) {
+                    EXPECT_FALSE(test::file_exists(folder.file(other))) << name << ": " << other;
+                }
+            }
+        }
     }
 }
 

@@ -43,6 +43,29 @@ TEST(PrintableText, MessagesOfErrorsArePrintableAndWhole) {
     EXPECT_EQ(quoted_text(std::string(70, 'x')), "\"" + std::string(60, 'x') + "...\"");
 }
 
+TEST(ShortenedText, LongTextKeepsItsStartAndEndAndIsPrintable) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string shortened;
+    };
+    const Case cases[] = {
+        {"short/path.txt", 100, "short/path.txt"},
+        {"abcdefghijklmnopqrstuvwxyz", 9, "abc...uvwxyz"},
+        {std::string("a\0b\x1b[2Jc", 8), 100, "a\\x00b\\x1B[2Jc"},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 3,
+         "\xC3\xA9...\xC3\xA9\xC3\xA9"},  // whole characters
+        {"ab\xFF\xFE" + std::string(20, 'x') + "\n", 9, "ab\\xFF...xxxxx\\x0A"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shortened_text(c.text, c.limit), c.shortened) << c.text;
+    // A cell of megabytes stays a short text.
+    const std::string huge = "/data/" + std::string(10 * 1024 * 1024, 'x') + "/forcing.txt";
+    const std::string s = shortened_text(huge);
+    EXPECT_LE(s.size(), 103u);
+    EXPECT_EQ(s.substr(0, 6), "/data/");
+    EXPECT_EQ(s.substr(s.size() - 12), "/forcing.txt");
+}
+
 TEST(InputErrorNote, TheNoteFollowsTheMessageAndThePlaceStays) {
     const InputError whole({"f.txt", 0}, "cannot open the file (No such file or directory)");
     const InputError noted = with_note(whole, ", named on par.inf line 20");

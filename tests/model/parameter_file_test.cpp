@@ -258,6 +258,42 @@ TEST(ParameterFile, ImpossibleValuesAreRefusedWithLineAndValue) {
         {27, "21", true,
          "par.inf:27: initial ice thickness: expected a thickness from 0 to below the lake depth "
          "of 21 m, found \"21\""},
+        // Beyond the physical range at the other end, and the lines that had no range.
+        {7, "1e308", false,
+         "par.inf:7: bottom sediment depth: expected a depth of at most 100 m (the layer the "
+         "seasons warm is a few metres), found \"1e+308\""},
+        {7, "0", false,
+         "par.inf:7: bottom sediment depth: expected a positive depth in metres, found \"0\""},
+        {7, "-1", false,
+         "par.inf:7: bottom sediment depth: expected a positive depth in metres, found \"-1\""},
+        {7, "100", false, nullptr},
+        {28, "1e308", true,
+         "par.inf:28: initial ice temperature: expected a temperature of at most 100 C, found "
+         "\"1e+308\""},
+        {26, "100.5", true,
+         "par.inf:26: initial mixed layer temperature: expected a temperature of at most 100 C, "
+         "found \"100.5\""},
+        {15, "400", true,
+         "par.inf:15: initial bottom temperature: expected a temperature of at most 373.15 K "
+         "(100 C), found \"400\""},
+        {6, "20000", false,
+         "par.inf:6: lake depth: expected a depth of at most 11000 m (deeper than any lake), "
+         "found \"20000\""},
+        {4, "1001", false,
+         "par.inf:4: wind measurement height: expected a height of at most 1000 m, found "
+         "\"1001\""},
+        {8, "2e6", false,
+         "par.inf:8: fetch: expected a length of at most 1000000 m (1000 km), found \"2000000\""},
+        {12, "1441", false,
+         "par.inf:12: time step: expected at most 1440 minutes (one day), found \"1441\""},
+        {13, "7", false,
+         "par.inf:13: transparency: expected a code from -1 to 2 (0, 1 or 2 choose the water's "
+         "transparency), found \"7\""},
+        {13, "-1", false, nullptr},
+        {24, "367", false,
+         "par.inf:24: Julian day of the first step: expected a day of the year from 0 to below "
+         "367, found \"367\""},
+        {24, "366.5", false, nullptr},
         {20, "f\x1b[2J.txt", false,
          "par.inf:20: forcing file name: expected the name of a file, without control characters, "
          "found \"f\\x1B[2J.txt\""},

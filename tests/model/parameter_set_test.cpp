@@ -138,3 +138,29 @@ TEST(ParameterSet, WriteReplacesTheFileOrLeavesItAlone) {
 
 }  // namespace
 }  // namespace quarn
+
+namespace quarn {
+namespace {
+
+TEST(ParameterTable, EveryNumberLineHasARangeThatHoldsItsDefault) {
+    const std::vector<ParameterInfo>& table = parameter_table();
+    ASSERT_EQ(table.size(), 28u);
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        const ParameterInfo& info = table[k];
+        EXPECT_EQ(info.line, static_cast<int>(k + 1));
+        EXPECT_EQ(&parameter_info(info.line), &parameter_info(info.name)) << info.name;
+        if (info.read != ParameterRead::number) continue;
+        EXPECT_NE(info.check, RangeCheck::none) << info.name;
+        EXPECT_TRUE(info.within(info.default_value)) << info.name;
+        EXPECT_FALSE(info.within(std::nan(""))) << info.name;
+        if (info.check == RangeCheck::always || info.check == RangeCheck::initial_state) {
+            EXPECT_NE(std::string(info.expected), "") << info.name;
+        }
+    }
+    // The lines read as text, and the one read as a character.
+    for (const int line : {20, 21, 25}) EXPECT_EQ(parameter_info(line).read, ParameterRead::text);
+    EXPECT_EQ(parameter_info(22).read, ParameterRead::character);
+}
+
+}  // namespace
+}  // namespace quarn

@@ -64,5 +64,15 @@ TEST(RunFolderLock, ALinkOrAFolderInPlaceOfTheLockFileIsRefused) {
     EXPECT_NE(refusal_of(other.path()), "taken");
 }
 
+TEST(RunFolderLock, ALockFileThatIsNotAPlainFileIsRefusedWithoutWaiting) {
+    // A pipe opens (without waiting for a writer) and could be locked: it is refused as no
+    // plain file, and nothing is taken.
+    ScratchFolder folder;
+    ASSERT_EQ(::mkfifo(folder.file(".quarn.lock").c_str(), 0600), 0);
+    EXPECT_EQ(refusal_of(folder.path()),
+              folder.file(".quarn.lock") + ": the lock file of the run folder is not a plain file");
+    EXPECT_FALSE(run_folder_busy(folder.path()));
+}
+
 }  // namespace
 }  // namespace quarn

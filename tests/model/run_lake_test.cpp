@@ -14,6 +14,8 @@
 #include "model/forcing_table.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/sediments.h"
+#include "model/run_steps.h"
+#include "model/warning_texts.h"
 
 namespace quarn {
 namespace {
@@ -145,8 +147,8 @@ TEST(RunLake, SummaryAgreesWithTheColumns) {
 }
 
 TEST(RunLake, SummaryFromMemoryGivesWhatTheGeneralLoopGives) {
-    // run_lake has a loop of its own for records from memory into a summary alone; through a
-    // TeeSink the same run takes the general loop. Whole runs and a run stopped at record 4.
+    // run_steps with the final classes (records from memory into a summary alone) against
+    // run_lake through the interfaces and a TeeSink. Whole runs and a run stopped at record 4.
     auto same = [](const RunSummary& a, const RunSummary& b) {
         EXPECT_EQ(a.steps, b.steps);
         EXPECT_EQ(a.max_surface_temp_c, b.max_surface_temp_c);
@@ -166,7 +168,11 @@ TEST(RunLake, SummaryFromMemoryGivesWhatTheGeneralLoopGives) {
         TeeSink tee({&summary});
         IgnoreWarnings warnings;
         try {
-            run_lake(p, source, direct ? static_cast<ResultSink&>(summary) : tee, warnings);
+            if (direct) {
+                run_steps(p, source, summary, warnings);
+            } else {
+                run_lake(p, static_cast<ForcingSource&>(source), tee, warnings);
+            }
         } catch (const RunStopped& e) {
             stop = std::to_string(e.steps_done) + " " + e.what();
         }
@@ -198,18 +204,20 @@ TEST(RunLake, NonFiniteRecordStopsTheRunAtItsStep) {
         int record;  // 1-based record (and line) changed
         int column;  // 0-based column of the record
         double value;
+        RunStopped::Reason reason;
         const char* message;
     };
     const Case cases[] = {
         // A dew point below -243.12 C: the saturation vapour pressure overflows and the
         // humidity is not a number.
-        {"dew point -244 C", forcing_type_a, 4, 3, -244,
+        {"dew point -244 C", forcing_type_a, 4, 3, -244, RunStopped::Reason::non_finite,
          "forcing_typeA.txt:4: step 4: the air humidity is NaN"},
-        // A finite but absurd global radiation heats the surface past any temperature whose
-        // emission a double holds: the record that did it is named, not the next one.
+        // A finite but absurd global radiation, beyond any at the ground: the record is
+        // refused at its own step, before it drives the surface past any temperature.
         {"global radiation 1e300 W/m2", forcing_type_b, 5, 1, 1e300,
-         "forcing_typeB.txt:5: step 5: the long-wave emission of the new surface temperature "
-         "is +infinity"},
+         RunStopped::Reason::impossible_value,
+         "forcing_typeB.txt:5: step 5: the global radiation of this forcing record is 1E300 "
+         "W/m2, beyond 10000 W/m2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,7 +235,7 @@ TEST(RunLake, NonFiniteRecordStopsTheRunAtItsStep) {
             run_lake(sample.params, source, sink, warnings);
             ADD_FAILURE() << "no error";
         } catch (const RunStopped& e) {
-            EXPECT_EQ(e.reason, RunStopped::Reason::non_finite);
+            EXPECT_EQ(e.reason, c.reason);
             EXPECT_EQ(e.steps_done, c.record - 1);
             EXPECT_EQ(sink.states.size(), static_cast<std::size_t>(c.record - 1));
             EXPECT_EQ(e.where.line, c.record);
@@ -238,8 +246,9 @@ TEST(RunLake, NonFiniteRecordStopsTheRunAtItsStep) {
     }
 }
 
-TEST(RunLake, NonFiniteValuesAreNamedByTheirQuantity) {
-    // One extreme value in record 6 of a table without lines; the quantity that first turns
+TEST(RunLake, NonFiniteAndImpossibleValuesAreNamedByTheirQuantity) {
+    // One extreme value in record 6 of a table without lines. A value outside its column's
+    // physical range is named as it stands; within the range, the quantity that first turns
     // non-finite is named, with its value, at the step it would have been.
     struct Case {
         int type;
@@ -248,12 +257,22 @@ TEST(RunLake, NonFiniteValuesAreNamedByTheirQuantity) {
         const char* field;
         const char* found;
         long long steps;
+        const char* rest;  // what follows "the <field>" in the message
     };
     const Case cases[] = {
-        {forcing_type_a, 2, 1e30, "net long-wave radiation of the record", "-infinity", 5},
-        {forcing_type_b, 3, -1e300, "sensible heat flux", "+infinity", 5},
-        {forcing_type_b, 5, 1e300, "net long-wave radiation", "+infinity", 5},
-        {forcing_type_b, 3, 1e30, "water friction velocity", "NaN", 6},
+        {forcing_type_a, 2, 1e30, "air temperature", "1E30 C", 5,
+         " of this forcing record is 1E30 C, above 100 C"},
+        {forcing_type_b, 3, -1e300, "air temperature", "-1E300 C", 5,
+         " of this forcing record is -1E300 C, below absolute zero (-273.15 C)"},
+        {forcing_type_b, 5, 1e300, "surface temperature", "1E300 C", 5,
+         " of this forcing record is 1E300 C, above 100 C"},
+        {forcing_type_b, 6, 101, "wind speed", "101 m/s", 5,
+         " of this forcing record is 101 m/s, above 100 m/s"},
+        {forcing_type_a, 4, -0.5, "wind speed", "-0.5 m/s", 5,
+         " of this forcing record is -0.5 m/s, below 0 m/s (a wind speed is never negative)"},
+        {forcing_type_b, 2, -1.5e4, "net radiation", "-15000 W/m2", 5,
+         " of this forcing record is -15000 W/m2, beyond -10000 W/m2"},
+        {forcing_type_b, 4, -273, "air humidity", "NaN", 5, " is NaN with this forcing record"},
     };
     for (const Case& c : cases) {
         Sample sample(c.type);
@@ -272,12 +291,109 @@ TEST(RunLake, NonFiniteValuesAreNamedByTheirQuantity) {
             EXPECT_EQ(e.field, c.field);
             EXPECT_EQ(e.found, c.found) << c.field;
             EXPECT_EQ(e.steps_done, c.steps) << c.field;
+            EXPECT_EQ(sink.states.size(), static_cast<std::size_t>(c.steps)) << c.field;
             EXPECT_EQ(e.where.record, c.steps + 1) << c.field;
             const std::string what = e.what();
-            EXPECT_NE(what.find("step " + std::to_string(c.steps + 1) + ": the " + c.field +
-                                " is " + c.found + " with this forcing record"),
-                      std::string::npos)
+            EXPECT_NE(
+                what.find("step " + std::to_string(c.steps + 1) + ": the " + c.field + c.rest),
+                std::string::npos)
                 << what;
+        }
+    }
+}
+
+TEST(RunLake, AnAdjustmentThatMakesARecordImpossibleStopsTheRun) {
+    // The adjustments come first: an air-temperature offset of -300 K makes the first record
+    // (-7.5 C) colder than absolute zero.
+    Sample sample(forcing_type_b);
+    sample.params.step_count = 3;
+    MemoryForcingSource source(sample.table, sample.params, ForcingAdjustments{1, 1, -300});
+    ColumnSink sink;
+    IgnoreWarnings warnings;
+    try {
+        run_lake(sample.params, source, sink, warnings);
+        ADD_FAILURE() << "ran with the offset";
+    } catch (const RunStopped& e) {
+        EXPECT_EQ(e.reason, RunStopped::Reason::impossible_value);
+        EXPECT_EQ(e.steps_done, 0);
+        EXPECT_NE(std::string(e.what()).find(
+                      "forcing_typeB.txt:1: step 1: the air temperature of this forcing record "
+                      "is -307.5 C, below absolute zero (-273.15 C)"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+TEST(RunLake, AdjustmentsNoForcingTakesAreRefusedByEverySource) {
+    Sample sample(forcing_type_b);
+    const struct {
+        ForcingAdjustments adjustments;
+        const char* message;
+    } cases[] = {
+        {{-1, 1, 0},
+         "forcing adjustments: wind_factor: expected a factor of 0 or more, found \"-1\""},
+        {{1, -0.5, 0},
+         "forcing adjustments: shortwave_factor: expected a factor of 0 or more, found \"-0.5\""},
+        {{1, 1, NAN},
+         "forcing adjustments: air_temperature_offset: expected a finite offset in K, found "
+         "\"NAN\""},
+    };
+    for (const auto& c : cases) {
+        try {
+            MemoryForcingSource source(sample.table, sample.params, c.adjustments);
+            ADD_FAILURE() << c.message;
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        try {
+            CollectingConsole console;
+            FileForcingSource source(sample.params, console, "", c.adjustments);
+            ADD_FAILURE() << c.message;
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+// The records of a table, with the initial lake state changed by `change`.
+class ChangedStartSource final : public ForcingSource {
+public:
+    ChangedStartSource(const ForcingTable& table, const LakeParameters& params,
+                       void (*change)(LakeState&))
+        : source_(table, params), change_(change) {}
+    void first(ForcingRecord& record, LakeState& initial) override {
+        source_.first(record, initial);
+        change_(initial);
+    }
+    void next(double surface_temp, ForcingRecord& record) override {
+        source_.next(surface_temp, record);
+    }
+    RecordPlace last_place() const override { return source_.last_place(); }
+
+private:
+    MemoryForcingSource source_;
+    void (*change_)(LakeState&);
+};
+
+TEST(RunLake, ANonFiniteSnowThicknessStopsTheRun) {
+    // Snow that is not a number under a lake of ice stays so step after step; the run stops at
+    // the first step and names it.
+    for (const auto change : {+[](LakeState& s) {
+             s.ice_thickness = 0.3;
+             s.snow_thickness = NAN;
+         }}) {
+        Sample sample(forcing_type_b);
+        sample.params.step_count = 5;
+        ChangedStartSource source(sample.table, sample.params, change);
+        ColumnSink sink;
+        IgnoreWarnings warnings;
+        try {
+            run_lake(sample.params, source, sink, warnings);
+            ADD_FAILURE() << "ran with snow that is not a number";
+        } catch (const RunStopped& e) {
+            EXPECT_EQ(e.reason, RunStopped::Reason::non_finite);
+            EXPECT_EQ(e.field, "snow thickness") << e.what();
+            EXPECT_EQ(e.steps_done, 0);
         }
     }
 }
@@ -317,7 +433,9 @@ TEST(RunLake, SedimentWarningReachesTheCollector) {
     CollectedWarnings warnings;
     sediment_step(ws, lake, lake.sediment_edge_temp, warnings);
     ASSERT_EQ(warnings.messages.size(), 1u);
-    EXPECT_EQ(warnings.messages[0], sediment_zero_divisor_warning);
+    EXPECT_EQ(warnings.messages[0],
+              "bottom sediments: the growth of the upper layer meets a zero divisor; the layer is "
+              "set to its limit");
 }
 
 }  // namespace

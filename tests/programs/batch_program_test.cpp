@@ -1,109 +1,13 @@
 // The real quarn-batch from the run folder: statuses of good and bad rows, result files equal
 // to the model program's, shards and gather, resume, and a bad table refused before any run.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "model/batch/csv_text.h"
-#include "tests/text_files.h"
-#include "tools/sample_run.h"
+#include "tests/programs/batch_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace quarn::batch_test;
 using quarn::test::read_text;
 using quarn::test::write_text;
-
-constexpr long year_steps = 365L * 24;  // one year of hourly records
-constexpr long bad_line = 100;          // the line of forcing_bad.txt that holds "5x"
-
-// The inputs every test shares, made once: an hourly year of Type A and Type B forcing, a
-// copy with a bad value, and "par.inf" files for them in a subfolder.
-const fs::path& inputs() {
-    static const fs::path folder = [] {
-        const fs::path f = fs::path(QUARN_TEST_OUTPUT_DIR) / "batch_program" / "inputs";
-        fs::remove_all(f);
-        fs::create_directories(f / "lakes");
-        for (char type : {'A', 'B'}) {
-            const std::string name = std::string("forcing_") + type + ".txt";
-            const std::string command =
-                quarn::sample_run::make_forcing_command(QUARN_MAKE_SAMPLE_FORCING, type, 1,
-                                                        (f / name).string()) +
-                " --step-minutes 60";
-            EXPECT_EQ(std::system(command.c_str()), 0) << command;
-            write_text(f / "lakes" / (std::string("par_") + type + ".inf"),
-                       quarn::sample_run::par_inf_text(
-                           year_steps, "../" + name, type == 'A' ? 2 : 1,
-                           QUARN_TEST_DATA_DIR "/par_front_end_defaults.inf", 60));
-        }
-        std::istringstream in(read_text(f / "forcing_B.txt"));
-        std::string bad, line;
-        for (long k = 1; std::getline(in, line); ++k) {
-            if (k == bad_line) line = "100 0 -40 5x 4 4.5 3\r";
-            bad += line + "\n";
-        }
-        write_text(f / "forcing_bad.txt", bad);
-        write_text(
-            f / "lakes" / "par_missing_forcing.inf",
-            quarn::sample_run::par_inf_text(year_steps, "no_such_file.txt", 1,
-                                            QUARN_TEST_DATA_DIR "/par_front_end_defaults.inf", 60));
-        return f;
-    }();
-    return folder;
-}
-
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-// Runs quarn-batch with the arguments (paths as given) and returns its exit status and output.
-Outcome batch(const std::string& arguments) {
-    const fs::path log = inputs().parent_path() / "batch_output.txt";
-    const std::string command = "\"" + std::string(QUARN_RUN_DIR) + "/quarn-batch\" " + arguments +
-                                " < /dev/null > \"" + log.string() + "\" 2>&1";
-    const int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_text(log)};
-}
-
-std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
-
-// The summary as rows of fields by column name, without the wall-time column.
-using Row = std::map<std::string, std::string>;
-std::vector<Row> summary_rows(const fs::path& path) {
-    const std::vector<quarn::CsvRecord> records = quarn::parse_csv(read_text(path), path.string());
-    std::vector<Row> rows;
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        Row row;
-        for (std::size_t k = 0; k < records[0].fields.size(); ++k)
-            if (records[0].fields[k] != "seconds")
-                row[records[0].fields[k]] = records[r].fields.at(k);
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-// A table of good and failing runs, written beside the inputs.
-fs::path mixed_table() {
-    const fs::path path = inputs() / "runs.csv";
-    write_text(path,
-               "name,par,forcing,latitude,lake_depth,fetch,initial_ml_depth,wind_factor,"
-               "air_temperature_offset\n"
-               "plain_b,lakes/par_B.inf,,,,,,,\n"
-               "deep_a,lakes/par_A.inf,,52.5,40,12000,,,\n"
-               "windy_b,lakes/par_B.inf,,,,,,1.3,-1.5\n"
-               "bad_record,lakes/par_B.inf,forcing_bad.txt,,,,,,\n"
-               "no_forcing,lakes/par_missing_forcing.inf,,,,,,,\n"
-               "shallow_a,lakes/par_A.inf,forcing_A.txt,,3,800,2,,\n"
-               "runaway,lakes/par_B.inf,,,,,,1e300,\n");
-    return path;
-}
 
 TEST(BatchProgram, EveryRowGetsOneSummaryRowWithItsStatus) {
     const fs::path out = inputs().parent_path() / "mixed";
@@ -134,10 +38,10 @@ TEST(BatchProgram, EveryRowGetsOneSummaryRowWithItsStatus) {
     EXPECT_EQ(rows[4].at("status"), "failed");
     EXPECT_NE(rows[4].at("message").find("no_such_file.txt"), std::string::npos)
         << rows[4].at("message");
-    // A wind a thousand orders of magnitude too strong makes the fluxes infinite: the run
-    // stops at the step, which its message names with the forcing record.
+    // A wind a thousand orders of magnitude too strong, beyond any at a lake: the run stops
+    // at the step of the first record holding it, which its message names.
     EXPECT_EQ(rows[6].at("status"), "failed");
-    EXPECT_GT(std::stol(rows[6].at("steps")), 0);
+    EXPECT_GE(std::stol(rows[6].at("steps")), 0);
     EXPECT_LT(std::stol(rows[6].at("steps")), year_steps);
     EXPECT_NE(rows[6].at("message").find("forcing_B.txt:" +
                                          std::to_string(std::stol(rows[6].at("steps")) + 1)),
@@ -146,20 +50,6 @@ TEST(BatchProgram, EveryRowGetsOneSummaryRowWithItsStatus) {
     // Different lakes and forcing give different summaries.
     EXPECT_NE(rows[0].at("mean_surface_temp_c"), rows[2].at("mean_surface_temp_c"));
     EXPECT_NE(rows[1].at("mean_mixed_layer_depth_m"), rows[5].at("mean_mixed_layer_depth_m"));
-}
-
-void expect_same_file(const fs::path& a, const fs::path& b) {
-    const std::string ta = read_text(a), tb = read_text(b);
-    EXPECT_GT(ta.size(), 0u) << a;
-    EXPECT_TRUE(ta == tb) << a << " differs from " << b;
-}
-
-// Runs the model program in `folder` on its par.inf.
-void run_1qn(const fs::path& folder) {
-    fs::copy_file(fs::path(QUARN_RUN_DIR) / "1qn", folder / "1qn",
-                  fs::copy_options::overwrite_existing);
-    const std::string command = "cd " + quoted(folder) + " && ./1qn < /dev/null > console.txt 2>&1";
-    std::system(command.c_str());
 }
 
 TEST(BatchProgram, ResultFilesAreTheModelProgramsByteForByte) {

@@ -20,12 +20,15 @@ TEST(BatchSummary, SeasonsLessThanNinetyDaysApartAreOneWinter) {
     const long day = 24;  // hourly lines
     const Case cases[] = {
         {"no ice", {}, {}},
-        {"spring flicker, then an early freeze that opens again for two months",
+        {"a four-hour skin after the thaw is no ice; an early freeze opens for two months",
          {{10, 100 * day, 0.5},
           {100 * day + 5, 100 * day + 9, 0.001},
           {300 * day, 310 * day, 0.02},
           {370 * day, -1, 0.3}},
-         {{10, 100 * day + 9, 0.5}, {300 * day, -1, 0.3}}},
+         {{10, 100 * day, 0.5}, {300 * day, -1, 0.3}}},
+        {"a day of ice is a winter, 23 hours are not; a skin at the run's end counts",
+         {{5 * day, 6 * day, 0.01}, {200 * day, 200 * day + 23, 0.01}, {400 * day, -1, 0.001}},
+         {{5 * day, 6 * day, 0.01}, {400 * day, -1, 0.001}}},
         {"starts under ice; the gap is exactly 90 days: two winters",
          {{-1, 50 * day, 0.4}, {140 * day, 150 * day, 0.1}},
          {{-1, 50 * day, 0.4}, {140 * day, 150 * day, 0.1}}},

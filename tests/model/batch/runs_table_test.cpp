@@ -55,6 +55,20 @@ TEST(RunsTable, AGoodTableGivesEveryRowWithItsPathsAndValues) {
     EXPECT_EQ(south.adjustments.air_temperature_offset, -2.5);
 }
 
+// Spreadsheets save CSV with a UTF-8 byte-order mark: the header's first column is still
+// "name", and the table's identity is of its bytes.
+TEST(RunsTable, AByteOrderMarkBeforeTheHeaderIsLetThrough) {
+    const RunsTable table =
+        read_runs_table(write_table("\xEF\xBB\xBFname,par\r\nnorth,lakes/par.inf\r\n").string());
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0].name, "north");
+    EXPECT_EQ(table.rows[0].line, 2);
+    const RunsTable plain =
+        read_runs_table(write_table("name,par\r\nnorth,lakes/par.inf\r\n").string());
+    EXPECT_NE(table.identity, plain.identity);
+    EXPECT_EQ(plain.identity.size(), 16u);
+}
+
 TEST(RunsTable, FaultsNameTheLineAndTheColumn) {
     struct Case {
         const char* table;
@@ -90,6 +104,14 @@ TEST(RunsTable, FaultsNameTheLineAndTheColumn) {
         {"name,par,shortwave_factor\n\"a\",lakes/par.inf,\"1,5\"\n",
          "2: shortwave_factor: expected a number, found \"1,5\""},
         {"", "the table is empty (no header line)"},
+        {"name,par,thermocline_diffusion\na,lakes/par.inf,yes please\n",
+         "2: thermocline_diffusion: expected on or off, found \"yes please\""},
+        {"name,par,stable_zeta_max\na,lakes/par.inf,11\n",
+         "2: stable_zeta_max: expected a number from 0 to 10, found \"11\""},
+        {"name,par,thermocline_diffusion_a\na,lakes/par.inf,1e-7m\n",
+         "2: thermocline_diffusion_a: expected a number from 1e-10 to 0.0001"},
+        {"name,par,thermocline_diffusion_kz_min\na,lakes/par.inf,0.001\n",
+         "2: thermocline_diffusion_kz_min: expected no more than thermocline_diffusion_kz_max"},
     };
     for (const Case& c : cases) {
         const fs::path path = write_table(c.table);
@@ -101,6 +123,31 @@ TEST(RunsTable, FaultsNameTheLineAndTheColumn) {
                 << c.table << "\n  gave: " << e.what();
         }
     }
+}
+
+TEST(RunsTable, PhysicsOptionColumnsSetTheRowsOptions) {
+    const fs::path path = write_table(
+        "name,par,thermocline_diffusion,thermocline_diffusion_a,stable_surface_layer,"
+        "stable_zeta_max\n"
+        "plain,lakes/par.inf,,,,\n"
+        "both,lakes/par.inf,on,5e-8,1,0.5\n"
+        "off,lakes/par.inf,off,,false,\n");
+    const RunsTable table = read_runs_table(path.string());
+    ASSERT_EQ(table.rows.size(), 3u);
+    const PhysicsOptions defaults;
+    const PhysicsOptions& plain = table.rows[0].physics;
+    EXPECT_FALSE(plain.thermocline_diffusion);
+    EXPECT_FALSE(plain.stable_surface_layer);
+    EXPECT_EQ(plain.thermocline_diffusion_a, defaults.thermocline_diffusion_a);
+    const PhysicsOptions& both = table.rows[1].physics;
+    EXPECT_TRUE(both.thermocline_diffusion);
+    EXPECT_EQ(both.thermocline_diffusion_a, 5e-8);
+    EXPECT_EQ(both.thermocline_diffusion_alpha, defaults.thermocline_diffusion_alpha);
+    EXPECT_TRUE(both.stable_surface_layer);
+    EXPECT_EQ(both.stable_zeta_max, 0.5);
+    EXPECT_FALSE(table.rows[2].physics.thermocline_diffusion);
+    EXPECT_FALSE(table.rows[2].physics.stable_surface_layer);
+    EXPECT_TRUE(table.rows[1].overrides.empty());  // options are no par.inf lines
 }
 
 TEST(RunsTable, RecordsFromMemoryResolvePathsAgainstTheirBaseFolder) {

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "calibration_test_support.h"
 #include "model/calibrate/calibration_config.h"
@@ -20,6 +22,12 @@ using namespace quarn::test;
 
 // The sample year: 30-minute steps from a winter start, ice-off in April (line 7029).
 constexpr long year_steps = 17520;
+
+std::string fixed_text(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
 
 std::string config_text(const std::string& parameters, long evaluations, int threads,
                         const std::string& objective = "  surface_rmse: 1\n  bottom_rmse: 1\n",
@@ -48,7 +56,7 @@ std::string recovery_folder(const std::string& name, long evaluations, int threa
 }
 
 TEST(Calibration, RecoversTheParametersTheObservationsWereMadeWith) {
-    const std::string folder = recovery_folder("recovery", 300, 6);
+    const std::string folder = recovery_folder("recovery", 400, 6);
     const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
     const CalibrationResult r = calibrate(config, nullptr, nullptr);
     ASSERT_TRUE(r.have_best);
@@ -61,6 +69,92 @@ TEST(Calibration, RecoversTheParametersTheObservationsWereMadeWith) {
     EXPECT_GT(r.uncalibrated.calibration[ScoreGroup::surface].rmse, 0.2);
     EXPECT_LE(r.evaluations, r.planned);
     EXPECT_GT(r.evaluations, r.planned / 2);
+    // A clean fit: every validation score better, no value at a bound, so no warning.
+    EXPECT_EQ(r.warnings, std::vector<std::string>{});
+    const std::string report = read_text(config.output_folder + "/report.html");
+    EXPECT_EQ(report.find("class=\"warning\""), std::string::npos);
+    EXPECT_NE(report.find("<p>None: no score is worse"), std::string::npos);
+}
+
+// Observations made with wind factor 1.3 over the calibration period and with the run folder's
+// own set (1.0) over the validation period: the fit to the first breaks the second, and the
+// warnings say so; the wind factor's range stops below 1.3, so the fit presses against its
+// upper bound and that has its own warning.
+TEST(Calibration, AnOverfitIsWarnedOf) {
+    const std::string folder = fresh_folder("overfit");
+    const ParameterSet set = make_run_folder(folder, 1, year_steps);
+    ForcingAdjustments windy;
+    windy.wind_factor = 1.3;
+    write_model_observations(folder, set, windy, 48);
+    const std::string calibration_rows = read_text(folder + "/obs_profiles.csv");
+    write_model_observations(folder, set, {}, 48);
+    const std::string validation_rows = read_text(folder + "/obs_profiles.csv");
+    std::string combined = "step,depth_m,temp_C\n";
+    auto keep = [&](const std::string& rows, bool calibration) {
+        std::istringstream in(rows);
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            if ((std::stol(line) <= 12000) == calibration) combined += line + "\n";
+        }
+    };
+    keep(calibration_rows, true);
+    keep(validation_rows, false);
+    write_text(folder + "/obs_profiles.csv", combined);
+    write_text(folder + "/calibrate.yaml",
+               config_text("  wind_factor: [0.6, 1.2]\n  water_albedo: [0.03, 0.12]\n", 80, 4,
+                           "  surface_rmse: 1\n"));
+    const CalibrationConfig config = read_calibration_config(folder + "/calibrate.yaml");
+    const CalibrationResult r = calibrate(config, nullptr, nullptr);
+    ASSERT_TRUE(r.have_best);
+    EXPECT_EQ(r.uncalibrated.validation[ScoreGroup::surface].rmse, 0);
+    EXPECT_GT(r.best.values[0], 1.18);
+    const std::vector<std::string> expected = {
+        "surface: the validation-period RMSE is worse after the calibration than before it (0.00 "
+        "-> " +
+            fixed_text(r.best.validation[ScoreGroup::surface].rmse) +
+            " C): the fit does not carry over to the other period; weight more groups in the "
+            "objective or suspect the model",
+        "wind_factor ended at its upper bound 1.2: the fit is pushing a limit; widen the bound or "
+        "suspect the model"};
+    for (const std::string& w : expected) {
+        EXPECT_NE(std::find(r.warnings.begin(), r.warnings.end(), w), r.warnings.end()) << w;
+    }
+    const std::string report = read_text(config.output_folder + "/report.html");
+    EXPECT_NE(report.find("<p class=\"warning\">Warning: surface: the validation-period RMSE is "
+                          "worse after the calibration"),
+              std::string::npos);
+    EXPECT_NE(report.find("<p class=\"warning\">Warning: wind_factor ended at its upper bound "
+                          "1.2:"),
+              std::string::npos);
+    EXPECT_EQ(report.find("<p>None: no score is worse"), std::string::npos);
+}
+
+// A synthetic lake: observations made by the model itself with a known wind factor (1.25,
+// off the design's points); five seeds each find it again, within a few steps of the 6-digit
+// values the files hold, at the same objective.
+TEST(Calibration, FiveSeedsRecoverTheSyntheticLake) {
+    const std::string folder = fresh_folder("synthetic");
+    ParameterSet truth = make_run_folder(folder, 1, year_steps);
+    ForcingAdjustments adjustments;
+    adjustments.wind_factor = 1.25;
+    write_model_observations(folder, truth, adjustments, 48);
+    std::vector<double> found;
+    for (int seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        std::string text = config_text("  wind_factor: [0.6, 1.6]\n", 200, 6);
+        text.replace(text.find("seed: 7"), 7, "seed: " + std::to_string(seed));
+        write_text(folder + "/calibrate.yaml", text);
+        const CalibrationResult r =
+            calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+        ASSERT_TRUE(r.have_best);
+        EXPECT_NEAR(r.best.values[0], 1.25, 0.002);
+        EXPECT_LT(r.best.objective, 0.002);
+        found.push_back(r.best.values[0]);
+    }
+    EXPECT_LT(*std::max_element(found.begin(), found.end()) -
+                  *std::min_element(found.begin(), found.end()),
+              0.002);
 }
 
 // Runs the model program in a copy of the output folder and compares its result files with
@@ -239,7 +333,7 @@ private:
 };
 
 TEST(Calibration, AStopKeepsWhatWasFound) {
-    // 400 evaluations: a design of 200, then 4 refinements of 50. A stop in the design, and
+    // 400 evaluations: a design of 160, then two rounds of refinements. A stop in the design, and
     // one while the refinements run.
     for (long stop_after : {12L, 230L}) {
         SCOPED_TRACE(stop_after);

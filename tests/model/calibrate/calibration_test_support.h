@@ -51,7 +51,8 @@ inline ParameterSet make_run_folder(const std::string& folder, int forcing_type,
 // as observations: the mixed-layer temperature at 0 m and the bottom temperature 0.5 m above
 // the bottom every `every` lines, and the ice dates.
 inline void write_model_observations(const std::string& folder, ParameterSet set,
-                                     const ForcingAdjustments& adjustments, long every) {
+                                     const ForcingAdjustments& adjustments, long every,
+                                     const PhysicsOptions& physics = PhysicsOptions{}) {
     const fs::path lake = fs::path(folder) / "lake";
     set.forcing_file = (lake / set.forcing_file).string();
     const LakeParameters params = lake_parameters(set, "par.inf");
@@ -61,7 +62,7 @@ inline void write_model_observations(const std::string& folder, ParameterSet set
     MatchColumnsSink sink;
     sink.reset(params.lake_depth, params.time_step, params.step_count + 1);
     IgnoreWarnings warnings;
-    run_lake(params, source, sink, warnings);
+    run_lake(params, physics, source, sink, warnings);
     const ModelColumns& c = sink.columns;
     std::string profiles = "step,depth_m,temp_C\n";
     char line[120];

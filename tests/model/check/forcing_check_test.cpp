@@ -80,12 +80,14 @@ TEST(ForcingCheck, Findings) {
         {2, "0", "1 5 4.5 1 3\r\n2 x 4.0 1.5 2\r\n", "30", "WARNINGS",
          "W f.txt:2: cloud cover: expected a number, found \"x\" (record 2, after the records "
          "the run reads)\n"},
-        {2, "3", "1 11 4.5 5 -1\r\n2 5 4.5 1 3\r\n4 -1 3 4 3\r\n7 5 3 1 3\r\n", "30", "WARNINGS",
+        // A negative wind is no weather: the run stops at its record.
+        {2, "3", "1 11 4.5 5 -1\r\n2 5 4.5 1 3\r\n4 -1 3 4 3\r\n7 5 3 1 3\r\n", "30", "ERRORS",
          "W f.txt: step numbers do not go up by one at 2 places, first at: line 3 (2 to 4), "
          "line 4 (4 to 7)\n"
+         "E f.txt:1: column 5 (wind speed): -1 m/s is below 0 m/s (a wind speed is never "
+         "negative)\n"
          "W f.txt:1: cloud cover 11 outside 0 to 10 tenths (2 records like this)\n"
-         "W f.txt:1: dew point 5 C above the air temperature 4.5 C (2 records like this)\n"
-         "W f.txt:1: negative wind speed -1\n"},
+         "W f.txt:1: dew point 5 C above the air temperature 4.5 C (2 records like this)\n"},
         {1, "0", "1 1500 900 20 21 15 2\r\n", "30", "WARNINGS",
          "W f.txt:1: wet-bulb temperature 21 C above the air temperature 20 C\n"
          "W f.txt:1: global radiation 1500 W/m2 above 1400 W/m2\n"},
@@ -99,6 +101,20 @@ TEST(ForcingCheck, Findings) {
         EXPECT_STREQ(checked.report.verdict(), c.verdict) << c.forcing;
         EXPECT_EQ(checked.findings(), c.findings) << c.forcing;
     }
+}
+
+TEST(ForcingCheck, ANegativeNumberOfStepsIsDescribedAsTheRunTakesIt) {
+    // The model program makes no step then; it reads the first record only.
+    Checked checked(2, "-2", good_type_a);
+    EXPECT_STREQ(checked.report.verdict(), "WARNINGS");
+    EXPECT_EQ(checked.findings(),
+              "W par.inf:1: number of steps: line 1 holds -2, so the run makes no step: it reads "
+              "the first record only and writes result files without a line; LOAD DATA sets the "
+              "number of steps from the file\n");
+    const std::vector<std::string> lines = report_lines(checked.report);
+    EXPECT_NE(
+        std::find(lines.begin(), lines.end(), " Records: 3; the run reads 1 and makes no step"),
+        lines.end());
 }
 
 TEST(ForcingCheck, CleanEdgesAreOk) {
@@ -141,23 +157,29 @@ TEST(ForcingCheck, ImpossibleValuesAndLayoutFindings) {
          "E f.txt:2: column 4 (dew point): -243.12 C gives an air humidity that is NaN: the run "
          "stops at this record (2 records like this)\n"},
         {2, "0", "1 5 -20 -243 3\r\n", ""},
-        // Values each finite, but beyond what a step can hold: the trial run of the model
-        // finds the step where the run stops.
+        // Values each finite, but beyond any weather at a lake: the run stops at the record,
+        // as it does at a temperature below absolute zero.
         {2, "2", "1 5 4.5 1 3\r\n2 5 1e30 1 3\r\n3 5 4.5 1 3\r\n",
-         "E f.txt:2: step 2: the net long-wave radiation of the record is -infinity with this "
-         "forcing record; the run stops before this step\n"},
+         "E f.txt:2: column 3 (air temperature): 1e+30 C is above 100 C, hotter than any air or "
+         "water at a lake\n"},
         {1, "2", "1 0 -40 5 4 4.5 3\r\n2 0 -40 5 4 1e100 3\r\n3 0 -40 5 4 4.5 3\r\n",
-         "E f.txt:2: step 2: the net long-wave radiation is +infinity with this forcing record; "
-         "the run stops before this step\n"},
+         "E f.txt:2: column 6 (surface temperature): 1e+100 C is above 100 C, hotter than any "
+         "air or water at a lake\n"},
+        {1, "1", "1 0 2e4 5 4 4.5 3\r\n2 0 -40 5 4 4.5 101\r\n",
+         "E f.txt:1: column 3 (net radiation): 20000 W/m2 is beyond 10000 W/m2, stronger "
+         "than any radiation at the ground (2 records like this)\n"},
         // After the records the run reads, the same record stops nothing.
         {1, "1", "1 0 -40 5 4 4.5 3\r\n2 0 -40 5 4 4.5 3\r\n3 0 -40 5 4 1e100 3\r\n",
          "W f.txt: the file holds 3 records, but the run reads 2 (par.inf line 1 holds 1, the "
          "number of steps minus one); LOAD DATA sets the number of steps from the file (the "
-         "records after those are not used)\n"},
+         "records after those are not used)\n"
+         "W f.txt:3: column 6 (surface temperature): 1e+100 C is above 100 C, hotter than any "
+         "air or water at a lake (after the records the run reads)\n"},
         // A decimal comma: read as two values, so the record is shifted.
         {2, "1", "1 5 -73,5 -80 3\r\n2 5 4.5 1 3\r\n",
+         "E f.txt:1: column 5 (wind speed): -80 m/s is below 0 m/s (a wind speed is never "
+         "negative)\n"
          "W f.txt:1: dew point 5 C above the air temperature -73 C\n"
-         "W f.txt:1: negative wind speed -80\n"
          "W f.txt:1: a comma between digits in \"-73,5\": the comma separates values, so a "
          "decimal comma splits one value in two and shifts the rest of the record; write a "
          "decimal point\n"},

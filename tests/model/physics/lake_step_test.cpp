@@ -97,8 +97,13 @@ TEST(LakeStep, BottomHeatFluxFollowsTheSedimentSwitch) {
 }
 
 TEST(LakeStep, MeanTemperatureClosesTheColumnHeatBudget) {
-    // Open water, sediments off: rho c D dTmean = dt (Q + I_w - I_bottom).
+    // Open water, sediments off: rho c D dTmean = dt (Q + I_w - I_bottom), with and without
+    // the heat the option thermocline_diffusion moves inside the column.
     const LakeParameters lake = test::test_lake();
+    PhysicsOptions diffusion;
+    diffusion.thermocline_diffusion = true;
+    PhysicsOptions strong = diffusion;  // K_z at its largest in every step
+    strong.thermocline_diffusion_kz_min = 1e-4;
     RecordingConsole console;
     struct Case {
         double solar, flux, ml_temp, bottom_temp, ml_depth;
@@ -107,14 +112,25 @@ TEST(LakeStep, MeanTemperatureClosesTheColumnHeatBudget) {
         {0, -250, 279, 278, 6},
         {800, 80, 296, 283, 2},
     };
-    for (const Case& c : cases) {
-        StepWorkspace ws;
-        const LakeState s = test::open_water_state(c.ml_temp, c.bottom_temp, c.ml_depth);
-        const LakeStepResult r = lake_step(ws, lake, 0, c.solar, c.flux, 0.01, s, console);
-        const double gained = 1000.0 * 4200 * 10 * (r.next.mean_water_temp - s.mean_water_temp);
-        const double budget =
-            1800 * (c.flux + ws.radiation.solar_water - ws.radiation.solar_bottom);
-        EXPECT_NEAR(gained, budget, 1e-6 * std::fabs(budget)) << c.solar << " " << c.flux;
+    for (const PhysicsOptions& options : {PhysicsOptions{}, diffusion, strong}) {
+        for (const Case& c : cases) {
+            StepWorkspace ws;
+            const LakeState s = test::open_water_state(c.ml_temp, c.bottom_temp, c.ml_depth);
+            const LakeStepResult r =
+                lake_step(ws, lake, 0, c.solar, c.flux, 0.01, s, console, options);
+            const double gained = 1000.0 * 4200 * 10 * (r.next.mean_water_temp - s.mean_water_temp);
+            const double budget =
+                1800 * (c.flux + ws.radiation.solar_water - ws.radiation.solar_bottom);
+            EXPECT_NEAR(gained, budget, 1e-6 * std::fabs(budget)) << c.solar << " " << c.flux;
+            // The heat moved stays in the column: the two layers hold the new mean.
+            const double depth = lake.lake_depth;
+            if (r.next.mixed_layer_depth < depth) {
+                const double mean = r.next.mixed_layer_temp -
+                                    r.next.shape_factor * (1 - r.next.mixed_layer_depth / depth) *
+                                        (r.next.mixed_layer_temp - r.next.bottom_temp);
+                EXPECT_NEAR(mean, r.next.mean_water_temp, 1e-9) << c.solar << " " << c.flux;
+            }
+        }
     }
 }
 

@@ -64,6 +64,13 @@ def svg_charts(html):
     return [ET.fromstring(block) for block in blocks]
 
 
+def chart(html, title_start):
+    """The one chart whose title starts so."""
+    found = [svg for svg in svg_charts(html) if svg.find(SVG + "title").text.startswith(title_start)]
+    assert len(found) == 1, title_start
+    return found[0]
+
+
 def unmap(svg, x, y):
     """Pixel to (step, value) by the chart's own mapping attributes."""
     left, top, width, height = map(float, svg.get("data-plot").split())
@@ -105,7 +112,8 @@ def test_report_charts_show_the_runs_and_the_observations(lake):
     assert "http" not in html.replace("http://www.w3.org/2000/svg", "")
     assert "<td>surface</td>" in html and "validation" in html
 
-    surface, ice = svg_charts(html)
+    surface = chart(html, "Surface water temperature")
+    ice = chart(html, "Ice thickness")
     base = lake / "base"
     expect_line_matches(surface, "before", result_column(base / "Temperature.txt", 6))
     expect_line_matches(surface, "after", result_column(out / "Temperature.txt", 6))
@@ -200,7 +208,7 @@ def test_the_sediment_switch_reads_on_and_off_as_configured(lake):
     html = (lake / "out" / "report.html").read_text(encoding="utf-8")
     before = {"1": "on", "0": "off"}[(lake / "lake" / "par.inf").read_text().splitlines()[18].strip()]
     row = (f"<tr><td>sediments</td><td>on/off</td><td>{before}</td><td>{switch}</td>"
-           "<td>on, off</td></tr>")
+           "<td>on, off</td>")
     assert row in html
 
 
@@ -251,3 +259,77 @@ def test_impossible_observation_rows_are_refused(lake, row, message):
     assert done.returncode == 1
     assert message in done.stderr, done.stderr
     assert not (lake / "out").exists()
+
+
+def test_report_band_and_convergence_follow_the_evaluations(lake):
+    config = lake / "calibrate.yaml"
+    config.write_text(config.read_text().replace("evaluations: 40", "evaluations: 120"))
+    done = subprocess.run([str(CALIBRATE), str(config)], capture_output=True, text=True)
+    assert done.returncode == 0, done.stderr
+    out = lake / "out"
+    html = (out / "report.html").read_text(encoding="utf-8")
+    log = (out / "evaluations.csv").read_text().splitlines()
+    header = log[0].split(",")
+    objective = header.index("objective")
+    searched = [(int(r.split(",")[0]), float(r.split(",")[objective])) for r in log[2:]]
+    assert len(searched) == 120
+    # Every group of the report's score table has its five scores for both periods in the log.
+    table = re.search(r'<table class="scores">.*?</table>', html, flags=re.S).group(0)
+    groups = re.findall(r"<tr><td>([a-z_]+)</td>", table)
+    assert "surface" in groups and "ice_days" in groups
+    for group in groups:
+        for period in ("cal_", "val_"):
+            for score in ("n", "bias", "rmse", "mae", "nse"):
+                assert f"{period}{group}_{score}" in header
+
+    # The convergence chart: at every drawn point the best objective of the evaluations so far.
+    convergence = chart(html, "Convergence")
+    points = polyline(convergence, "best so far")
+    assert round(points[-1][0]) == max(i for i, _ in searched)
+    for step, value, per_pixel in points:
+        index = round(step)
+        assert abs(step - index) < 0.05
+        best_so_far = min(o for i, o in searched if i <= index)
+        assert abs(value - best_so_far) <= per_pixel * 0.0006 + 1e-9, (index, value, best_so_far)
+    assert abs(points[-1][1] - min(o for _, o in searched)) <= points[-1][2] * 0.0006 + 1e-9
+
+    # The band spans the behavioural sets (within 5 % of the best objective, at most 100) and
+    # holds the best run; the observations are drawn after it, on top.
+    best = min(o for _, o in searched)
+    behavioural = sum(1 for _, o in searched if o <= best + 0.05 * abs(best))
+    surface = chart(html, "Surface water temperature")
+    (band,) = [p for p in surface.iter(SVG + "polygon") if p.get("class") == "envelope"]
+    assert int(band.get("data-sets")) == min(100, behavioural)
+    corners = [unmap(surface, *map(float, pair.split(","))) for pair in band.get("points").split()]
+    half = len(corners) // 2
+    upper = {round(s): v for s, v, _ in corners[:half]}
+    lower = {round(s): v for s, v, _ in corners[half:]}
+    assert upper.keys() == lower.keys() and len(upper) > 100
+    after = {round(s): (v, p) for s, v, p in polyline(surface, "after")}
+    for step in upper:
+        value, per_pixel = after[step]
+        tolerance = per_pixel * 0.0006 + 1e-9
+        assert lower[step] - tolerance <= value <= upper[step] + tolerance, step
+    assert max(upper[s] - lower[s] for s in upper) > 0.01
+    drawn = [child.get("data-name") or child.get("class") for child in surface]
+    assert drawn.index("behavioural sets (%s)" % band.get("data-sets")) < drawn.index("after")
+    assert drawn.index("after") < drawn.index("observed")
+    bottom = chart(html, "Bottom water temperature")
+    assert [p for p in bottom.iter(SVG + "polygon") if p.get("class") == "envelope"]
+
+    # One dotty chart per parameter: every point an evaluation (value, objective) of the log, the
+    # behavioural ones apart.
+    wind = header.index("wind_factor")
+    rows = [(float(r.split(",")[wind]), float(r.split(",")[objective])) for r in log[2:]]
+    dotty = chart(html, "wind_factor: objective against value")
+    chart(html, "shortwave_factor: objective against value")
+    for name in ("evaluations", "behavioural"):
+        (points,) = [g for g in dotty.iter(SVG + "g") if g.get("data-name") == name]
+        for c in points.iter(SVG + "circle"):
+            value, objective_value, per_pixel = unmap(dotty, float(c.get("cx")), float(c.get("cy")))
+            x_per_pixel = (float(dotty.get("data-x-max")) - float(dotty.get("data-x-min"))) / float(
+                dotty.get("data-plot").split()[2])
+            assert any(abs(v - value) <= x_per_pixel * 0.0006 + 1e-9 and
+                       abs(o - objective_value) <= per_pixel * 0.0006 + 1e-9 for v, o in rows)
+            assert (objective_value <= best + 0.05 * abs(best) + per_pixel * 0.001) == (
+                name == "behavioural")

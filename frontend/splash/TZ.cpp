@@ -1,5 +1,5 @@
 // Splash window: a lake picture, a profile picture and the program name.
-#include "frontend/Unit5/TZ.h"
+#include "frontend/splash/TZ.h"
 
 #include <QGuiApplication>
 #include <QLabel>

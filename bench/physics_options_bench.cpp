@@ -1,0 +1,163 @@
+// Cost of each physics option: a one-year hourly run from memory into the summary sink with
+// every option off, each option alone and both, and the extra time per step against off.
+//
+//   physics_options_bench [--repeat N] [--type A|B] [--forcing FILE]
+//
+// --forcing runs a forcing file of your own (hourly, first Julian day 1) instead of the
+// generated year, e.g. examples/mendota/forcing_typeB.txt.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/forcing_source.h"
+#include "model/parameter_file.h"
+#include "model/parameter_set.h"
+#include "model/physics/physics_options.h"
+#include "model/physics/step_workspace.h"
+#include "model/physics/surface_exchange.h"
+#include "model/run_lake.h"
+#include "realistic_forcing.h"
+
+namespace {
+
+using namespace quarn;
+
+ParameterSet bench_lake(int forcing_type, long records) {
+    ParameterSet s;  // the front end's defaults, then a lake like Lake Mendota
+    s.step_count = static_cast<double>(records - 1);
+    s.latitude = 43.1;
+    s.lake_depth = 25;
+    s.time_step_minutes = 60;
+    s.initial_profile = 1;
+    s.initial_ml_depth = 25;
+    s.initial_bottom_temp_k = 275.65;
+    s.initial_ml_temp_c = 1.5;
+    s.forcing_type = forcing_type;
+    s.forcing_file = "forcing.txt";
+    return s;
+}
+
+struct Timing {
+    double best = 1e300;  // s
+    RunSummary summary;
+};
+
+Timing time_runs(const LakeParameters& params, const PhysicsOptions& options,
+                 const ForcingTable& table, int repeat) {
+    Timing t;
+    for (int r = 0; r < repeat; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        MemoryForcingSource source(table, params);
+        SummarySink sink;
+        IgnoreWarnings warnings;
+        run_lake(params, options, source, sink, warnings);
+        t.best = std::min(
+            t.best,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        t.summary = sink.summary();
+    }
+    return t;
+}
+
+// The surface exchange of every step of a run, its inputs replayed from the run's states:
+// best time of `repeat` passes over the steps with the given options.
+double exchange_seconds(const LakeParameters& params, const PhysicsOptions& run_options,
+                        const PhysicsOptions& options, const ForcingTable& table, int repeat) {
+    MemoryForcingSource source(table, params);
+    ColumnSink sink;
+    IgnoreWarnings warnings;
+    run_lake(params, run_options, source, sink, warnings);
+    std::vector<ForcingRecord> records(sink.states.size());
+    LakeState initial;
+    MemoryForcingSource replay(table, params);
+    replay.first(records[0], initial);
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        records[i] = records[i - 1];
+        replay.next(sink.states[i].surface_temp, records[i]);
+    }
+    double best = 1e300;
+    double sum = 0;
+    for (int r = 0; r < repeat; ++r) {
+        auto workspace = std::make_unique<StepWorkspace>();
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const ForcingRecord& f = records[i];
+            const LakeState& s = sink.states[i];
+            sum +=
+                surface_exchange(params, f.wind_speed, f.air_temp, f.air_humidity, s.surface_temp,
+                                 f.air_pressure, s.ice_thickness, workspace->roughness_memory,
+                                 options, &workspace->capped_exchange_memory)
+                    .sensible_heat_flux;
+        }
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (sum == 0.123) std::printf(" ");  // keeps the loop
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int repeat = 30;
+    int type = forcing_type_b;
+    std::string forcing_path;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--repeat")) repeat = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--type")) type = forcing_type_from_name(argv[i + 1]);
+        if (!std::strcmp(argv[i], "--forcing")) forcing_path = argv[i + 1];
+    }
+    const ForcingTable table = forcing_path.empty() ? quarn::bench::realistic_forcing(type, 8760)
+                                                    : read_forcing_table(forcing_path, type);
+    const long records = table.records();
+    const LakeParameters params = lake_parameters(bench_lake(type, records), "par.inf");
+
+    PhysicsOptions diffusion;
+    diffusion.thermocline_diffusion = true;
+    PhysicsOptions stable;
+    stable.stable_surface_layer = true;
+    PhysicsOptions both = diffusion;
+    both.stable_surface_layer = true;
+    const struct {
+        const char* name;
+        PhysicsOptions options;
+    } cases[] = {{"all off", PhysicsOptions{}},
+                 {"thermocline_diffusion", diffusion},
+                 {"stable_surface_layer", stable},
+                 {"both", both}};
+
+    std::printf("physics_options_bench: Type %s, %ld hourly records, best of %d runs each\n",
+                type == forcing_type_a ? "A" : "B", records, repeat);
+    // Interleaved rounds, so that a slower spell of the machine falls on every case alike.
+    Timing timings[4];
+    for (int round = 0; round < 3; ++round)
+        for (int k = 0; k < 4; ++k) {
+            const Timing t = time_runs(params, cases[k].options, table, repeat);
+            if (t.best < timings[k].best) timings[k] = t;
+        }
+    const double off = timings[0].best;
+    for (int k = 0; k < 4; ++k) {
+        const double s = timings[k].best;
+        std::printf(
+            "  %-22s %7.2f ms, %5.0f ns/step, %+6.1f %% of the step with every option off"
+            " (max surface %.1f C, max ice %.2f m)\n",
+            cases[k].name, 1e3 * s, 1e9 * s / records, 100 * (s - off) / off,
+            timings[k].summary.max_surface_temp_c, timings[k].summary.max_ice_thickness_m);
+    }
+    // A run with the stable surface layer takes another road through the year (a warmer
+    // spring, more hours of unstable air, whose stability takes an iteration): part of its
+    // extra time is that road, not the option's own work. The option's own work: the
+    // exchange of the same steps (the states of the run with the option) with and without it.
+    const double with_option = exchange_seconds(params, stable, stable, table, repeat);
+    const double without = exchange_seconds(params, stable, PhysicsOptions{}, table, repeat);
+    std::printf(
+        "  stable_surface_layer on the same steps: exchange %.2f ms with, %.2f ms without,"
+        " %+5.1f %% of the step with every option off\n",
+        1e3 * with_option, 1e3 * without, 100 * (with_option - without) / off);
+    return 0;
+}
