@@ -5,6 +5,7 @@
 
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/RunAndResults.h"
+#include "frontend/charts/HeatMapChart.h"
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ObservationLoading.h"
@@ -40,6 +41,7 @@ void RunAndResults::setCalendarFrom(const quarn::ObservationSettings& settings) 
 void RunAndResults::applyCalendar() {
     setCalendarFrom(observation_source_ ? observation_source_() : quarn::ObservationSettings{});
     for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) chart->replot();
+    heat_map_->setCalendar(calendar_);
     // The detail windows take the dates too (their next DRAW, or at once when drawn).
     emit observationsChanged();
 }
@@ -63,7 +65,8 @@ void RunAndResults::clearObservations() {
     matched_.reset();
     skill_->clear();
     skill_->hide();
-    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1})
+    for (QWidget* chart : {static_cast<QWidget*>(Chart2), static_cast<QWidget*>(Chart3),
+                           static_cast<QWidget*>(Chart1), static_cast<QWidget*>(heat_map_)})
         chart->resize(chart->parentWidget()->size());
     Gauge2->move(Gauge2->x(), Chart2->height() - Gauge2->height() - 4);
 }
@@ -81,9 +84,15 @@ void RunAndResults::showObservations(const quarn::ResultRows& temperature,
     // A bad observation file is named; the run's own results are shown all the same.
     if (!problems.isEmpty()) quarn::dialogs().warning(this, problems.join(QLatin1Char('\n')));
 
+    const quarn::RunForMatching run{&temperature, &depth, number_or_zero(parameters_.depthText()),
+                                    step_seconds};
+    {
+        // The depth-time chart: the whole run, with the observed temperatures on it.
+        const quarn::ModelColumns columns = quarn::model_columns(run);
+        heat_map_->setCalendar(calendar_);
+        heat_map_->draw(columns, 1, columns.lines(), observations.temperature.rows);
+    }
     if (!quarn::observations_empty(observations)) {
-        const quarn::RunForMatching run{&temperature, &depth,
-                                        number_or_zero(parameters_.depthText()), step_seconds};
         auto matched = std::make_shared<quarn::MatchedObservations>(
             quarn::match_run_observations(observations, run));
         matched_ = matched;
@@ -98,7 +107,8 @@ void RunAndResults::showObservations(const quarn::ResultRows& temperature,
         skill_->setAccessibleName(skill_->text());
         // The read-out takes the foot of the chart page; the charts give it room.
         const QSize page = Chart2->parentWidget()->size();
-        for (quarn::LineChart* chart : {Chart2, Chart3, Chart1})
+        for (QWidget* chart : {static_cast<QWidget*>(Chart2), static_cast<QWidget*>(Chart3),
+                               static_cast<QWidget*>(Chart1), static_cast<QWidget*>(heat_map_)})
             chart->resize(page.width(), page.height() - summary_skill_height);
         skill_->setGeometry(0, page.height() - summary_skill_height, page.width(),
                             summary_skill_height);

@@ -15,10 +15,12 @@
 #include "frontend/Quarn/EscapeKey.h"
 #include "frontend/Quarn/FormBuilders.h"
 #include "frontend/charts/DetailChartWindow.h"
+#include "frontend/charts/HeatMapChart.h"
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/ResultTableModel.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/TableColumns.h"
+#include "frontend/widgets/UserDialogs.h"
 
 namespace quarn {
 
@@ -135,6 +137,10 @@ RunAndResults::RunAndResults(ParameterPanel& parameters, ForcingTab& forcing, QW
             page->setAccessibleName(QString::fromLatin1(c));
             pc->addTab(page, QString::fromLatin1(c));
         }
+    // The depth-time chart of the water temperature stands beside the line charts.
+    auto* depth_time = new QWidget;
+    depth_time->setAccessibleName(QStringLiteral("Depth-time"));
+    PageControl1->addTab(depth_time, QStringLiteral("Depth-time"));
     buildCharts();
     buildTables();
     buildRunBlock(run_page);
@@ -142,7 +148,7 @@ RunAndResults::RunAndResults(ParameterPanel& parameters, ForcingTab& forcing, QW
 
 void RunAndResults::buildCharts() {
     // Summary charts: Temperature, Depth, Fluxes pages of PageControl1.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < PageControl1->count(); ++i) {
         QWidget* page = PageControl1->widget(i);
         page->setAccessibleName(PageControl1->tabText(i));
         page->resize(PageControl1->size() -
@@ -154,6 +160,29 @@ void RunAndResults::buildCharts() {
                            quarn::depth_summary_series);
     Chart1 = summary_chart(PageControl1->widget(2), "Chart1",
                            QStringLiteral("Q   [ W / m^2 , N / m^2 ]"), quarn::flux_summary_series);
+    heat_map_ = new quarn::HeatMapChart(PageControl1->widget(3));
+    heat_map_->setAccessibleName(QStringLiteral("Depth-time"));
+    heat_map_->setGeometry(PageControl1->widget(3)->rect());
+    {
+        auto* details = new QPushButton(QStringLiteral("in details"), heat_map_);
+        details->setObjectName(QStringLiteral("DetailsButton"));
+        details->setAccessibleName(details->text());
+        details->setToolTip(QStringLiteral("Opens this chart in a window of its own and draws it"));
+        details->setStyleSheet(
+            QStringLiteral("QPushButton { background: #C0DCC0; font-size: 10px; "
+                           "border: 1px solid #808080; }"));
+        details->setGeometry(heat_map_->width() - 100, 2, 56, 16);
+        connect(details, &QPushButton::clicked, this, &RunAndResults::DRAWClick);
+        auto* save = save_panel(heat_map_, "Panel9");
+        connect(save, &QPushButton::clicked, this, [this] {
+            const QString path = quarn::dialogs().save_file(
+                this, QStringLiteral("Save the chart"), QStringLiteral("Graph_DT.png"),
+                QStringLiteral("PNG images (*.png);;PDF documents (*.pdf)"));
+            if (!path.isEmpty() && !heat_map_->save(path))
+                quarn::dialogs().warning(this,
+                                         QStringLiteral("Cannot write the file \"%1\".").arg(path));
+        });
+    }
     // "Surface" often lies under "MixedLayer": drawn above it with a dash, both show.
     Chart2->setDrawnOnTop(0, Qt::DashLine);
     temperature_markers_ =
@@ -295,6 +324,7 @@ void RunAndResults::SpeedButton6Click() {
         chart->clearAllPoints();
         chart->replot();
     }
+    heat_map_->clear();
     Gauge2->setProgress(0);
     // Grey marks table contents of an older run; they are not erased.
     const QColor grey = palette().color(QPalette::Inactive, QPalette::PlaceholderText);

@@ -27,6 +27,7 @@ struct ResultRows;
 struct ResultFileRead;
 class EscapeKeyWatch;
 class Gauge;
+class HeatMapChart;
 class LineChart;
 class ModelConsole;
 struct ConsoleOptions;
@@ -98,6 +99,8 @@ public:
     QString skillText() const;
     // Shows or hides the observation markers of the summary charts.
     void setObservationsShown(bool shown);
+    // The depth-time chart of the last DISPLAY (page "Depth-time").
+    quarn::HeatMapChart* heatMap() const { return heat_map_; }
     // The first record's date (or none) was set: the charts' axes show dates (or steps) at
     // once, without another DISPLAY, and the detail windows follow (observationsChanged).
     void applyCalendar();
@@ -105,7 +108,7 @@ public:
 signals:
     // DISPLAY matched observations anew (or found none) and set the dates of the run.
     void observationsChanged();
-    // "in details" on the chart page `page` (0 Temperature, 1 Depth, 2 Fluxes).
+    // "in details" on the chart page `page` (0 Temperature, 1 Depth, 2 Fluxes, 3 Depth-time).
     void detailsRequested(int page);
     // "Calibration": the user asks for the calibration window.
     void calibrationRequested();
@@ -132,17 +135,18 @@ private:
     ParameterPanel& parameters_;
     ForcingTab& forcing_;
 
-    QPushButton* SpeedButton5 = nullptr;  // "RUN"
-    QPushButton* SpeedButton7 = nullptr;  // "DISPLAY"
-    QLabel* StaticText3 = nullptr;        // row counter of DISPLAY
-    QTabWidget* PageControl1 = nullptr;   // summary charts
-    QTabWidget* PageControl2 = nullptr;   // result tables
-    quarn::LineChart* Chart2 = nullptr;   // Temperature
-    quarn::LineChart* Chart3 = nullptr;   // Depth
-    quarn::LineChart* Chart1 = nullptr;   // Fluxes
-    QTableView* StringGrid3 = nullptr;    // Temperature
-    QTableView* StringGrid1 = nullptr;    // Depth
-    QTableView* StringGrid2 = nullptr;    // Fluxes
+    QPushButton* SpeedButton5 = nullptr;       // "RUN"
+    QPushButton* SpeedButton7 = nullptr;       // "DISPLAY"
+    QLabel* StaticText3 = nullptr;             // row counter of DISPLAY
+    QTabWidget* PageControl1 = nullptr;        // summary charts
+    QTabWidget* PageControl2 = nullptr;        // result tables
+    quarn::LineChart* Chart2 = nullptr;        // Temperature
+    quarn::LineChart* Chart3 = nullptr;        // Depth
+    quarn::LineChart* Chart1 = nullptr;        // Fluxes
+    quarn::HeatMapChart* heat_map_ = nullptr;  // "Depth-time": temperature by depth and time
+    QTableView* StringGrid3 = nullptr;         // Temperature
+    QTableView* StringGrid1 = nullptr;         // Depth
+    QTableView* StringGrid2 = nullptr;         // Fluxes
     quarn::ResultTableModel* temperature_table_ = nullptr;
     quarn::ResultTableModel* depth_table_ = nullptr;
     quarn::ResultTableModel* flux_table_ = nullptr;

@@ -24,6 +24,19 @@ constexpr ScoreGroup library_group[skill_group_count] = {
     ScoreGroup::surface, ScoreGroup::mixed_layer, ScoreGroup::bottom, ScoreGroup::thermocline_mean,
     ScoreGroup::ice_thickness};
 
+GroupScore score_of(const std::vector<MatchedPair>& pairs) {
+    GroupScore score;
+    const Scores s = compute_scores(pairs);
+    score.n = static_cast<int>(s.n);
+    if (score.n > 0) {
+        score.bias = s.bias;
+        score.rmse = s.rmse;
+    }
+    return score;
+}
+
+}  // namespace
+
 ModelColumns model_columns(const RunForMatching& run) {
     const ResultRows& t = *run.temperature;
     const ResultRows& d = *run.depth;
@@ -46,19 +59,6 @@ ModelColumns model_columns(const RunForMatching& run) {
     }
     return m;
 }
-
-GroupScore score_of(const std::vector<MatchedPair>& pairs) {
-    GroupScore score;
-    const Scores s = compute_scores(pairs);
-    score.n = static_cast<int>(s.n);
-    if (score.n > 0) {
-        score.bias = s.bias;
-        score.rmse = s.rmse;
-    }
-    return score;
-}
-
-}  // namespace
 
 QString skill_group_name(SkillGroup group) {
     switch (group) {

@@ -9,6 +9,7 @@
 
 #include "frontend/core/ResultFileReader.h"
 #include "model/observations/observation_files.h"
+#include "model/observations/observation_matching.h"
 
 namespace quarn {
 
@@ -48,6 +49,10 @@ struct RunForMatching {
     double lake_depth_m = 0;
     double step_seconds = 0;
 };
+
+// The model's columns of the result rows (row r is line r + 1): mixed-layer, bottom and
+// thermocline temperatures, mixed-layer depth, ice thickness, as the matching reads them.
+ModelColumns model_columns(const RunForMatching& run);
 
 // Matches every observation whose step is a result line of the run (result row r is line
 // r + 1), by the library's rules: surface (depth <= 1 m) and mixed layer (deeper, within the
