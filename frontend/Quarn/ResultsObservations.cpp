@@ -88,9 +88,11 @@ void RunAndResults::showObservations(const quarn::ResultRows& temperature,
                                     step_seconds};
     {
         // The depth-time chart: the whole run, with the observed temperatures on it.
-        const quarn::ModelColumns columns = quarn::model_columns(run);
+        auto columns = std::make_shared<const quarn::ModelColumns>(quarn::model_columns(run));
+        heat_columns_ = columns;
+        heat_observed_ = observations.temperature.rows;
         heat_map_->setCalendar(calendar_);
-        heat_map_->draw(columns, 1, columns.lines(), observations.temperature.rows);
+        heat_map_->draw(*columns, 1, columns->lines(), heat_observed_);
     }
     if (!quarn::observations_empty(observations)) {
         auto matched = std::make_shared<quarn::MatchedObservations>(

@@ -16,11 +16,13 @@
 #include "frontend/Quarn/FormBuilders.h"
 #include "frontend/charts/DetailChartWindow.h"
 #include "frontend/charts/HeatMapChart.h"
+#include "frontend/charts/HeatMapWindow.h"
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/ResultTableModel.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/TableColumns.h"
 #include "frontend/widgets/UserDialogs.h"
+#include "frontend/widgets/WindowOpening.h"
 
 namespace quarn {
 
@@ -316,7 +318,25 @@ void RunAndResults::selectFirstPages() {
     PageControl2->setCurrentIndex(0);
 }
 
-void RunAndResults::DRAWClick() { emit detailsRequested(PageControl1->currentIndex()); }
+void RunAndResults::DRAWClick() {
+    if (PageControl1->currentIndex() == 3) {
+        openHeatMapWindow();
+        return;
+    }
+    emit detailsRequested(PageControl1->currentIndex());
+}
+
+quarn::HeatMapWindow* RunAndResults::openHeatMapWindow() {
+    if (!heat_columns_) {
+        quarn::dialogs().message(this, QStringLiteral("Press DISPLAY first!"));
+        return nullptr;
+    }
+    auto* w = new quarn::HeatMapWindow(heat_columns_, heat_observed_, calendar_, window());
+    quarn::open_beside(w, window());
+    w->show();
+    w->draw();
+    return w;
+}
 
 void RunAndResults::SpeedButton6Click() {
     clearObservations();
@@ -325,6 +345,8 @@ void RunAndResults::SpeedButton6Click() {
         chart->replot();
     }
     heat_map_->clear();
+    heat_columns_.reset();
+    heat_observed_.clear();
     Gauge2->setProgress(0);
     // Grey marks table contents of an older run; they are not erased.
     const QColor grey = palette().color(QPalette::Inactive, QPalette::PlaceholderText);

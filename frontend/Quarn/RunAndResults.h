@@ -9,10 +9,12 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "frontend/charts/ObservationMarkers.h"
 #include "frontend/core/ObservationSettings.h"
 #include "frontend/core/RunCalendar.h"
+#include "model/observations/observation_matching.h"
 
 class QCheckBox;
 class QLabel;
@@ -28,6 +30,7 @@ struct ResultFileRead;
 class EscapeKeyWatch;
 class Gauge;
 class HeatMapChart;
+class HeatMapWindow;
 class LineChart;
 class ModelConsole;
 struct ConsoleOptions;
@@ -101,6 +104,9 @@ public:
     void setObservationsShown(bool shown);
     // The depth-time chart of the last DISPLAY (page "Depth-time").
     quarn::HeatMapChart* heatMap() const { return heat_map_; }
+    // "in details" of the depth-time page: the chart in a window of its own, drawn at once
+    // (nullptr before a DISPLAY).
+    quarn::HeatMapWindow* openHeatMapWindow();
     // The first record's date (or none) was set: the charts' axes show dates (or steps) at
     // once, without another DISPLAY, and the detail windows follow (observationsChanged).
     void applyCalendar();
@@ -144,9 +150,12 @@ private:
     quarn::LineChart* Chart3 = nullptr;        // Depth
     quarn::LineChart* Chart1 = nullptr;        // Fluxes
     quarn::HeatMapChart* heat_map_ = nullptr;  // "Depth-time": temperature by depth and time
-    QTableView* StringGrid3 = nullptr;         // Temperature
-    QTableView* StringGrid1 = nullptr;         // Depth
-    QTableView* StringGrid2 = nullptr;         // Fluxes
+    // What the depth-time chart of the last DISPLAY shows, for its detail windows.
+    std::shared_ptr<const quarn::ModelColumns> heat_columns_;
+    std::vector<quarn::TemperatureObservation> heat_observed_;
+    QTableView* StringGrid3 = nullptr;  // Temperature
+    QTableView* StringGrid1 = nullptr;  // Depth
+    QTableView* StringGrid2 = nullptr;  // Fluxes
     quarn::ResultTableModel* temperature_table_ = nullptr;
     quarn::ResultTableModel* depth_table_ = nullptr;
     quarn::ResultTableModel* flux_table_ = nullptr;

@@ -2,6 +2,7 @@
 // small synthetic run, the mixed layer and ice over it, the observed profiles coloured on the
 // same scale, the read-out, saving, and its page beside the line charts.
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/charts/HeatMapChart.h"
+#include "frontend/charts/HeatMapWindow.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "model/physics/temperature_profile.h"
 #include "results_test_support.h"
@@ -134,6 +136,33 @@ private slots:
         QVERIFY(folder_->read(QStringLiteral("map.png")).startsWith("\x89PNG"));
         QVERIFY(map->save(folder_->path(QStringLiteral("map.pdf"))));
         QVERIFY(folder_->read(QStringLiteral("map.pdf")).startsWith("%PDF"));
+    }
+
+    void inDetailsOpensAWindowForAnInterval() {
+        quarn::HeatMapChart* map = displayed();
+        auto* details = map->findChild<QPushButton*>(QStringLiteral("DetailsButton"));
+        QVERIFY(details);
+        details->click();
+        const auto windows =
+            window_->findChildren<quarn::HeatMapWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(windows.size(), 1);
+        QPointer<quarn::HeatMapWindow> w = windows[0];
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->chart()->grid().last_line, 20L);  // drawn at once, the whole run
+        w->lowerBound()->setText(QStringLiteral("5"));
+        w->upperBound()->setText(QStringLiteral("10"));
+        w->findChild<QPushButton*>(QStringLiteral("HeatMapDraw"))->click();
+        QCOMPARE(w->chart()->grid().first_line, 5L);
+        QCOMPARE(w->chart()->grid().columns, 6);
+        QCOMPARE(w->chart()->observedPointCount(), 2);  // the profile of line 10
+        QCOMPARE(w->chart()->colourAt(7, 1.0), map->colourAt(7, 1.0));
+        render(*w, QStringLiteral("heat_map_window_interval.png"));
+        w->lowerBound()->setText(QStringLiteral("12"));
+        w->findChild<QPushButton*>(QStringLiteral("HeatMapDraw"))->click();
+        QCOMPARE(dialogs_->recorder.texts(), QStringList{QStringLiteral("invalid interval!")});
+        w->findChild<QPushButton*>(QStringLiteral("HeatMapClose"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);  // freed on close
     }
 
     void aLongRunIsReducedToThePixels() {
