@@ -5,6 +5,8 @@
 //
 // Result files in the model's layout are written into a temporary folder first; the main
 // window runs offscreen there.
+#include <qcustomplot.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,7 +28,10 @@
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Quarn/TForm1.h"
 #include "frontend/charts/DetailWindows.h"
+#include "frontend/charts/HeatMapChart.h"
 #include "frontend/charts/LineChart.h"
+#include "frontend/core/ObservationSkill.h"
+#include "frontend/core/ResultFileReader.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -148,6 +153,30 @@ int main(int argc, char** argv) {
     }
     std::printf("summary chart redraw (6 x %d points) %6.1f ms\n", steps,
                 timer.nsecsElapsed() / 1e7);
+    // The depth-time chart of the whole run: the columns from the result rows, then DRAW
+    // (the grid reduced to the plot's pixels, the colour map, the lines and the replot).
+    {
+        quarn::ResultRows t;
+        quarn::ResultRows d;
+        QString error;
+        quarn::read_result_file(QStringLiteral("Temperature.txt"), 7, t, error);
+        quarn::read_result_file(QStringLiteral("Depth.txt"), 5, d, error);
+        if (auto* pages = window.findChild<QTabWidget*>("PageControl1")) pages->setCurrentIndex(3);
+        app.processEvents();
+        quarn::HeatMapChart* map = window.runPanel()->heatMap();
+        timer.restart();
+        const quarn::ModelColumns columns =
+            quarn::model_columns(quarn::RunForMatching{&t, &d, 21.0, 1800.0});
+        const double columns_ms = timer.nsecsElapsed() / 1e6;
+        timer.restart();
+        map->draw(columns, 1, columns.lines(), {});
+        (void)map->plotWidget()->grab();
+        const double draw_ms = timer.nsecsElapsed() / 1e6;
+        std::printf(
+            "depth-time chart: columns %6.1f ms, DRAW %6.1f ms  (%d x %d cells for %ld "
+            "steps)\n",
+            columns_ms, draw_ms, map->grid().columns, map->grid().rows, columns.lines());
+    }
     // The console window following a program that prints 175,200 progress lines at once.
     QFile script(dir.filePath("1qn"));
     script.open(QIODevice::WriteOnly);

@@ -27,7 +27,8 @@ const QString config_file_name = QStringLiteral("calibration.yaml");
 // Share of the run given to the calibration period by default.
 constexpr double calibration_share = 0.6;
 
-QLineEdit* box(QWidget* parent, const char* name, const QString& accessible, int width = 70) {
+// Number boxes hold nine characters ("0.0123457", "1753152" steps) whole.
+QLineEdit* box(QWidget* parent, const char* name, const QString& accessible, int width = 84) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setAccessibleName(accessible);
@@ -99,7 +100,7 @@ void CalibrationWindow::buildParameters(QWidget* area) {
         row.chosen->setChecked(p.chosen);
         grid->addWidget(row.chosen, r, 0);
         if (p.is_choice) {
-            row.low = box(group, "", p.label + QStringLiteral(" choices"), 146);
+            row.low = box(group, "", p.label + QStringLiteral(" choices"), 174);
             row.low->setObjectName(QStringLiteral("Choices_") + p.name);
             row.low->setText(p.choices.join(QStringLiteral(", ")));
             grid->addWidget(row.low, r, 1, 1, 2);
@@ -203,6 +204,8 @@ void CalibrationWindow::buildSettings(QWidget* area) {
     scores_->verticalHeader()->hide();
     scores_->verticalHeader()->setDefaultSectionSize(20);
     scores_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    scores_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    scores_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     scores_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     column->addWidget(scores_, 1);
     status_ = new QLabel(area);
@@ -360,9 +363,20 @@ void CalibrationWindow::calibrationEnded() {
                                 rows, error)) {
         scores_->setRowCount(static_cast<int>(rows.size()));
         for (int r = 0; r < rows.size(); ++r) {
-            scores_->setItem(r, 0, new QTableWidgetItem(rows[r].name));
-            scores_->setItem(r, 1, new QTableWidgetItem(rows[r].before));
-            scores_->setItem(r, 2, new QTableWidgetItem(rows[r].after));
+            // Readable names, ice thickness in cm as everywhere on screen; the log's own
+            // key and numbers in the tool tips.
+            const quarn::ScoreRowText shown = quarn::score_row_text(rows[r]);
+            auto* name = new QTableWidgetItem(shown.label);
+            name->setToolTip(rows[r].name);
+            auto* before = new QTableWidgetItem(shown.before);
+            before->setToolTip(rows[r].before);
+            auto* after = new QTableWidgetItem(shown.after);
+            after->setToolTip(rows[r].after);
+            for (QTableWidgetItem* number : {before, after})
+                number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            scores_->setItem(r, 0, name);
+            scores_->setItem(r, 1, before);
+            scores_->setItem(r, 2, after);
         }
         text += QStringLiteral("Scores before (starting values) and after (best set).");
     } else {

@@ -144,9 +144,9 @@ ForcingTab::ForcingTab(QWidget* parent) : QWidget(parent) {
     memo->setGeometry(8, 240, 372, 326);
 
     Edit5 = form::edit(page, "Edit5", QStringLiteral("Temp. meas. height [m]"), QStringLiteral("2"),
-                       QRect(150, 576, 48, 21), 8);
+                       QRect(150, 576, 68, 21), 8);
     Edit4 = form::edit(page, "Edit4", QStringLiteral("Vane height [m]"), QStringLiteral("10"),
-                       QRect(318, 576, 48, 21), 210);
+                       QRect(312, 576, 68, 21), 226);
 
     // The preview draws from the buffer; it never holds a widget item per cell.
     ForcingPreview = new quarn::ForcingPreviewModel(this);

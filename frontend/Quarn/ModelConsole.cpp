@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "frontend/core/ConsoleLines.h"
+#include "frontend/widgets/KeyboardRoad.h"
 
 namespace quarn {
 namespace {
@@ -70,7 +72,8 @@ ModelConsole::ModelConsole(const QString& program, const ConsoleOptions& options
     enter_ = new QPushButton(QStringLiteral("Enter"), this);
     enter_->setObjectName(QStringLiteral("ConsoleEnter"));
     enter_->setAccessibleName(QStringLiteral("Enter"));
-    enter_->setToolTip(QStringLiteral("Answers the program's pause (Enter)"));
+    enter_->setToolTip(
+        QStringLiteral("Answers the program's pause and gives the focus back (Enter)"));
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("ConsoleStatus"));
     status_->setAccessibleDescription(QStringLiteral("Status"));
@@ -85,7 +88,10 @@ ModelConsole::ModelConsole(const QString& program, const ConsoleOptions& options
     layout->addWidget(progress_);
     layout->addLayout(row);
 
-    connect(enter_, &QPushButton::clicked, this, &ModelConsole::pressEnter);
+    connect(enter_, &QPushButton::clicked, this, [this] {
+        pressEnter();
+        hand_focus_back(return_focus_);
+    });
     connect(process_, &QProcess::readyReadStandardOutput, this, &ModelConsole::readOutput);
     connect(process_, &QProcess::finished, this, &ModelConsole::onFinished);
     connect(process_, &QProcess::errorOccurred, this, &ModelConsole::onError);
@@ -132,6 +138,15 @@ void ModelConsole::pressEnter() {
 void ModelConsole::closeEvent(QCloseEvent* event) {
     if (process_ && process_->state() != QProcess::NotRunning) process_->closeWriteChannel();
     event->accept();
+    hand_focus_back(return_focus_);
+}
+
+void ModelConsole::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        hand_focus_back(return_focus_);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ModelConsole::readOutput() {

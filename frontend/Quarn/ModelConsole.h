@@ -3,6 +3,7 @@
 // button that answers its pauses, and at the end whether it finished or stopped, and why.
 #pragma once
 
+#include <QPointer>
 #include <QProcess>
 #include <QWidget>
 
@@ -53,6 +54,10 @@ public:
     void pressEnter();
     // Lets the running program go on alone: its input ends, its output is no longer shown.
     void detach();
+    // The control that opened the console (RUN, Check Data): the Enter button, Escape and
+    // closing the console give the focus back to it.
+    void setReturnFocus(QWidget* control) { return_focus_ = control; }
+    QWidget* returnFocus() const { return return_focus_; }
 
 signals:
     void ended();
@@ -61,6 +66,8 @@ protected:
     // Closing the window hides it; the program's input is closed so that a pause nobody can
     // answer any more does not hold the run.
     void closeEvent(QCloseEvent* event) override;
+    // Escape gives the focus back to the control that opened the console.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void readOutput();
@@ -87,6 +94,7 @@ private:
     QString progress_line_;  // newest progress line not shown yet
     int progress_step_ = 0;
     Outcome outcome_ = Outcome::Running;
+    QPointer<QWidget> return_focus_;
 };
 
 // The step number of a "Quarn: time step = " line, or -1 for any other line.

@@ -37,13 +37,14 @@ ObservationPanel::ObservationPanel(QWidget* parent) : QWidget(parent) {
     first_record_->setToolTip(
         QStringLiteral("Date and time of the first forcing record, in the forcing's own clock; "
                        "empty: step numbers"));
-    first_record_->setGeometry(label_width - 4, 94, 112, row_height);
+    // Wide enough for its placeholder "yyyy-MM-dd HH:mm" and a date typed in full.
+    first_record_->setGeometry(label_width - 4, 94, 128, row_height);
     date_label->setBuddy(first_record_);
     show_ = new QCheckBox(QStringLiteral("Show observations"), group);
     show_->setObjectName(QStringLiteral("ShowObservations"));
     show_->setAccessibleName(show_->text());
     show_->setChecked(true);
-    show_->setGeometry(216, 94, 140, row_height);
+    show_->setGeometry(232, 94, 126, row_height);
 
     connect(first_record_, &QLineEdit::editingFinished, this, &ObservationPanel::firstRecordEdited);
     connect(show_, &QCheckBox::toggled, this, [this](bool on) {

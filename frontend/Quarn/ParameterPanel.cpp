@@ -12,10 +12,13 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "frontend/Quarn/FormBuilders.h"
 #include "frontend/Quarn/TextSpinBox.h"
+#include "model/calibrate/calibration_space.h"
 
 namespace {
 
@@ -35,13 +38,19 @@ private:
     std::function<void()> on_click_;
 };
 
-TextSpinBox* spin(QWidget* parent, const char* name, const QString& caption, int min, int max,
-                  int value, int y) {
-    auto* s = new TextSpinBox(min, max, value, parent);
+// A spin box over the whole numbers of a calibratable length: its range is the one the
+// calibration may choose from (from 1 m, as the arrows step by 1 m; a typed fraction stays),
+// and it is wide enough for the seven characters of such a value ("8717.45", "1000000").
+TextSpinBox* spin(QWidget* parent, const char* name, const QString& caption,
+                  const char* calibratable, int value, int y) {
+    const quarn::CalibratableParameter* range = quarn::find_calibratable(calibratable);
+    const int lowest = range ? std::max(1, static_cast<int>(std::ceil(range->lowest))) : 1;
+    const int highest = range ? static_cast<int>(std::floor(range->highest)) : value;
+    auto* s = new TextSpinBox(lowest, highest, value, parent);
     s->setObjectName(QString::fromLatin1(name));
     s->setAccessibleName(caption);
-    s->setGeometry(86, y, 58, 21);
-    form::label(parent, caption, 4, y + 2, 80);
+    s->setGeometry(74, y, 74, 21);
+    form::label(parent, caption, 0, y + 2, 73);
     return s;
 }
 
@@ -120,11 +129,12 @@ void ParameterPanel::buildStepBoxes() {
                 [this, w](const QPoint& at) { DayCounterMenu->popup(w->mapToGlobal(at)); });
     }
 
-    Label33 = form::label(page, QString(), 8, 130, 362);
+    // Right of "Calibration...", which stands under DISPLAY.
+    Label33 = form::label(page, QString(), 150, 128, 230);
     Label33->setObjectName(QStringLiteral("Label33"));
     // Read-outs keep their shown text as accessible name; the description says what it is.
     Label33->setAccessibleDescription(QStringLiteral("Forcing data type"));
-    Label38 = form::label(page, QString(), 8, 150, 362);
+    Label38 = form::label(page, QString(), 8, 152, 372);
     Label38->setObjectName(QStringLiteral("Label38"));
     Label38->setAccessibleDescription(QStringLiteral("Forcing data file"));
 }
@@ -137,10 +147,10 @@ void ParameterPanel::buildLakeGroup() {
     group->setGeometry(2, 176, 378, 262);
 
     auto* left = new QWidget(group);
-    left->setGeometry(6, 18, 150, 238);
-    SpinEdit2 = spin(left, "SpinEdit2", QStringLiteral("Depth [m]"), 1, 50, 21, 4);
-    SpinEdit4 = spin(left, "SpinEdit4", QStringLiteral("Bot. sed. [m]"), 1, 20, 5, 30);
-    SpinEdit3 = spin(left, "SpinEdit3", QStringLiteral("Fetch [m]"), 100, 5000, 5000, 56);
+    left->setGeometry(2, 18, 150, 238);
+    SpinEdit2 = spin(left, "SpinEdit2", QStringLiteral("Depth [m]"), "lake_depth", 21, 4);
+    SpinEdit4 = spin(left, "SpinEdit4", QStringLiteral("Bot. sed. [m]"), "sediment_depth", 5, 30);
+    SpinEdit3 = spin(left, "SpinEdit3", QStringLiteral("Fetch [m]"), "fetch", 5000, 56);
     form::label(left, QStringLiteral("Transparency"), 4, 86, 140);
     ComboBox1 = combo(
         left, "ComboBox1", QStringLiteral("Transparency"),
@@ -157,13 +167,13 @@ void ParameterPanel::buildLakeGroup() {
                        QRect(56, 72, 80, 21), 10);
 
     auto* right = new QWidget(group);
-    right->setGeometry(156, 18, 218, 238);
+    right->setGeometry(150, 18, 226, 238);
     Edit1 = form::edit(right, "Edit1", QStringLiteral("Latitude"), QStringLiteral("59.42"),
                        QRect(70, 4, 80, 21), 4);
     auto* state_pages = new QTabWidget(right);
     state_pages->setObjectName(QStringLiteral("PageControl5"));
     state_pages->setTabPosition(QTabWidget::East);
-    state_pages->setGeometry(0, 32, 218, 204);
+    state_pages->setGeometry(0, 32, 226, 204);
     auto* water = new QWidget;
     water->setAccessibleName(QStringLiteral("Water"));
     state_pages->addTab(water, QStringLiteral("Water"));
@@ -175,7 +185,10 @@ void ParameterPanel::buildLakeGroup() {
     ComboBox2 =
         combo(water, "ComboBox2", QStringLiteral("Initial temp. profile"),
               {QStringLiteral("Lake mixed"), QStringLiteral("Other")}, QRect(4, 20, 120, 22));
-    const QRect box(142, 0, 44, 21);
+    // Room for the eight characters of "-23.1457" or "0.512345" (the mixed layer); the ice
+    // boxes take nine ("-0.123457", "0.0123457").
+    const QRect box(137, 0, 60, 21);
+    const QRect ice_box(128, 0, 68, 21);
     Edit6 = form::edit(water, "Edit6", QStringLiteral("Initial bottom temp. [C]"),
                        QStringLiteral("4"), box.translated(0, 50), 4);
     Edit11 = form::edit(water, "Edit11", QStringLiteral("Initial ML depth [m]"),
@@ -190,9 +203,9 @@ void ParameterPanel::buildLakeGroup() {
                         QRect(0, 0, 10, 10));
     Edit12->hide();
     Edit22 = form::edit(ice, "Edit22", QStringLiteral("Initial ice depth [m]"),
-                        QStringLiteral("0.0"), box.translated(0, 8), 4);
+                        QStringLiteral("0.0"), ice_box.translated(0, 8), 4);
     Edit23 = form::edit(ice, "Edit23", QStringLiteral("Init ice temp.  [C]"), QStringLiteral("0.5"),
-                        box.translated(0, 34), 4);
+                        ice_box.translated(0, 34), 4);
 
     connect(ComboBox2, &QComboBox::editTextChanged, this, [this] { Button2Click(); });
     connect(ComboBox2, &QComboBox::activated, this, [this] { Button2Click(); });

@@ -5,10 +5,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 
 #include "frontend/Quarn/ObservationPanel.h"
@@ -16,6 +14,7 @@
 #include "frontend/charts/DetailWindows.h"
 #include "frontend/core/WindowPlacement.h"
 #include "frontend/widgets/UserDialogs.h"
+#include "frontend/widgets/WindowOpening.h"
 
 namespace {
 
@@ -149,13 +148,7 @@ void ResultViewer::showDetailWindow(QWidget* widget) {
          this->window()->findChildren<quarn::DetailChartWindow*>(QString(),
                                                                  Qt::FindDirectChildrenOnly))
         if (w != window && w->isVisible()) ++open;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    QRect centred(QPoint(0, 0), window->frameGeometry().size());
-    centred.moveCenter(available.center());
-    const QPoint first(std::max(available.left(), centred.left() - 2 * quarn::cascade_step),
-                       std::max(available.top(), centred.top() - 2 * quarn::cascade_step));
-    window->move(quarn::cascade_position(available, first, window->frameGeometry().size(), open));
+    quarn::open_beside(window, this->window(), open);
     window->show();
     // The interval ends at the number of time steps of tab 1.
     if (steps_text_) window->upperBound()->setText(steps_text_());

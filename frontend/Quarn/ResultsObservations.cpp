@@ -5,6 +5,7 @@
 
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/RunAndResults.h"
+#include "frontend/charts/HeatMapChart.h"
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ObservationLoading.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // Height of the skill read-out under the summary charts [pixels].
-constexpr int summary_skill_height = 52;
+constexpr int summary_skill_height = 66;
 
 // The number in a box, or 0 when it holds none.
 double number_or_zero(const QString& text) {
@@ -27,6 +28,23 @@ double number_or_zero(const QString& text) {
 }
 
 }  // namespace
+
+void RunAndResults::setCalendarFrom(const quarn::ObservationSettings& settings) {
+    calendar_ = {settings.first_record, number_or_zero(parameters_.secondsText())};
+    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) {
+        chart->setCalendar(calendar_);
+        if (!calendar_.has_dates())
+            chart->setAxisTitles(QStringLiteral("Time step number    "), chart->leftAxisTitle());
+    }
+}
+
+void RunAndResults::applyCalendar() {
+    setCalendarFrom(observation_source_ ? observation_source_() : quarn::ObservationSettings{});
+    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) chart->replot();
+    heat_map_->setCalendar(calendar_);
+    // The detail windows take the dates too (their next DRAW, or at once when drawn).
+    emit observationsChanged();
+}
 
 QString RunAndResults::skillText() const { return matched_ ? skill_->text() : QString(); }
 
@@ -47,7 +65,8 @@ void RunAndResults::clearObservations() {
     matched_.reset();
     skill_->clear();
     skill_->hide();
-    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1})
+    for (QWidget* chart : {static_cast<QWidget*>(Chart2), static_cast<QWidget*>(Chart3),
+                           static_cast<QWidget*>(Chart1), static_cast<QWidget*>(heat_map_)})
         chart->resize(chart->parentWidget()->size());
     Gauge2->move(Gauge2->x(), Chart2->height() - Gauge2->height() - 4);
 }
@@ -58,21 +77,24 @@ void RunAndResults::showObservations(const quarn::ResultRows& temperature,
     const quarn::ObservationSettings settings =
         observation_source_ ? observation_source_() : quarn::ObservationSettings{};
     const double step_seconds = number_or_zero(parameters_.secondsText());
-    calendar_ = {settings.first_record, step_seconds};
-    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) {
-        chart->setCalendar(calendar_);
-        if (!calendar_.has_dates())
-            chart->setAxisTitles(QStringLiteral("Time step number    "), chart->leftAxisTitle());
-    }
+    setCalendarFrom(settings);
 
     QStringList problems;
     const quarn::ObservationSet observations = quarn::load_observations(settings, problems);
     // A bad observation file is named; the run's own results are shown all the same.
     if (!problems.isEmpty()) quarn::dialogs().warning(this, problems.join(QLatin1Char('\n')));
 
+    const quarn::RunForMatching run{&temperature, &depth, number_or_zero(parameters_.depthText()),
+                                    step_seconds};
+    {
+        // The depth-time chart: the whole run, with the observed temperatures on it.
+        auto columns = std::make_shared<const quarn::ModelColumns>(quarn::model_columns(run));
+        heat_columns_ = columns;
+        heat_observed_ = observations.temperature.rows;
+        heat_map_->setCalendar(calendar_);
+        heat_map_->draw(*columns, 1, columns->lines(), heat_observed_);
+    }
     if (!quarn::observations_empty(observations)) {
-        const quarn::RunForMatching run{&temperature, &depth,
-                                        number_or_zero(parameters_.depthText()), step_seconds};
         auto matched = std::make_shared<quarn::MatchedObservations>(
             quarn::match_run_observations(observations, run));
         matched_ = matched;
@@ -87,7 +109,8 @@ void RunAndResults::showObservations(const quarn::ResultRows& temperature,
         skill_->setAccessibleName(skill_->text());
         // The read-out takes the foot of the chart page; the charts give it room.
         const QSize page = Chart2->parentWidget()->size();
-        for (quarn::LineChart* chart : {Chart2, Chart3, Chart1})
+        for (QWidget* chart : {static_cast<QWidget*>(Chart2), static_cast<QWidget*>(Chart3),
+                               static_cast<QWidget*>(Chart1), static_cast<QWidget*>(heat_map_)})
             chart->resize(page.width(), page.height() - summary_skill_height);
         skill_->setGeometry(0, page.height() - summary_skill_height, page.width(),
                             summary_skill_height);

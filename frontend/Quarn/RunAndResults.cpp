@@ -15,10 +15,14 @@
 #include "frontend/Quarn/EscapeKey.h"
 #include "frontend/Quarn/FormBuilders.h"
 #include "frontend/charts/DetailChartWindow.h"
+#include "frontend/charts/HeatMapChart.h"
+#include "frontend/charts/HeatMapWindow.h"
 #include "frontend/charts/LineChart.h"
 #include "frontend/core/ResultTableModel.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/TableColumns.h"
+#include "frontend/widgets/UserDialogs.h"
+#include "frontend/widgets/WindowOpening.h"
 
 namespace quarn {
 
@@ -29,7 +33,8 @@ const SummarySeries temperature_summary_series[6] = {
 };
 const SummarySeries depth_summary_series[4] = {
     {"Mixed layer ", 2, 0x0080FF, 0x0080FF},
-    {"Ice                           ", 3, 0xFF8080, 0xFF0000},
+    // The ice line in the legend's own red: the pale red of old was hard to see.
+    {"Ice                           ", 3, 0xFF0000, 0xFF0000},
     {"Snow ", 4, 0x008000, 0x009B00},
     {"Bottom. sed. max.", 5, 0x808080, 0x808080},
 };
@@ -134,6 +139,10 @@ RunAndResults::RunAndResults(ParameterPanel& parameters, ForcingTab& forcing, QW
             page->setAccessibleName(QString::fromLatin1(c));
             pc->addTab(page, QString::fromLatin1(c));
         }
+    // The depth-time chart of the water temperature stands beside the line charts.
+    auto* depth_time = new QWidget;
+    depth_time->setAccessibleName(QStringLiteral("Depth-time"));
+    PageControl1->addTab(depth_time, QStringLiteral("Depth-time"));
     buildCharts();
     buildTables();
     buildRunBlock(run_page);
@@ -141,7 +150,7 @@ RunAndResults::RunAndResults(ParameterPanel& parameters, ForcingTab& forcing, QW
 
 void RunAndResults::buildCharts() {
     // Summary charts: Temperature, Depth, Fluxes pages of PageControl1.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < PageControl1->count(); ++i) {
         QWidget* page = PageControl1->widget(i);
         page->setAccessibleName(PageControl1->tabText(i));
         page->resize(PageControl1->size() -
@@ -153,6 +162,29 @@ void RunAndResults::buildCharts() {
                            quarn::depth_summary_series);
     Chart1 = summary_chart(PageControl1->widget(2), "Chart1",
                            QStringLiteral("Q   [ W / m^2 , N / m^2 ]"), quarn::flux_summary_series);
+    heat_map_ = new quarn::HeatMapChart(PageControl1->widget(3));
+    heat_map_->setAccessibleName(QStringLiteral("Depth-time"));
+    heat_map_->setGeometry(PageControl1->widget(3)->rect());
+    {
+        auto* details = new QPushButton(QStringLiteral("in details"), heat_map_);
+        details->setObjectName(QStringLiteral("DetailsButton"));
+        details->setAccessibleName(details->text());
+        details->setToolTip(QStringLiteral("Opens this chart in a window of its own and draws it"));
+        details->setStyleSheet(
+            QStringLiteral("QPushButton { background: #C0DCC0; font-size: 10px; "
+                           "border: 1px solid #808080; }"));
+        details->setGeometry(heat_map_->width() - 100, 2, 56, 16);
+        connect(details, &QPushButton::clicked, this, &RunAndResults::DRAWClick);
+        auto* save = save_panel(heat_map_, "Panel9");
+        connect(save, &QPushButton::clicked, this, [this] {
+            const QString path = quarn::dialogs().save_file(
+                this, QStringLiteral("Save the chart"), QStringLiteral("Graph_DT.png"),
+                QStringLiteral("PNG images (*.png);;PDF documents (*.pdf)"));
+            if (!path.isEmpty() && !heat_map_->save(path))
+                quarn::dialogs().warning(this,
+                                         QStringLiteral("Cannot write the file \"%1\".").arg(path));
+        });
+    }
     // "Surface" often lies under "MixedLayer": drawn above it with a dash, both show.
     Chart2->setDrawnOnTop(0, Qt::DashLine);
     temperature_markers_ =
@@ -177,6 +209,19 @@ void RunAndResults::buildCharts() {
     Gauge2->setGeometry(4, Chart2->height() - 40, 36, 36);
     Chart2->setLegendIndent(40);  // the gauge sits left of the legend
     Gauge2->setShowText(false);
+    // "in details" as a button beside "save" as well: the menu opens on a right-click only,
+    // the button is reached by Tab and over the accessibility bus.
+    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) {
+        auto* details = new QPushButton(QStringLiteral("in details"), chart);
+        details->setObjectName(QStringLiteral("DetailsButton"));
+        details->setAccessibleName(details->text());
+        details->setToolTip(QStringLiteral("Opens this chart in a window of its own and draws it"));
+        details->setStyleSheet(
+            QStringLiteral("QPushButton { background: #C0DCC0; font-size: 10px; "
+                           "border: 1px solid #808080; }"));
+        details->setGeometry(chart->width() - 100, 2, 56, 16);
+        connect(details, &QPushButton::clicked, this, &RunAndResults::DRAWClick);
+    }
     connect(save_panel(Chart2, "Panel6"), &QPushButton::clicked, this, &RunAndResults::Panel6Click);
     connect(save_panel(Chart3, "Panel7"), &QPushButton::clicked, this, &RunAndResults::Panel7Click);
     connect(save_panel(Chart1, "Panel8"), &QPushButton::clicked, this, &RunAndResults::Panel8Click);
@@ -273,7 +318,25 @@ void RunAndResults::selectFirstPages() {
     PageControl2->setCurrentIndex(0);
 }
 
-void RunAndResults::DRAWClick() { emit detailsRequested(PageControl1->currentIndex()); }
+void RunAndResults::DRAWClick() {
+    if (PageControl1->currentIndex() == 3) {
+        openHeatMapWindow();
+        return;
+    }
+    emit detailsRequested(PageControl1->currentIndex());
+}
+
+quarn::HeatMapWindow* RunAndResults::openHeatMapWindow() {
+    if (!heat_columns_) {
+        quarn::dialogs().message(this, QStringLiteral("Press DISPLAY first!"));
+        return nullptr;
+    }
+    auto* w = new quarn::HeatMapWindow(heat_columns_, heat_observed_, calendar_, window());
+    quarn::open_beside(w, window());
+    w->show();
+    w->draw();
+    return w;
+}
 
 void RunAndResults::SpeedButton6Click() {
     clearObservations();
@@ -281,6 +344,9 @@ void RunAndResults::SpeedButton6Click() {
         chart->clearAllPoints();
         chart->replot();
     }
+    heat_map_->clear();
+    heat_columns_.reset();
+    heat_observed_.clear();
     Gauge2->setProgress(0);
     // Grey marks table contents of an older run; they are not erased.
     const QColor grey = palette().color(QPalette::Inactive, QPalette::PlaceholderText);

@@ -9,10 +9,12 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "frontend/charts/ObservationMarkers.h"
 #include "frontend/core/ObservationSettings.h"
 #include "frontend/core/RunCalendar.h"
+#include "model/observations/observation_matching.h"
 
 class QCheckBox;
 class QLabel;
@@ -27,6 +29,8 @@ struct ResultRows;
 struct ResultFileRead;
 class EscapeKeyWatch;
 class Gauge;
+class HeatMapChart;
+class HeatMapWindow;
 class LineChart;
 class ModelConsole;
 struct ConsoleOptions;
@@ -98,11 +102,19 @@ public:
     QString skillText() const;
     // Shows or hides the observation markers of the summary charts.
     void setObservationsShown(bool shown);
+    // The depth-time chart of the last DISPLAY (page "Depth-time").
+    quarn::HeatMapChart* heatMap() const { return heat_map_; }
+    // "in details" of the depth-time page: the chart in a window of its own, drawn at once
+    // (nullptr before a DISPLAY).
+    quarn::HeatMapWindow* openHeatMapWindow();
+    // The first record's date (or none) was set: the charts' axes show dates (or steps) at
+    // once, without another DISPLAY, and the detail windows follow (observationsChanged).
+    void applyCalendar();
 
 signals:
     // DISPLAY matched observations anew (or found none) and set the dates of the run.
     void observationsChanged();
-    // "in details" on the chart page `page` (0 Temperature, 1 Depth, 2 Fluxes).
+    // "in details" on the chart page `page` (0 Temperature, 1 Depth, 2 Fluxes, 3 Depth-time).
     void detailsRequested(int page);
     // "Calibration": the user asks for the calibration window.
     void calibrationRequested();
@@ -125,20 +137,25 @@ private:
     // Reads the observation files, matches them with the rows DISPLAY read and shows them.
     void showObservations(const quarn::ResultRows& temperature, const quarn::ResultRows& depth);
     void clearObservations();
+    void setCalendarFrom(const quarn::ObservationSettings& settings);
     ParameterPanel& parameters_;
     ForcingTab& forcing_;
 
-    QPushButton* SpeedButton5 = nullptr;  // "RUN"
-    QPushButton* SpeedButton7 = nullptr;  // "DISPLAY"
-    QLabel* StaticText3 = nullptr;        // row counter of DISPLAY
-    QTabWidget* PageControl1 = nullptr;   // summary charts
-    QTabWidget* PageControl2 = nullptr;   // result tables
-    quarn::LineChart* Chart2 = nullptr;   // Temperature
-    quarn::LineChart* Chart3 = nullptr;   // Depth
-    quarn::LineChart* Chart1 = nullptr;   // Fluxes
-    QTableView* StringGrid3 = nullptr;    // Temperature
-    QTableView* StringGrid1 = nullptr;    // Depth
-    QTableView* StringGrid2 = nullptr;    // Fluxes
+    QPushButton* SpeedButton5 = nullptr;       // "RUN"
+    QPushButton* SpeedButton7 = nullptr;       // "DISPLAY"
+    QLabel* StaticText3 = nullptr;             // row counter of DISPLAY
+    QTabWidget* PageControl1 = nullptr;        // summary charts
+    QTabWidget* PageControl2 = nullptr;        // result tables
+    quarn::LineChart* Chart2 = nullptr;        // Temperature
+    quarn::LineChart* Chart3 = nullptr;        // Depth
+    quarn::LineChart* Chart1 = nullptr;        // Fluxes
+    quarn::HeatMapChart* heat_map_ = nullptr;  // "Depth-time": temperature by depth and time
+    // What the depth-time chart of the last DISPLAY shows, for its detail windows.
+    std::shared_ptr<const quarn::ModelColumns> heat_columns_;
+    std::vector<quarn::TemperatureObservation> heat_observed_;
+    QTableView* StringGrid3 = nullptr;  // Temperature
+    QTableView* StringGrid1 = nullptr;  // Depth
+    QTableView* StringGrid2 = nullptr;  // Fluxes
     quarn::ResultTableModel* temperature_table_ = nullptr;
     quarn::ResultTableModel* depth_table_ = nullptr;
     quarn::ResultTableModel* flux_table_ = nullptr;
@@ -148,6 +165,7 @@ private:
     quarn::EscapeKeyWatch* escape_ = nullptr;
     QList<QPointer<quarn::ModelConsole>> consoles_;
     QList<QPointer<quarn::ModelConsole>> model_consoles_;  // model runs still going
+    int consoles_opened_ = 0;                              // places the next console
     bool run_allowed_ = false;                             // by LOAD DATA
     bool busy_ = false;  // DISPLAY running: further clicks wait for its end
     std::function<quarn::ObservationSettings()> observation_source_;

@@ -1,13 +1,12 @@
 // RUN: checks first, then removes the old results, clears, writes "par.inf" and starts the
 // model program in a console window of its own.
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 #include <climits>
 
@@ -24,6 +23,7 @@
 #include "frontend/core/WindowPlacement.h"
 #include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/UserDialogs.h"
+#include "frontend/widgets/WindowOpening.h"
 
 namespace {
 
@@ -144,7 +144,11 @@ void RunAndResults::startInConsole(const QString& program_path) {
 
 quarn::ModelConsole* RunAndResults::startConsole(const QString& program_path,
                                                  const quarn::ConsoleOptions& options) {
+    // The control that started it (RUN, Check Data, the calibration window's Start) gets the
+    // focus back from the console.
+    QWidget* opener = QApplication::focusWidget();
     auto* console = new quarn::ModelConsole(program_path, options, window());
+    console->setReturnFocus(opener ? opener : window());
     placeConsole(console);
     consoles_.append(console);
     console->show();
@@ -152,20 +156,10 @@ quarn::ModelConsole* RunAndResults::startConsole(const QString& program_path,
 }
 
 void RunAndResults::placeConsole(QWidget* console) {
-    QWidget* main = window();
-    // RUN, DISPLAY, the type buttons, Check Data and LOAD DATA stay free.
-    QList<QRect> keep_clear;
-    for (const char* name : {"SpeedButton5", "SpeedButton7", "RadioButton5", "RadioButton3",
-                             "SpeedButton12", "SpeedButton10"})
-        if (auto* w = main->findChild<QWidget*>(QString::fromLatin1(name)))
-            keep_clear.append(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-    const QScreen* screen = main->screen() ? main->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    int open = 0;
-    for (const QPointer<quarn::ModelConsole>& c : consoles_)
-        if (c && c->isVisible()) ++open;
-    console->move(quarn::console_position(available, main->frameGeometry(), keep_clear,
-                                          console->frameGeometry().size(), open));
+    // Beside the main window, or where RUN, DISPLAY, the type buttons, Check Data, LOAD DATA,
+    // HELP and CLOSE stay free; each new console steps down from the one before, also when
+    // that one has ended and goes.
+    quarn::open_beside(console, window(), consoles_opened_++);
 }
 
 bool RunAndResults::modelRunning() const {

@@ -32,7 +32,9 @@
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/core/StepBoxes.h"
 #include "frontend/splash/TZ.h"
+#include "frontend/widgets/KeyboardRoad.h"
 #include "frontend/widgets/UserDialogs.h"
+#include "frontend/widgets/WindowOpening.h"
 
 QString TForm1::ownFolder() { return quarn::own_folder(); }
 
@@ -42,7 +44,25 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     buildFrame();
     buildPanels();
     wirePanels();
+    orderKeyboardRoad();
     startUp();
+}
+
+void TForm1::orderKeyboardRoad() {
+    // On "Quarn  Model " Tab goes from RUN, DISPLAY and "Calibration..." (top left) through
+    // the step boxes and the lake parameters, then over the charts and tables on the right.
+    QList<QWidget*> order;
+    for (const char* name : {"SpeedButton5", "SpeedButton7", "Calibration"})
+        if (QWidget* w = parameters_->findChild<QWidget*>(QString::fromLatin1(name)))
+            order.append(w);
+    for (QWidget* w = parameters_->nextInFocusChain(); parameters_->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        const bool inner = w->parentWidget() && w->parentWidget()->focusProxy() == w;
+        if ((w->focusPolicy() & Qt::TabFocus) && !inner && !order.contains(w)) order.append(w);
+    }
+    order.append(results_);
+    for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    quarn::install_keyboard_road(this);
 }
 
 TForm1::~TForm1() = default;
@@ -141,6 +161,7 @@ void TForm1::wirePanels() {
         if (!quarn::write_observation_settings(ini, observations->settings()))
             quarn::dialogs().warning(this, QStringLiteral("Cannot write \"%1\".").arg(ini));
     });
+    connect(observations, &ObservationPanel::changed, results_, &RunAndResults::applyCalendar);
 }
 
 void TForm1::startUp() {
@@ -225,6 +246,7 @@ void TForm1::SpeedButton11Click() {
         help_window_->setReadOnly(true);
         help_window_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         help_window_->resize(720, 560);
+        quarn::open_beside(help_window_, this);
     }
     help_window_->setWindowTitle(quarn::help_file_name());
     help_window_->setAccessibleName(quarn::help_file_name());
@@ -256,8 +278,8 @@ void TForm1::openCalibration() {
             steps = 0;  // the periods stay to be filled in
         }
         calibration_->prepare(s.temperature_file, s.ice_file, s.ice_thickness_file, steps);
-        const QRect frame = frameGeometry();
-        calibration_->move(frame.topLeft() + QPoint(frame.width() / 3, 40));
+        // Wholly on this window's screen: beside it, else clear of its main buttons.
+        quarn::open_beside(calibration_, this);
     } else {
         // Opened again: the observation files named since then; the other boxes stay.
         const quarn::ObservationSettings s = viewer_->observationPanel()->settings();

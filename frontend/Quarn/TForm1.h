@@ -62,6 +62,7 @@ private:
     void buildFrame();
     void buildPanels();
     void wirePanels();
+    void orderKeyboardRoad();
     void startUp();
     QTabWidget* PageControl3 = nullptr;  // left: the four work tabs
     QTimer* Timer1 = nullptr;            // 700 ms blink

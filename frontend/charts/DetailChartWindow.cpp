@@ -23,7 +23,7 @@ namespace {
 // Width of the side panel [pixels]: its interval boxes hold a whole date and time.
 constexpr int side_panel_width = 140;
 // Height of the skill read-out under the chart, when there are observations.
-constexpr int skill_height = 76;
+constexpr int skill_height = 90;
 
 QPushButton* panel_button(const QString& name, const QString& caption, const QString& style,
                           QWidget* parent) {
@@ -61,6 +61,8 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     setWindowTitle(kind.caption);
     setFixedSize(kind.client_size);
     setAttribute(Qt::WA_QuitOnClose, false);
+    // A closed window gives its chart and points back at once; every DISPLAY opens a new one.
+    setAttribute(Qt::WA_DeleteOnClose, true);
     if (const QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
@@ -90,7 +92,8 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAccessibleName(Label1->text());
     Label1->setGeometry(x, 12, w, 18);
-    Edit17 = new QLineEdit(QStringLiteral("0"), side);
+    // The first step of a run is 1.
+    Edit17 = new QLineEdit(QStringLiteral("1"), side);
     Edit17->setObjectName(QStringLiteral("Edit17"));
     Edit17->setAccessibleName(QStringLiteral("Interval from"));
     Edit17->setGeometry(x, 34, w, 22);
@@ -135,6 +138,7 @@ void DetailChartWindow::setCalendar(const RunCalendar& calendar) {
                              : QString();
     Edit17->setToolTip(hint);
     Edit18->setToolTip(hint);
+    Chart2->replot();  // a drawn chart shows its new axis at once
 }
 
 void DetailChartWindow::setObservations(std::shared_ptr<const MatchedObservations> matched) {
@@ -281,6 +285,6 @@ void DetailChartWindow::draw() {
 
 void DetailChartWindow::Panel6Click() { save_chart_as_bitmap(this, Chart2, kind_.bitmap_name); }
 
-void DetailChartWindow::Panel1Click() { hide(); }
+void DetailChartWindow::Panel1Click() { close(); }
 
 }  // namespace quarn

@@ -57,7 +57,7 @@ public:
     void Panel4Click();
     // save: the chart as a bitmap under a name asked for.
     void Panel6Click();
-    // close: hides the window.
+    // close: closes the window, which frees it.
     void Panel1Click();
 
     // With dates, the interval boxes take dates as well as steps and the chart shows dates.

@@ -44,7 +44,7 @@ DetailWindowKind depth_window() {
     kind.close_panel_name = QStringLiteral("Panel3");
     kind.series = {
         {QStringLiteral("Mixed layer"), 2, QColor(0x00, 0x80, 0xFF), QColor(0x24, 0x92, 0xFF)},
-        {QStringLiteral("Ice                            "), 3, QColor(0xFF, 0x80, 0x80),
+        {QStringLiteral("Ice                            "), 3, QColor(0xFF, 0x00, 0x00),
          QColor(0xFF, 0x00, 0x00)},
         {QStringLiteral("Snow"), 4, QColor(0x00, 0x80, 0x00), QColor(0x00, 0x91, 0x00)},
         {QStringLiteral("Bot.sed.max. "), 5, QColor(0x80, 0x80, 0x80), QColor(0x80, 0x80, 0x80)},

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "frontend/charts/StepDateTicker.h"
 #include "frontend/core/NumberText.h"
 
 namespace quarn {
@@ -30,42 +31,6 @@ protected:
 
 private:
     QColor legend_;
-};
-
-// A date axis over step keys: ticks are chosen and labelled as dates, the keys stay steps.
-class StepDateTicker : public QCPAxisTickerDateTime {
-public:
-    explicit StepDateTicker(const RunCalendar& calendar) : calendar_(calendar) {
-        setDateTimeSpec(Qt::UTC);
-        setDateTimeFormat(QStringLiteral("yyyy-MM-dd\nHH:mm"));
-    }
-
-protected:
-    double getTickStep(const QCPRange& range) override {
-        return QCPAxisTickerDateTime::getTickStep(seconds(range)) / calendar_.step_seconds;
-    }
-    int getSubTickCount(double tick_step) override {
-        return QCPAxisTickerDateTime::getSubTickCount(tick_step * calendar_.step_seconds);
-    }
-    QString getTickLabel(double tick, const QLocale& locale, QChar format_char,
-                         int precision) override {
-        return QCPAxisTickerDateTime::getTickLabel(step_epoch_seconds(calendar_, tick), locale,
-                                                   format_char, precision);
-    }
-    QVector<double> createTickVector(double tick_step, const QCPRange& range) override {
-        QVector<double> ticks = QCPAxisTickerDateTime::createTickVector(
-            tick_step * calendar_.step_seconds, seconds(range));
-        const double origin = step_epoch_seconds(calendar_, 1.0);
-        for (double& t : ticks) t = 1.0 + (t - origin) / calendar_.step_seconds;
-        return ticks;
-    }
-
-private:
-    QCPRange seconds(const QCPRange& steps) const {
-        return {step_epoch_seconds(calendar_, steps.lower),
-                step_epoch_seconds(calendar_, steps.upper)};
-    }
-    RunCalendar calendar_;
 };
 
 // Share of the step range added on both sides of the bottom axis when markers are drawn.
@@ -286,9 +251,18 @@ QStringList LineChart::legendEntries() const {
 }
 
 void LineChart::updateLegendTextColours() {
+    QStringList entries;
     for (const Series& s : series_)
-        if (QCPPlottableLegendItem* item = plot_->legend->itemWithPlottable(s.graph))
+        if (QCPPlottableLegendItem* item = plot_->legend->itemWithPlottable(s.graph)) {
             item->setTextColor(s.graph->visible() ? QColor(Qt::black) : hidden_legend_text);
+            const QString title = s.title.trimmed();
+            entries.append(s.graph->visible() ? title : title + QStringLiteral(" (hidden)"));
+        }
+    // The legend is drawn, not made of widgets: screen readers read it from the chart's
+    // description.
+    const QString legend = QStringLiteral("Legend: ") + entries.join(QStringLiteral(", "));
+    setAccessibleDescription(legend);
+    plot_->setAccessibleDescription(legend);
 }
 
 QString LineChart::seriesTitle(int s) const { return series_[s].title; }

@@ -152,7 +152,8 @@ QList<CalibrationObjective> default_calibration_objectives() {
         {QStringLiteral("surface_rmse"), QStringLiteral("Surface RMSE [C]"), 1.0},
         {QStringLiteral("bottom_rmse"), QStringLiteral("Bottom RMSE [C]"), 0.0},
         {QStringLiteral("ice_days_rmse"), QStringLiteral("Ice dates RMSE [days]"), 0.05},
-        {QStringLiteral("ice_thickness_rmse"), QStringLiteral("Ice thickness RMSE [cm]"), 0.0},
+        {QStringLiteral("ice_thickness_rmse"), QStringLiteral("Ice thickness RMSE [cm]"), 0.0,
+         100.0},
     };
 }
 
@@ -202,7 +203,8 @@ std::string calibration_yaml(const CalibrationRequest& c) {
     out << YAML::EndMap;
     out << YAML::Key << "objective" << YAML::Value << YAML::BeginMap;
     for (const CalibrationObjective& o : c.objective)
-        if (o.weight > 0) out << YAML::Key << text(o.name) << YAML::Value << o.weight;
+        if (o.weight > 0)
+            out << YAML::Key << text(o.name) << YAML::Value << o.weight * o.file_scale;
     out << YAML::EndMap;
     out << YAML::Key << "parameters" << YAML::Value << YAML::BeginMap;
     for (const CalibrationParameter& p : c.parameters) {
@@ -325,6 +327,78 @@ bool read_score_table(const QString& csv_path, QList<ScoreRow>& rows, QString& e
     for (int c = 0; c < header.size(); ++c)
         if (is_score_column(header[c])) rows.append({header[c], first[c], best[c]});
     return true;
+}
+
+namespace {
+
+struct ScoreGroupText {
+    const char* key;
+    const char* label;
+    const char* unit;
+    double scale;  // file unit to the unit shown
+    int decimals;
+};
+
+// The score groups of the calibration's log (unknown ones are shown by their key).
+const ScoreGroupText score_groups[] = {
+    {"surface", "surface", "C", 1, 2},
+    {"mixed_layer", "mixed layer", "C", 1, 2},
+    {"bottom", "bottom", "C", 1, 2},
+    {"thermocline_mean", "thermocline mean", "C", 1, 2},
+    {"profile", "profile", "C", 1, 2},
+    {"thermocline_depth", "thermocline depth", "m", 1, 2},
+    {"ice_on_days", "ice-on dates", "days", 1, 1},
+    {"ice_off_days", "ice-off dates", "days", 1, 1},
+    {"ice_days", "ice dates", "days", 1, 1},
+    {"ice_thickness", "ice thickness", "cm", 100, 1},
+};
+
+QString shown_number(const QString& text, double scale, int decimals) {
+    const std::optional<double> v = text_to_float(text);
+    if (!v) return text;
+    return FixedText(*v * scale, 15, decimals);
+}
+
+}  // namespace
+
+ScoreRowText score_row_text(const ScoreRow& row) {
+    if (row.name == QLatin1String("objective")) {
+        const std::optional<double> b = text_to_float(row.before);
+        const std::optional<double> a = text_to_float(row.after);
+        return {QStringLiteral("Objective"), b ? GeneralText(*b, 4, 0) : row.before,
+                a ? GeneralText(*a, 4, 0) : row.after};
+    }
+    QString key = row.name;
+    QString period;
+    if (key.startsWith(QLatin1String("cal_"))) {
+        period = QStringLiteral("Calibration: ");
+        key.remove(0, 4);
+    } else if (key.startsWith(QLatin1String("val_"))) {
+        period = QStringLiteral("Validation: ");
+        key.remove(0, 4);
+    }
+    QString statistic;
+    for (const char* s : {"_rmse", "_bias", "_n"})
+        if (key.endsWith(QLatin1String(s))) {
+            statistic = QString::fromLatin1(s + 1);
+            key.chop(static_cast<int>(statistic.size()) + 1);
+            break;
+        }
+    for (const ScoreGroupText& g : score_groups) {
+        if (key != QLatin1String(g.key)) continue;
+        const QString group = QString::fromLatin1(g.label);
+        if (statistic == QLatin1String("n"))
+            return {period + group + QStringLiteral(" count"), row.before, row.after};
+        const QString name =
+            statistic == QLatin1String("rmse") ? QStringLiteral("RMSE") : QStringLiteral("bias");
+        return {
+            QStringLiteral("%1%2 %3 [%4]").arg(period, group, name, QString::fromLatin1(g.unit)),
+            shown_number(row.before, g.scale, g.decimals),
+            shown_number(row.after, g.scale, g.decimals)};
+    }
+    QString readable = row.name;
+    readable.replace(QLatin1Char('_'), QLatin1Char(' '));
+    return {readable, row.before, row.after};
 }
 
 bool calibrated_changes(const QString& current_par, const QString& calibrated_par,

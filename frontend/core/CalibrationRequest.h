@@ -27,7 +27,10 @@ QList<CalibrationParameter> default_calibration_parameters();
 struct CalibrationObjective {
     QString name;  // "surface_rmse", "ice_days_rmse", ...
     QString label;
-    double weight;  // 0: left out of the configuration
+    double weight;  // per unit of the label (cm for ice thickness); 0: left out
+    // The configuration's weight is `weight` times this: the calibration scores ice
+    // thickness in metres, the window in centimetres.
+    double file_scale = 1.0;
 };
 QList<CalibrationObjective> default_calibration_objectives();
 
@@ -70,10 +73,19 @@ QString named_forcing_file(const QString& run_folder);
 
 // One row of the before/after table.
 struct ScoreRow {
-    QString name;
+    QString name;    // the column of "evaluations.csv" ("cal_ice_thickness_rmse")
+    QString before;  // as the file holds it (metres for ice thickness)
+    QString after;
+};
+
+// What the window shows of a score row: a readable name with its unit, and the numbers in
+// that unit with sensible digits ("Calibration: ice thickness RMSE [cm]", "12.3").
+struct ScoreRowText {
+    QString label;
     QString before;
     QString after;
 };
+ScoreRowText score_row_text(const ScoreRow& row);
 // Reads "evaluations.csv" of the output folder: the first data row is the run with the
 // starting values, the row with the smallest "objective" the best one; every column named
 // "objective" or ending in "_rmse", "_bias" or "_n" gives a row of the table. False with a

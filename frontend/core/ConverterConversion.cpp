@@ -146,16 +146,25 @@ ConvertOutcome convert_tables(const ConvertRequest& request, const InitialTable&
         return stop_with(Box::Message, converter_text::kPressLoadDataFile);
     }
     const auto count = text_to_float(request.count_text);
-    if (!count) return stop_with(Box::Message, invalid_float_message(request.count_text));
+    if (!count) {
+        return stop_with(Box::Message,
+                         box_number_message(converter_text::kInitialCountBox, request.count_text));
+    }
     const int k = request.ratio < 2 ? 2 : request.ratio;
     if (!request.finer && *count <= k) {
         result.reset();  // emptied; nothing written, no message
         return {};
     }
     const auto s0 = text_to_float(request.initial_step_text);
-    if (!s0) return stop_with(Box::Message, invalid_float_message(request.initial_step_text));
+    if (!s0) {
+        return stop_with(Box::Message, box_number_message(converter_text::kInitialStepBox,
+                                                          request.initial_step_text));
+    }
     const auto s1 = text_to_float(request.result_step_text);
-    if (!s1) return stop_with(Box::Message, invalid_float_message(request.result_step_text));
+    if (!s1) {
+        return stop_with(Box::Message, box_number_message(converter_text::kResultStepBox,
+                                                          request.result_step_text));
+    }
     const long long n = static_cast<long long>(*count);
     const double f = *s0 * *count / *s1;
     if (!std::isfinite(f) || *s0 == 0) {

@@ -17,7 +17,14 @@ inline const QString kFileReadingError = QStringLiteral(" FILE READING ERROR ! "
 inline const QString kConvertError =
     QStringLiteral(" CONVERT ERROR , SET CORRECT NUMBER OF COLUMN AND RELOAD FILE! ");
 inline const QString kNoResultStep = QStringLiteral("---");
+// The boxes a message about a number names.
+inline const QString kInitialStepBox = QStringLiteral("INITIAL TIME STEP [sec]");
+inline const QString kResultStepBox = QStringLiteral("RESULT TIME STEP [sec]");
+inline const QString kInitialCountBox = QStringLiteral("NUMBER OF STEPS initial");
 }  // namespace converter_text
+
+// "<box>: '<typed>' is not a valid floating point value".
+QString box_number_message(const QString& box, const QString& typed);
 
 struct ResultStepInput {
     QString initial_step_text;  // LabeledEdit2, as typed
@@ -33,7 +40,8 @@ struct ResultStepOutcome {
     int ratio = 2;                        // k to show (2 when it was below 2 or s0 is no number)
     QString seconds_text;                 // new Edit17
     std::optional<QString> minutes_text;  // new Edit18, when computed
-    // Edit17 does not hold a number: the text-to-number message; the calling operation stops.
+    // The initial step (or else Edit17) does not hold a number: the message naming that box
+    // and quoting its text; the calling operation stops.
     std::optional<QString> failure;
 };
 

@@ -24,6 +24,19 @@ constexpr ScoreGroup library_group[skill_group_count] = {
     ScoreGroup::surface, ScoreGroup::mixed_layer, ScoreGroup::bottom, ScoreGroup::thermocline_mean,
     ScoreGroup::ice_thickness};
 
+GroupScore score_of(const std::vector<MatchedPair>& pairs) {
+    GroupScore score;
+    const Scores s = compute_scores(pairs);
+    score.n = static_cast<int>(s.n);
+    if (score.n > 0) {
+        score.bias = s.bias;
+        score.rmse = s.rmse;
+    }
+    return score;
+}
+
+}  // namespace
+
 ModelColumns model_columns(const RunForMatching& run) {
     const ResultRows& t = *run.temperature;
     const ResultRows& d = *run.depth;
@@ -46,19 +59,6 @@ ModelColumns model_columns(const RunForMatching& run) {
     }
     return m;
 }
-
-GroupScore score_of(const std::vector<MatchedPair>& pairs) {
-    GroupScore score;
-    const Scores s = compute_scores(pairs);
-    score.n = static_cast<int>(s.n);
-    if (score.n > 0) {
-        score.bias = s.bias;
-        score.rmse = s.rmse;
-    }
-    return score;
-}
-
-}  // namespace
 
 QString skill_group_name(SkillGroup group) {
     switch (group) {
@@ -124,6 +124,11 @@ SkillSummary skill_over(const MatchedObservations& matched, double lower, double
     return skill;
 }
 
+QString skill_source_note() {
+    return QStringLiteral(
+        "Scored from the rounded result files (quarn-calibrate scores the unrounded run).");
+}
+
 QString skill_text(const SkillSummary& skill, SkillTopic topic) {
     QStringList lines;
     const bool temperatures = topic != SkillTopic::Ice;
@@ -155,6 +160,9 @@ QString skill_text(const SkillSummary& skill, SkillTopic topic) {
         lines.append(line);
     }
     if (lines.isEmpty()) return QStringLiteral("No observations in the interval drawn.");
+    // The window reads the result files, whose mixed-layer depth has two decimals: an
+    // observation at that depth may fall on the other side of it than in quarn-calibrate.
+    lines.append(skill_source_note());
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -9,6 +9,7 @@
 
 #include "frontend/core/ResultFileReader.h"
 #include "model/observations/observation_files.h"
+#include "model/observations/observation_matching.h"
 
 namespace quarn {
 
@@ -49,6 +50,10 @@ struct RunForMatching {
     double step_seconds = 0;
 };
 
+// The model's columns of the result rows (row r is line r + 1): mixed-layer, bottom and
+// thermocline temperatures, mixed-layer depth, ice thickness, as the matching reads them.
+ModelColumns model_columns(const RunForMatching& run);
+
 // Matches every observation whose step is a result line of the run (result row r is line
 // r + 1), by the library's rules: surface (depth <= 1 m) and mixed layer (deeper, within the
 // mixed layer) against the mixed-layer temperature, bottom (within 1 m of the lake depth)
@@ -77,6 +82,10 @@ SkillSummary skill_over(const MatchedObservations& matched, double lower, double
 // Which part of the skill a read-out shows: all of it (summary charts), the temperature
 // groups (temperature charts) or the ice (depth charts).
 enum class SkillTopic { All, Temperature, Ice };
+
+// The read-out's last line: it scores the result files as written (two decimals), which
+// quarn-calibrate, scoring the run in memory, does not round.
+QString skill_source_note();
 
 // The read-out under the charts: one line per group with observations, then the ice dates.
 QString skill_text(const SkillSummary& skill, SkillTopic topic = SkillTopic::All);

@@ -59,4 +59,10 @@ QPoint console_position(const QRect& available, const QRect& main_frame,
             available.top() + shift};
 }
 
+QRect window_frame_beside(const QRect& available, const QRect& main_frame,
+                          const QList<QRect>& keep_clear, const QSize& size, int index) {
+    const QSize fitted = size.boundedTo(available.size());
+    return {console_position(available, main_frame, keep_clear, fitted, index), fitted};
+}
+
 }  // namespace quarn

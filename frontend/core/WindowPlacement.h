@@ -19,6 +19,13 @@ constexpr int cascade_step = 28;
 QPoint console_position(const QRect& available, const QRect& main_frame,
                         const QList<QRect>& keep_clear, const QSize& size, int index);
 
+// The frame of a window of frame size `size` opened from the main window: as
+// console_position places it, on the available area of the main window's screen, and no
+// larger than that area (a window too large for the screen is given the screen's size, so
+// that none of it is out of reach).
+QRect window_frame_beside(const QRect& available, const QRect& main_frame,
+                          const QList<QRect>& keep_clear, const QSize& size, int index);
+
 // Top-left corner for the index-th window cascading from `first` (wrapping back to the start
 // before it would leave the available area, after four steps at the least).
 QPoint cascade_position(const QRect& available, const QPoint& first, const QSize& size, int index);

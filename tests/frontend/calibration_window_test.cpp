@@ -119,9 +119,12 @@ private slots:
 
         auto* scores = cw->findChild<QTableWidget*>("ScoreTable");
         QCOMPARE(scores->rowCount(), 4);
-        QCOMPARE(scores->item(0, 0)->text(), QStringLiteral("objective"));
-        QCOMPARE(scores->item(0, 1)->text(), QStringLiteral("2.50"));
-        QCOMPARE(scores->item(0, 2)->text(), QStringLiteral("1.20"));
+        // Readable names with units; the log's own key in the tool tip.
+        QCOMPARE(scores->item(0, 0)->text(), QStringLiteral("Objective"));
+        QCOMPARE(scores->item(0, 0)->toolTip(), QStringLiteral("objective"));
+        QCOMPARE(scores->item(0, 1)->text(), QStringLiteral("2.5"));
+        QCOMPARE(scores->item(0, 2)->text(), QStringLiteral("1.2"));
+        QCOMPARE(scores->item(1, 0)->text(), QStringLiteral("Calibration: surface RMSE [C]"));
 
         // The report goes to the desktop's browser through the dialogs seam.
         cw->findChild<QPushButton*>("Report")->click();
@@ -250,7 +253,11 @@ private slots:
         QVERIFY(console->progressMaximum() >= 6);
         auto* scores = cw->findChild<QTableWidget*>("ScoreTable");
         QVERIFY2(scores->rowCount() > 0, qPrintable(cw->statusText()));
-        QCOMPARE(scores->item(0, 0)->text(), QStringLiteral("objective"));
+        QCOMPARE(scores->item(0, 0)->text(), QStringLiteral("Objective"));
+        // No raw keys: every row has a readable name.
+        for (int r = 0; r < scores->rowCount(); ++r)
+            QVERIFY2(!scores->item(r, 0)->text().contains(QLatin1Char('_')),
+                     qPrintable(scores->item(r, 0)->text()));
         QVERIFY(QFile::exists(folder.path("calibrated/report.html")));
         dialogs.recorder.confirm_answers = {true};
         cw->findChild<QPushButton*>("UseValues")->click();

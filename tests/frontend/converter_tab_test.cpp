@@ -196,11 +196,13 @@ void ConverterTabTest::messagesBeforeLoading() {
                           QStringLiteral(" enter INITIAL TIME STEP ")}));
     dialogs_->recorder.clear();
 
-    // An initial step that is no number, while the seconds box shows "---".
-    child<QLineEdit>("LabeledEdit2")->setText(QStringLiteral("18o0"));
+    // An initial step that is no number, while the seconds box shows "---": the message
+    // names the box and quotes what was typed.
+    child<QLineEdit>("LabeledEdit2")->setText(QStringLiteral("18x0"));
     click("SpeedButton16");
     QCOMPARE(dialogs_->recorder.texts(),
-             QStringList{QStringLiteral("'---' is not a valid floating point value")});
+             QStringList{QStringLiteral(
+                 "INITIAL TIME STEP [sec]: '18x0' is not a valid floating point value")});
     QCOMPARE(child<QSpinBox>("SpinEdit5")->value(), 2);
 }
 

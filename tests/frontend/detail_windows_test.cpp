@@ -1,8 +1,10 @@
 // The detail chart windows TT, TD and TF: opening, DRAW, the interval, save and close.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -54,7 +56,7 @@ private slots:
         TT* tt = windows_of<TT>(window).value(0);
         QVERIFY(tt && tt->isVisible());
         QCOMPARE(tt->windowTitle(), QStringLiteral("Temperature"));
-        QCOMPARE(tt->lowerBound()->text(), QStringLiteral("0"));
+        QCOMPARE(tt->lowerBound()->text(), QStringLiteral("1"));  // the first step
         QCOMPARE(tt->upperBound()->text(), QStringLiteral("500"));
         QCOMPARE(tt->chart()->pointCount(0), 0);  // empty until DRAW
 
@@ -243,8 +245,43 @@ private slots:
         tt->Panel6Click();
         QCOMPARE(dialogs.recorder.save_proposals, QStringList({"Graph_T.bmp"}));
         QVERIFY(folder.read("t.jpg").startsWith("BM"));
+        QPointer<TT> closed = tt;
         tt->Panel1Click();
         QVERIFY(!tt->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!closed);
+    }
+
+    void closedWindowsAreFreed() {
+        RunFolder folder;
+        folder.copyResults();
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.show();
+        const auto live_charts = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::allWidgets())
+                if (qobject_cast<quarn::LineChart*>(w)) ++n;
+            return n;
+        };
+        const int charts_before = live_charts();
+        // Fifty windows of each kind opened, drawn and closed: by the close button, by the
+        // window's own close, and from the summary chart's "in details".
+        for (int i = 0; i < 50; ++i) {
+            window.resultViewer()->openAndDraw(i % 3);
+            const auto open = window.findChildren<quarn::DetailChartWindow*>(
+                QString(), Qt::FindDirectChildrenOnly);
+            QCOMPARE(open.size(), 1);
+            if (i % 2)
+                open.front()->Panel1Click();
+            else
+                QVERIFY(open.front()->close());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QVERIFY(window.findChildren<quarn::DetailChartWindow*>().isEmpty());
+        QCOMPARE(live_charts(), charts_before);
+        QVERIFY2(dialogs.recorder.texts().isEmpty(),
+                 qPrintable(dialogs.recorder.texts().join('|')));
     }
 
     void everyControlIsNamedByItsCaption() {

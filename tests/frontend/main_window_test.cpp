@@ -184,14 +184,15 @@ private slots:
         QString typed = "2a";
         int pos = 0;
         QCOMPARE(depth->validate(typed, pos), QValidator::Invalid);
-        depth->setText("70");
+        // The range is the calibration's: up to 2000 m.
+        depth->setText("2500");
         QFocusEvent leave(QEvent::FocusOut);
         QApplication::sendEvent(depth, &leave);
-        QCOMPARE(depth->text(), QStringLiteral("50"));
+        QCOMPARE(depth->text(), QStringLiteral("2000"));
         depth->stepBy(1);
-        QCOMPARE(depth->text(), QStringLiteral("50"));
+        QCOMPARE(depth->text(), QStringLiteral("2000"));
         depth->stepBy(-3);
-        QCOMPARE(depth->text(), QStringLiteral("47"));
+        QCOMPARE(depth->text(), QStringLiteral("1997"));
     }
 
     void unknownTypeLineKeepsTypeB() {

@@ -300,7 +300,7 @@ TEST(ConverterConvert, ChecksBeforeConverting) {
         {true, "1800", "o.txt", "---", ConvertOutcome::Box::Message,
          "  press   \"load data file\"   key!  "},
         {true, "18x", "o.txt", "5", ConvertOutcome::Box::Message,
-         "'18x' is not a valid floating point value"},
+         "INITIAL TIME STEP [sec]: '18x' is not a valid floating point value"},
         {true, "0", "o.txt", "5", ConvertOutcome::Box::Warning,
          " CONVERT ERROR , THE INITIAL TIME STEP MUST NOT BE 0 ! "},
     };

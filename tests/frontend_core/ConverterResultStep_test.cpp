@@ -42,15 +42,18 @@ TEST(ConverterResultStep, EmptyInitialStepStopsWithoutChanges) {
     EXPECT_EQ(out.ratio, 5);
 }
 
-TEST(ConverterResultStep, InitialStepThatIsNoNumberResetsTheRatio) {
-    // The seconds box keeps its number: the minutes follow from it.
-    auto out = compute_result_step({"18o0", 5, false, "3600"});
+TEST(ConverterResultStep, InitialStepThatIsNoNumberResetsTheRatioAndIsNamed) {
+    // The message names the initial step box and quotes what was typed, whatever the seconds
+    // box shows; the seconds box keeps its number and the minutes follow from it.
+    const QString message =
+        QStringLiteral("INITIAL TIME STEP [sec]: '18x0' is not a valid floating point value");
+    auto out = compute_result_step({"18x0", 5, false, "3600"});
     EXPECT_EQ(out.ratio, 2);
     EXPECT_EQ(out.seconds_text, QStringLiteral("3600"));
     EXPECT_EQ(out.minutes_text, QStringLiteral("60"));
-    // The seconds box shows "---": the conversion message stops the caller.
-    out = compute_result_step({"18o0", 5, false, "---"});
+    EXPECT_EQ(out.failure, message);
+    out = compute_result_step({"18x0", 5, false, "---"});
     EXPECT_EQ(out.ratio, 2);
     EXPECT_FALSE(out.minutes_text.has_value());
-    EXPECT_EQ(out.failure, QStringLiteral("'---' is not a valid floating point value"));
+    EXPECT_EQ(out.failure, message);
 }

@@ -94,6 +94,45 @@ TEST(CalibrationRequest, ProblemsAreNamed) {
     }
 }
 
+// The ice thickness weight is typed per centimetre (as every ice thickness on screen); the
+// calibration scores metres, so the configuration holds a hundred times the typed weight.
+TEST(CalibrationYaml, IceThicknessWeightIsPerCentimetreOnScreen) {
+    CalibrationRequest c = mendota();
+    for (CalibrationObjective& o : c.objective) {
+        if (o.name != QLatin1String("ice_thickness_rmse")) continue;
+        EXPECT_TRUE(o.label.contains(QLatin1String("[cm]")));
+        o.weight = 0.5;
+    }
+    const YAML::Node n = YAML::Load(calibration_yaml(c));
+    EXPECT_DOUBLE_EQ(n["objective"]["ice_thickness_rmse"].as<double>(), 50.0);
+    EXPECT_DOUBLE_EQ(n["objective"]["surface_rmse"].as<double>(), 1.0);
+}
+
+// The score table's rows as the window shows them: readable names, units, and ice thickness
+// in centimetres as in the skill read-out.
+TEST(CalibrationOutput, ScoreRowsReadWithUnitsAndSensibleDigits) {
+    const struct {
+        ScoreRow row;
+        ScoreRowText shown;
+    } cases[] = {
+        {{"cal_ice_thickness_rmse", "0.123456789", "0.0456789012"},
+         {"Calibration: ice thickness RMSE [cm]", "12.3", "4.6"}},
+        {{"val_surface_bias", "-0.987654321", "0.5"},
+         {"Validation: surface bias [C]", "-0.99", "0.50"}},
+        {{"cal_ice_days_rmse", "8.04", "3.66666"},
+         {"Calibration: ice dates RMSE [days]", "8.0", "3.7"}},
+        {{"cal_surface_n", "120", "120"}, {"Calibration: surface count", "120", "120"}},
+        {{"objective", "2.50000012", "1.23456789"}, {"Objective", "2.5", "1.235"}},
+        {{"cal_new_group_rmse", "1", "2"}, {"cal new group rmse", "1", "2"}},
+    };
+    for (const auto& c : cases) {
+        const ScoreRowText shown = score_row_text(c.row);
+        EXPECT_EQ(shown.label, c.shown.label) << c.row.name.toStdString();
+        EXPECT_EQ(shown.before, c.shown.before) << c.row.name.toStdString();
+        EXPECT_EQ(shown.after, c.shown.after) << c.row.name.toStdString();
+    }
+}
+
 // The log as the calibration writes it: the uncalibrated run first, quoted statuses with
 // commas, a stopped evaluation without an objective.
 TEST(CalibrationOutput, ScoreTableTakesTheFirstAndTheBestEvaluation) {

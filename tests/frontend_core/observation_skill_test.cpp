@@ -123,6 +123,9 @@ TEST(ObservationSkill, ScoresOverTheWholeRunAndAnInterval) {
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Bottom: n 1, bias -1.00 C, RMSE 1.00 C")));
     EXPECT_FALSE(text.contains(QStringLiteral("Ice")));
+    // It says what it scores: the rounded files, not the unrounded run of quarn-calibrate.
+    EXPECT_TRUE(text.endsWith(skill_source_note()));
+    EXPECT_TRUE(skill_source_note().contains(QStringLiteral("rounded result files")));
     const QString dates = skill_text(skill_over(m, 3, 6), SkillTopic::Ice);
     EXPECT_TRUE(dates.contains(QStringLiteral("Ice dates: n 2, errors [1.0, 0.0] days")))
         << dates.toStdString();
