@@ -14,6 +14,7 @@
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
 #include "frontend/core/RunFolderFiles.h"
+#include "model/named_forcing.h"
 #include "model/parameter_set.h"
 
 namespace quarn {
@@ -53,6 +54,22 @@ std::vector<ParLine> lake_lines() {
         if (info.calibratable() && info.check == RangeCheck::always)
             lines.push_back(static_cast<ParLine>(info.line));
     return lines;
+}
+
+// The forcing file the "par.inf" at `par_path` names: line 20 as the model reads it, found by
+// the model's rule (forcing_file_path), absolute and cleaned; empty when the file cannot be
+// read as the model reads it or names none.
+QString par_forcing_file(const QString& par_path) {
+    const std::string path = par_path.toStdString();
+    std::string name;
+    try {
+        name = read_parameter_set(path).forcing_file;
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (name.empty()) return {};
+    const QString found = QString::fromStdString(forcing_file_path(parameter_folder(path), name));
+    return QDir::cleanPath(QFileInfo(found).absoluteFilePath());
 }
 
 // The text of a line of the file (empty beyond its end).
@@ -261,12 +278,7 @@ QString calibration_output_folder(const QString& run_folder, const QString& outp
 }
 
 QString named_forcing_file(const QString& run_folder) {
-    QStringList lines;
-    QString error;
-    if (!read_lines(QDir(run_folder).filePath(par_file_name()), lines, error)) return {};
-    const QString name = line_text(lines, ParLine::forcing_file);
-    if (name.isEmpty()) return {};
-    return QDir::cleanPath(QDir(run_folder).absoluteFilePath(name));
+    return par_forcing_file(QDir(run_folder).filePath(par_file_name()));
 }
 
 bool read_score_table(const QString& csv_path, QList<ScoreRow>& rows, QString& error) {
@@ -340,10 +352,8 @@ bool calibrated_changes(const QString& current_par, const QString& calibrated_pa
             changes.append({line_number(line), QString::fromLatin1(parameter_info(line).label),
                             before, after});
     }
-    QString forcing = line_text(calibrated, ParLine::forcing_file);
+    const QString forcing = par_forcing_file(calibrated_par);
     if (!forcing.isEmpty()) {
-        forcing =
-            QDir::cleanPath(QFileInfo(calibrated_par).absoluteDir().absoluteFilePath(forcing));
         const QString before = line_text(now, ParLine::forcing_file);
         if (forcing != before)
             changes.append({line_number(ParLine::forcing_file),
