@@ -26,11 +26,6 @@ void add_error(ForcingCheckReport& report, const std::string& text) {
     report.findings.push_back({FindingSeverity::error, text});
 }
 
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
 // Opens the forcing file the run would read (from `path`, forcing_file_path); null after
 // adding the error that prevents it.
 std::unique_ptr<ForcingFile> open_forcing(const LakeParameters& params, const std::string& folder,
@@ -150,8 +145,10 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
         return report;
     }
     check_parameter_lines(par_path, par_path, report.findings);
+    // The folder of "par.inf": its result files, and where a relative forcing name is found.
+    const std::string folder = parameter_folder(par_path);
     // The result files beside "par.inf" are not those of a finished run: said, not judged.
-    if (const auto note = unfinished_run_note(folder_of(par_path))) {
+    if (const auto note = unfinished_run_note(folder)) {
         report.notes.push_back(std::string(unfinished_run_mark_name) +
                                ": the result files here are not those of a finished run: " + *note);
     }
@@ -172,9 +169,8 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
     }
 
     // Opened as the model program started beside "par.inf" opens it; named as "par.inf" does.
-    const std::string path = forcing_file_path(parameter_folder(par_path), name);
-    const std::unique_ptr<ForcingFile> file =
-        open_forcing(params, folder_of(par_path), path, report);
+    const std::string path = forcing_file_path(folder, name);
+    const std::unique_ptr<ForcingFile> file = open_forcing(params, folder, path, report);
     if (!file) return report;
     RecordChecks checks(params);
     read_records(*file, report, checks);
