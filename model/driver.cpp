@@ -6,6 +6,7 @@
 #include "model/fixed_width_format.h"
 #include "model/forcing_source.h"
 #include "model/input_error.h"
+#include "model/named_forcing.h"
 #include "model/parameter_file.h"
 #include "model/result_file_guard.h"
 #include "model/result_files.h"
@@ -53,25 +54,17 @@ private:
     long long reached_ = 0;
 };
 
-// Where a forcing file name of "par.inf" is opened from: "" (as named) for the model program,
-// the name within `folder` for a relative name when the run acts as if started there.
-std::string forcing_open_path(const std::string& name, const std::string& folder,
-                              bool names_from_folder) {
-    if (!names_from_folder || folder.empty() || name.empty() || name[0] == '/') return "";
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 int run(Console& console, const std::string& folder, bool names_from_folder) {
     // One run per folder, held until the files are closed; refused before anything is read.
     const RunFolderLock lock(folder);
     const std::string par_path =
         folder.empty() ? parameter_file_name : folder + "/" + parameter_file_name;
     const LakeParameters params = read_parameter_file(par_path);
-    const std::string open_path =
-        forcing_open_path(params.forcing_file_name, folder, names_from_folder);
-    FileForcingSource forcing(params, console, open_path);
-    // The forcing file as opened, for the checks against the result files.
-    const std::string& forcing_path = open_path.empty() ? params.forcing_file_name : open_path;
+    // The model program opens the name from its working folder, a run as if started in
+    // `folder` from there (forcing_file_path); messages name it as "par.inf" does.
+    const std::string forcing_path =
+        forcing_file_path(names_from_folder ? folder : "", params.forcing_file_name);
+    FileForcingSource forcing(params, console, forcing_path);
     if (is_result_file(forcing_path, folder)) {
         // Writing the results would overwrite the forcing while it is being read.
         throw InputError({params.forcing_file_name, 0},

@@ -30,6 +30,7 @@ LakeParameters read_parameter_file(const std::string& path) {
 }
 
 LakeParameters lake_parameters(const ParameterSet& set, const std::string& path) {
+    using P = ParameterLine;
     LakeParameters p;
 
     p.latitude = set.latitude;
@@ -65,13 +66,15 @@ LakeParameters lake_parameters(const ParameterSet& set, const std::string& path)
 
     const double whole_steps = std::trunc(set.step_count);
     if (!(whole_steps >= INT_MIN && whole_steps <= INT_MAX)) {
-        throw InputError(place(1), "number of steps", "a value within 32 bits",
+        const ParameterInfo& steps = parameter_info(P::step_count);
+        throw InputError(place(steps.line), steps.field, steps.expected,
                          number_text(set.step_count));
     }
     p.step_count = static_cast<int>(whole_steps);
 
     if (p.forcing_type != forcing_type_b && p.forcing_type != forcing_type_a) {
-        throw InputError(place(23), "forcing type", "1 (Type B) or 2 (Type A)",
+        const ParameterInfo& type_line = parameter_info(P::forcing_type);
+        throw InputError(place(type_line.line), type_line.field, type_line.expected,
                          quoted_text(std::to_string(p.forcing_type)));
     }
     // Every line with a range of its own, in line order, from the one table of the layout:
@@ -94,38 +97,40 @@ LakeParameters lake_parameters(const ParameterSet& set, const std::string& path)
             number_text(v));
     }
     if (p.forcing_type == forcing_type_a && p.time_step > longest_type_a_time_step) {
-        throw InputError(place(12), "time step",
-                         "at most 360 minutes (6 hours) with Type A forcing",
-                         number_text(p.time_step / 60));
+        throw InputError(
+            place(line_number(P::time_step_minutes)), parameter_info(P::time_step_minutes).field,
+            "at most 360 minutes (6 hours) with Type A forcing", number_text(p.time_step / 60));
     }
     // A mixed layer read from the file must lie within the water column.
     if (p.initial_state_switch != 0 &&
         !(p.initial_ml_depth >= 0 && p.initial_ml_depth <= p.lake_depth)) {
         throw InputError(
-            place(16), "initial mixed layer depth",
+            place(line_number(P::initial_ml_depth)), parameter_info(P::initial_ml_depth).field,
             "a depth from 0 to the lake depth of " + plain_number_text(p.lake_depth) + " m",
             number_text(p.initial_ml_depth));
     }
     if (p.initial_state_switch != 0) {
         if (!(p.initial_ice_thickness >= 0 && p.initial_ice_thickness < p.lake_depth)) {
-            throw InputError(place(27), "initial ice thickness",
+            throw InputError(place(line_number(P::initial_ice_thickness)),
+                             parameter_info(P::initial_ice_thickness).field,
                              "a thickness from 0 to below the lake depth of " +
                                  plain_number_text(p.lake_depth) + " m",
                              number_text(p.initial_ice_thickness));
         }
     }
+    const ParameterInfo& name_line = parameter_info(P::forcing_file);
     if (p.forcing_file_name.empty()) {
-        throw InputError(place(20), "forcing file name", "the name of a file", "an empty line");
+        throw InputError(place(name_line.line), name_line.field, "the name of a file",
+                         "an empty line");
     }
     // No file name holds control characters; a NUL would cut the name short at the opening.
     for (const char c : p.forcing_file_name) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            throw InputError(place(20), "forcing file name",
-                             "the name of a file, without control characters",
+            throw InputError(place(name_line.line), name_line.field, name_line.expected,
                              quoted_text(p.forcing_file_name));
         }
     }
-    p.forcing_file_line = set.line_of(20);
+    p.forcing_file_line = set.line_of(name_line.line);
 
     // Derived fields.
     p.coriolis_parameter = 1.458e-4 * std::sin(p.latitude * 3.1415927 / 180);

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/lake_parameters.h"
+#include "model/parameter_line.h"
 
 namespace quarn {
 
@@ -87,12 +89,21 @@ enum class RangeCheck {
 
 enum class ParameterRead { number, text, character };
 
+// The values a calibration may give a line (inclusive); both NaN for a line it may not vary.
+struct CalibrationRange {
+    double lowest;
+    double highest;
+};
+
 struct ParameterInfo {
     const char* name;  // as in the user's guide, e.g. "lake_depth"
     int line;          // 1..28
     ParameterKind kind;
     const char* unit;   // file-level unit, "" when none
     const char* field;  // as messages name the line, e.g. "lake depth"
+    // The front end's label of the line's box, as its messages and calibration window show
+    // it, e.g. "Vane height [m]".
+    const char* label;
     // The physical range at file level: lowest..highest, either end left out when its flag
     // says so; a value outside it (or not a number) is refused at the start of a run.
     double lowest;
@@ -103,6 +114,9 @@ struct ParameterInfo {
     RangeCheck check;
     const char* expected;        // what a value below the range (or any value outside) misses
     const char* expected_above;  // what a value above it misses; nullptr: `expected`
+    // A number line's range when a calibration varies it (narrower than the physical one
+    // where a search over it would be pointless), a switch's or code's choices.
+    CalibrationRange calibration;
     // How the model reads the line: a number after any blank lines, the whole line as a
     // text, or one character after any blank lines (line 22).
     ParameterRead read = ParameterRead::number;
@@ -110,14 +124,17 @@ struct ParameterInfo {
     double default_value = 0;
     // Whether `value` lies within the range (always true for RangeCheck::none).
     bool within(double value) const;
+    // Whether a calibration may vary the line.
+    bool calibratable() const { return !std::isnan(calibration.lowest); }
 };
 
 // Every line of "par.inf" by name, in line order: the one table of the layout, from which the
-// reader's field names, lake_parameters' range checks, the checker's look at the lines and
-// the Python package's names come.
+// reader's field names, lake_parameters' range checks, the checker's look at the lines, the
+// Python package's names, the calibratable lines and the front end's labels and checks come.
 const std::vector<ParameterInfo>& parameter_table();
 // The entry of a line (1..28).
 const ParameterInfo& parameter_info(int line);
+const ParameterInfo& parameter_info(ParameterLine line);
 // The entry of `name`; std::invalid_argument naming it when there is none.
 const ParameterInfo& parameter_info(std::string_view name);
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/parameter_line.h"
+
 namespace quarn::sample_run {
 
 constexpr int steps_per_day = 48;  // make_sample_forcing's 30-minute records
@@ -27,19 +29,21 @@ inline std::string par_inf_text(long steps, const std::string& forcing, int type
     }
     if (lines.size() < 28) throw std::runtime_error(defaults_file + ": fewer than 28 lines");
     lines.resize(28);
+    using P = ParameterLine;
     const struct {
-        int line;  // 1-based
+        P line;
         std::string text;
-    } own_lines[] = {{1, std::to_string(steps - 1)},
-                     {6, "15"},  // depth, m
-                     {12, std::to_string(step_minutes)},
-                     {14, "1"},   // initial profile "Other"
-                     {16, "12"},  // initial mixed-layer depth, m
-                     {20, forcing},
-                     {23, std::to_string(type_code)},
-                     {26, "1.0"},   // initial mixed-layer temperature, C
-                     {28, "0.0"}};  // initial ice temperature, C
-    for (const auto& own : own_lines) lines[static_cast<std::size_t>(own.line - 1)] = own.text;
+    } own_lines[] = {{P::step_count, std::to_string(steps - 1)},
+                     {P::lake_depth, "15"},  // m
+                     {P::time_step_minutes, std::to_string(step_minutes)},
+                     {P::initial_profile, "1"},    // "Other"
+                     {P::initial_ml_depth, "12"},  // m
+                     {P::forcing_file, forcing},
+                     {P::forcing_type, std::to_string(type_code)},
+                     {P::initial_ml_temp_c, "1.0"},
+                     {P::initial_ice_temp_c, "0.0"}};
+    for (const auto& own : own_lines)
+        lines[static_cast<std::size_t>(line_number(own.line) - 1)] = own.text;
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return text + "\r\n";

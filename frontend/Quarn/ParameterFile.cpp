@@ -91,7 +91,7 @@ bool ParameterPanel::checkParameterBoxes() {
 bool ParameterPanel::SpeedButton1Click() {
     if (!collectParValues()) return false;
     quarn::ParameterBoxes b = boxes();
-    b.bottom_sediments = quarn::slot(ParValues, quarn::ParLine::BottomSediments) != 0.0;
+    b.bottom_sediments = quarn::slot(ParValues, quarn::ParLine::sediments) != 0.0;
     // Written beside the old file and renamed over it, so a failure never leaves a
     // truncated parameter file.
     QSaveFile file(ParFileName);
@@ -137,20 +137,24 @@ bool ParameterPanel::SpeedButton2Click() {
     using quarn::ParLine;
     auto text_of = [&r](ParLine line) { return quarn::slot_box_text(r.values, line); };
     const std::pair<ParLine, QLineEdit*> first_boxes[] = {
-        {ParLine::Steps, Edit2}, {ParLine::Edit3, Edit3}, {ParLine::Latitude, Edit1}};
+        {ParLine::step_count, Edit2}, {ParLine::line_2, Edit3}, {ParLine::latitude, Edit1}};
     for (const auto& [line, box] : first_boxes) put_text(box, text_of(line));
-    forcing_.showHeights(text_of(ParLine::VaneHeight), text_of(ParLine::TempHeight));
-    SpinEdit2->setText(text_of(ParLine::Depth));
-    SpinEdit4->setText(text_of(ParLine::SedimentDepth));
-    SpinEdit3->setText(text_of(ParLine::Fetch));
-    const std::pair<ParLine, QLineEdit*> later_boxes[] = {
-        {ParLine::AlbedoWater, Edit8},  {ParLine::AlbedoIce, Edit10},  {ParLine::AlbedoSnow, Edit9},
-        {ParLine::StepMinutes, Edit16}, {ParLine::BottomTemp, Edit6},  {ParLine::MlDepth, Edit11},
-        {ParLine::Edit12, Edit12},      {ParLine::ShapeFactor, Edit13}};
+    forcing_.showHeights(text_of(ParLine::wind_height), text_of(ParLine::temperature_height));
+    SpinEdit2->setText(text_of(ParLine::lake_depth));
+    SpinEdit4->setText(text_of(ParLine::sediment_depth));
+    SpinEdit3->setText(text_of(ParLine::fetch));
+    const std::pair<ParLine, QLineEdit*> later_boxes[] = {{ParLine::water_albedo, Edit8},
+                                                          {ParLine::ice_albedo, Edit10},
+                                                          {ParLine::snow_albedo, Edit9},
+                                                          {ParLine::time_step_minutes, Edit16},
+                                                          {ParLine::initial_bottom_temp_k, Edit6},
+                                                          {ParLine::initial_ml_depth, Edit11},
+                                                          {ParLine::line_17, Edit12},
+                                                          {ParLine::initial_shape_factor, Edit13}};
     for (const auto& [line, box] : later_boxes) put_text(box, text_of(line));
 
     if (r.show_flux == 1) CheckBox1->setChecked(true);
-    if (quarn::slot(r.values, ParLine::BottomSediments) == 0.0) CheckBox2->setChecked(false);
+    if (quarn::slot(r.values, ParLine::sediments) == 0.0) CheckBox2->setChecked(false);
     forcing_.applyTypeLine(r.type_line);
     if (r.stop == quarn::ParReadStop::JulianDay) {
         showParLineError(r.error, r.error_line);
@@ -163,8 +167,8 @@ bool ParameterPanel::SpeedButton2Click() {
     viewer_.setLogoTicked(r.logo);
 
     forcing_.Button5Click();
-    select_item(ComboBox1, quarn::slot(r.values, ParLine::Transparency));
-    select_item(ComboBox2, quarn::slot(r.values, ParLine::Profile));
+    select_item(ComboBox1, quarn::slot(r.values, ParLine::transparency));
+    select_item(ComboBox2, quarn::slot(r.values, ParLine::initial_profile));
     Button2Click();
     return true;
 }
@@ -232,40 +236,40 @@ void ParameterPanel::applyParLine(quarn::ParLine line, const QString& text) {
     // text that is no number changes nothing.
     const std::optional<double> number = quarn::text_to_float(text);
     switch (line) {
-        case ParLine::Latitude:
+        case ParLine::latitude:
             Edit1->setText(text);
             break;
-        case ParLine::VaneHeight:
+        case ParLine::wind_height:
             forcing_.showHeights(text, now.temp_height);
             break;
-        case ParLine::TempHeight:
+        case ParLine::temperature_height:
             forcing_.showHeights(now.vane_height, text);
             break;
-        case ParLine::Depth:
+        case ParLine::lake_depth:
             SpinEdit2->setText(text);
             break;
-        case ParLine::SedimentDepth:
+        case ParLine::sediment_depth:
             SpinEdit4->setText(text);
             break;
-        case ParLine::Fetch:
+        case ParLine::fetch:
             SpinEdit3->setText(text);
             break;
-        case ParLine::AlbedoWater:
+        case ParLine::water_albedo:
             Edit8->setText(text);
             break;
-        case ParLine::AlbedoIce:
+        case ParLine::ice_albedo:
             Edit10->setText(text);
             break;
-        case ParLine::AlbedoSnow:
+        case ParLine::snow_albedo:
             Edit9->setText(text);
             break;
-        case ParLine::Transparency:
+        case ParLine::transparency:
             if (number) select_item(ComboBox1, *number);
             break;
-        case ParLine::BottomSediments:
+        case ParLine::sediments:
             if (number) CheckBox2->setChecked(*number != 0.0);
             break;
-        case ParLine::ForcingFile:
+        case ParLine::forcing_file:
             forcing_.showForcingFile(text);
             break;
         default:

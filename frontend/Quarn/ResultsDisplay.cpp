@@ -138,7 +138,7 @@ bool RunAndResults::temperatureDepthPass(quarn::ResultFileRead* flux) {
     const quarn::ResultRows& d = files[1].rows;
 
     // The tables are sized by the number of steps last written to or read from "par.inf".
-    const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::Steps);
+    const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::step_count);
     const double steps = std::clamp(par_steps, -1.0, double(INT_MAX / 2 - 2));
     const int n = static_cast<int>(quarn::round_half_even(steps));
     temperature_table_->set_grid_size(7, n + 2);

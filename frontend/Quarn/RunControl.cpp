@@ -124,7 +124,7 @@ void RunAndResults::startInConsole(const QString& program_path) {
 
     const bool model = QFileInfo(program_path).fileName() == quarn::model_program_name();
     // The model prints "Quarn: time step = " up to the number of steps asked for.
-    const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::Steps);
+    const double par_steps = quarn::slot(parameters_.ParValues, quarn::ParLine::step_count);
     const std::int64_t rounded = quarn::round_half_even(std::clamp(par_steps, 0.0, 1e12));
     const int steps =
         model ? static_cast<int>(std::clamp(rounded, std::int64_t{0}, std::int64_t{INT_MAX})) : 0;

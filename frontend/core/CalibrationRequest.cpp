@@ -9,29 +9,35 @@
 #include <QTextStream>
 #include <limits>
 #include <optional>
+#include <vector>
 
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
 #include "frontend/core/RunFolderFiles.h"
+#include "model/named_forcing.h"
+#include "model/parameter_set.h"
 
 namespace quarn {
 namespace {
 
-CalibrationParameter range(const char* name, const char* label, bool chosen, double low,
+// The label of a line, as the window shows it.
+QString label_of(const char* name) { return QString::fromLatin1(parameter_info(name).label); }
+
+CalibrationParameter range(const char* name, const QString& label, bool chosen, double low,
                            double high) {
     CalibrationParameter p;
     p.name = QString::fromLatin1(name);
-    p.label = QString::fromLatin1(label);
+    p.label = label;
     p.chosen = chosen;
     p.low = low;
     p.high = high;
     return p;
 }
 
-CalibrationParameter choice(const char* name, const char* label, const QStringList& items) {
+CalibrationParameter choice(const char* name, const QStringList& items) {
     CalibrationParameter p;
     p.name = QString::fromLatin1(name);
-    p.label = QString::fromLatin1(label);
+    p.label = label_of(name);
     p.is_choice = true;
     p.choices = items;
     return p;
@@ -39,24 +45,32 @@ CalibrationParameter choice(const char* name, const char* label, const QStringLi
 
 std::string text(const QString& s) { return s.toStdString(); }
 
-// Lines of "par.inf" a calibration may change, with their labels.
-struct LakeLine {
-    ParLine line;
-    const char* label;
-};
-constexpr LakeLine lake_lines[] = {
-    {ParLine::Latitude, "Latitude"},
-    {ParLine::VaneHeight, "Vane height [m]"},
-    {ParLine::TempHeight, "Temp. meas. height [m]"},
-    {ParLine::Depth, "Depth [m]"},
-    {ParLine::SedimentDepth, "Bot. sed. [m]"},
-    {ParLine::Fetch, "Fetch [m]"},
-    {ParLine::AlbedoWater, "Albedo water"},
-    {ParLine::AlbedoIce, "Albedo ice"},
-    {ParLine::AlbedoSnow, "Albedo snow"},
-    {ParLine::Transparency, "Transparency"},
-    {ParLine::BottomSediments, "Bottom sediments"},
-};
+// The lines of "par.inf" the window shows a calibration's changes of: the lake's own lines a
+// calibration may vary (the model's table), those checked in every run; the initial state
+// (checked only when a run starts from it) is not offered.
+std::vector<ParLine> lake_lines() {
+    std::vector<ParLine> lines;
+    for (const ParameterInfo& info : parameter_table())
+        if (info.calibratable() && info.check == RangeCheck::always)
+            lines.push_back(static_cast<ParLine>(info.line));
+    return lines;
+}
+
+// The forcing file the "par.inf" at `par_path` names: line 20 as the model reads it, found by
+// the model's rule (forcing_file_path), absolute and cleaned; empty when the file cannot be
+// read as the model reads it or names none.
+QString par_forcing_file(const QString& par_path) {
+    const std::string path = par_path.toStdString();
+    std::string name;
+    try {
+        name = read_parameter_set(path).forcing_file;
+    } catch (const std::exception&) {
+        return {};
+    }
+    if (name.empty()) return {};
+    const QString found = QString::fromStdString(forcing_file_path(parameter_folder(path), name));
+    return QDir::cleanPath(QFileInfo(found).absoluteFilePath());
+}
 
 // The text of a line of the file (empty beyond its end).
 QString line_text(const QStringList& lines, ParLine line) {
@@ -136,14 +150,13 @@ bool is_score_column(const QString& name) {
 
 QList<CalibrationParameter> default_calibration_parameters() {
     return {
-        range("wind_factor", "Wind factor", true, 0.6, 1.5),
-        range("shortwave_factor", "Short-wave factor", true, 0.8, 1.2),
-        range("water_albedo", "Albedo water", true, 0.04, 0.12),
-        range("ice_albedo", "Albedo ice", true, 0.3, 0.8),
-        range("fetch", "Fetch [m]", false, 200, 10000),
-        choice("transparency", "Transparency",
-               {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}),
-        choice("sediments", "Bottom sediments", {QStringLiteral("on"), QStringLiteral("off")}),
+        range("wind_factor", QStringLiteral("Wind factor"), true, 0.6, 1.5),
+        range("shortwave_factor", QStringLiteral("Short-wave factor"), true, 0.8, 1.2),
+        range("water_albedo", label_of("water_albedo"), true, 0.04, 0.12),
+        range("ice_albedo", label_of("ice_albedo"), true, 0.3, 0.8),
+        range("fetch", label_of("fetch"), false, 200, 10000),
+        choice("transparency", {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}),
+        choice("sediments", {QStringLiteral("on"), QStringLiteral("off")}),
     };
 }
 
@@ -267,12 +280,7 @@ QString calibration_output_folder(const QString& run_folder, const QString& outp
 }
 
 QString named_forcing_file(const QString& run_folder) {
-    QStringList lines;
-    QString error;
-    if (!read_lines(QDir(run_folder).filePath(par_file_name()), lines, error)) return {};
-    const QString name = line_text(lines, ParLine::ForcingFile);
-    if (name.isEmpty()) return {};
-    return QDir::cleanPath(QDir(run_folder).absoluteFilePath(name));
+    return par_forcing_file(QDir(run_folder).filePath(par_file_name()));
 }
 
 bool read_score_table(const QString& csv_path, QList<ScoreRow>& rows, QString& error) {
@@ -408,22 +416,22 @@ bool calibrated_changes(const QString& current_par, const QString& calibrated_pa
     QStringList calibrated;
     if (!read_lines(current_par, now, error) || !read_lines(calibrated_par, calibrated, error))
         return false;
-    for (const LakeLine& l : lake_lines) {
-        const QString before = line_text(now, l.line);
-        const QString after = line_text(calibrated, l.line);
+    for (const ParLine line : lake_lines()) {
+        const QString before = line_text(now, line);
+        const QString after = line_text(calibrated, line);
         const std::optional<double> b = text_to_float(before);
         const std::optional<double> a = text_to_float(after);
         // Numbers that read the same count as unchanged ("0.60" and "0.6").
         if (a && b ? *a != *b : before != after)
-            changes.append({line_number(l.line), QString::fromLatin1(l.label), before, after});
+            changes.append({line_number(line), QString::fromLatin1(parameter_info(line).label),
+                            before, after});
     }
-    QString forcing = line_text(calibrated, ParLine::ForcingFile);
+    const QString forcing = par_forcing_file(calibrated_par);
     if (!forcing.isEmpty()) {
-        forcing =
-            QDir::cleanPath(QFileInfo(calibrated_par).absoluteDir().absoluteFilePath(forcing));
-        const QString before = line_text(now, ParLine::ForcingFile);
+        const QString before = line_text(now, ParLine::forcing_file);
         if (forcing != before)
-            changes.append({line_number(ParLine::ForcingFile), QStringLiteral("Forcing file"),
+            changes.append({line_number(ParLine::forcing_file),
+                            QString::fromLatin1(parameter_info(ParLine::forcing_file).label),
                             before, forcing});
     }
     return true;

@@ -67,8 +67,9 @@ std::string calibration_yaml(const CalibrationRequest& config);
 QString calibration_output_folder(const QString& run_folder, const QString& output,
                                   const QStringList& inputs, QString& note, QString& problem);
 
-// The forcing file the "par.inf" in `run_folder` names, as an absolute path (empty when the
-// file cannot be read or names none).
+// The forcing file the "par.inf" in `run_folder` names, as an absolute path: line 20 as the
+// model reads it, found by the model's rule (forcing_file_path); empty when the file cannot
+// be read as the model reads it or names none.
 QString named_forcing_file(const QString& run_folder);
 
 // One row of the before/after table.

@@ -4,12 +4,10 @@
 #include <vector>
 
 #include "frontend/core/NumberText.h"
+#include "model/parameter_set.h"
 
 namespace quarn {
 namespace {
-
-// Absolute zero in degrees Celsius: an initial temperature must lie above it.
-constexpr double kAbsoluteZeroC = -kKelvinOffset;
 
 // The number of an as-typed box, or nothing when the text is no number.
 std::optional<double> number_or_nothing(const QString& text) {
@@ -23,51 +21,56 @@ std::optional<double> number_or_nothing(const QString& text) {
 }  // namespace
 
 std::optional<ImpossibleValue> first_impossible_value(const ParameterBoxes& b) {
+    // A box, the line it feeds (whose range and label are the table's) and what the front end
+    // says a value below the range misses.
     struct Rule {
         ParLine line;
-        const char* box;
         const QString* text;
-        bool (*possible)(double value, double depth);
         QString expected;
     };
-    const auto above_zero = [](double v, double) { return v > 0.0; };
-    const auto albedo = [](double v, double) { return v >= 0.0 && v <= 1.0; };
-    const auto above_absolute_zero = [](double v, double) { return v > kAbsoluteZeroC; };
-    const auto ice_thickness = [](double v, double depth) { return v >= 0.0 && v < depth; };
     const QString height = QStringLiteral("a height above 0 m");
     const QString fraction = QStringLiteral("a value from 0 to 1");
     const QString temperature = QStringLiteral("a temperature above -273.15 C");
     std::vector<Rule> rules = {
-        {ParLine::VaneHeight, "Vane height [m]", &b.vane_height, above_zero, height},
-        {ParLine::TempHeight, "Temp. meas. height [m]", &b.temp_height, above_zero, height},
-        {ParLine::Fetch, "Fetch [m]", &b.fetch, above_zero, QStringLiteral("a fetch above 0 m")},
-        {ParLine::AlbedoWater, "Albedo water", &b.albedo_water, albedo, fraction},
-        {ParLine::AlbedoIce, "Albedo ice", &b.albedo_ice, albedo, fraction},
-        {ParLine::AlbedoSnow, "Albedo snow", &b.albedo_snow, albedo, fraction},
+        {ParLine::wind_height, &b.vane_height, height},
+        {ParLine::temperature_height, &b.temp_height, height},
+        {ParLine::fetch, &b.fetch, QStringLiteral("a fetch above 0 m")},
+        {ParLine::water_albedo, &b.albedo_water, fraction},
+        {ParLine::ice_albedo, &b.albedo_ice, fraction},
+        {ParLine::snow_albedo, &b.albedo_snow, fraction},
     };
     const bool initial_state_used = b.profile_index == 1;  // "Other"
     if (initial_state_used) {
-        rules.push_back({ParLine::BottomTemp, "Initial bottom temp. [C]", &b.bottom_temp_c,
-                         above_absolute_zero, temperature});
-        rules.push_back(
-            {ParLine::MlTemp, "Init ML temp.  [C]", &b.ml_temp, above_absolute_zero, temperature});
-        rules.push_back({ParLine::IceDepth, "Initial ice depth [m]", &b.ice_depth, ice_thickness,
+        rules.push_back({ParLine::initial_bottom_temp_k, &b.bottom_temp_c, temperature});
+        rules.push_back({ParLine::initial_ml_temp_c, &b.ml_temp, temperature});
+        rules.push_back({ParLine::initial_ice_thickness, &b.ice_depth,
                          QStringLiteral("a thickness from 0 m to below the lake depth of %1 m")
                              .arg(b.depth.trimmed())});
-        rules.push_back({ParLine::IceTemp, "Init ice temp.  [C]", &b.ice_temp, above_absolute_zero,
-                         temperature});
+        rules.push_back({ParLine::initial_ice_temp_c, &b.ice_temp, temperature});
     }
     const double depth = StrToFloat(b.depth);
     for (const Rule& rule : rules) {
+        const ParameterInfo& info = parameter_info(rule.line);
         // Lines 26 to 28 are written as typed; the others convert or have stopped the run.
-        const bool as_typed = rule.line >= ParLine::MlTemp;
+        const bool as_typed = rule.line >= ParLine::initial_ml_temp_c;
         const std::optional<double> value = as_typed
                                                 ? number_or_nothing(*rule.text)
                                                 : std::optional<double>(StrToFloat(*rule.text));
-        // A value that is not a number (NaN) fails every rule too.
-        if (value && !rule.possible(*value, depth))
-            return ImpossibleValue{rule.line, QString::fromLatin1(rule.box), *rule.text,
-                                   rule.expected};
+        if (!value) continue;
+        // The box shows the bottom temperature in degrees C, the file holds kelvin.
+        const double v =
+            rule.line == ParLine::initial_bottom_temp_k ? *value + kKelvinOffset : *value;
+        // The ice must lie within the water column (a rule of its own beside the range);
+        // a value that is not a number (NaN) fails every rule too.
+        const bool possible =
+            rule.line == ParLine::initial_ice_thickness ? v >= 0.0 && v < depth : info.within(v);
+        if (possible) continue;
+        const bool above = v > info.highest || (info.below_highest && v == info.highest);
+        const QString expected =
+            above && info.expected_above != nullptr && rule.line != ParLine::initial_ice_thickness
+                ? QString::fromLatin1(info.expected_above)
+                : rule.expected;
+        return ImpossibleValue{rule.line, QString::fromLatin1(info.label), *rule.text, expected};
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 
 #include "frontend/core/InputFileGuard.h"
 #include "frontend/core/NumberText.h"
+#include "model/parameter_set.h"
 
 namespace quarn {
 namespace {
@@ -19,48 +20,48 @@ constexpr ParLine next(ParLine line) { return static_cast<ParLine>(line_number(l
 
 ParSlots collect_par_slots(const ParameterBoxes& b) {
     ParSlots s{};
-    // Each box with the label the user sees beside it, so a message names the box.
+    // Each box with its line, whose label (the one the user sees beside the box) leads a
+    // message.
     const struct {
         ParLine line;
         const QString* box;
-        const char* label;
     } numeric_boxes[] = {
-        {ParLine::Steps, &b.steps, "Number of time steps"},
-        {ParLine::Edit3, &b.edit3, "par.inf line 2"},
-        {ParLine::Latitude, &b.latitude, "Latitude"},
-        {ParLine::VaneHeight, &b.vane_height, "Vane height [m]"},
-        {ParLine::TempHeight, &b.temp_height, "Temp. meas. height [m]"},
-        {ParLine::Depth, &b.depth, "Depth [m]"},
-        {ParLine::SedimentDepth, &b.sediment_depth, "Bot. sed. [m]"},
-        {ParLine::Fetch, &b.fetch, "Fetch [m]"},
-        {ParLine::AlbedoWater, &b.albedo_water, "Albedo water"},
-        {ParLine::AlbedoIce, &b.albedo_ice, "Albedo ice"},
-        {ParLine::AlbedoSnow, &b.albedo_snow, "Albedo snow"},
-        {ParLine::StepMinutes, &b.step_minutes, "Time step [min]"},
-        {ParLine::BottomTemp, &b.bottom_temp_c, "Initial bottom temp. [C]"},
-        {ParLine::MlDepth, &b.ml_depth, "Initial ML depth [m]"},
-        {ParLine::Edit12, &b.edit12, "par.inf line 17"},
-        {ParLine::ShapeFactor, &b.shape_factor, "Initial shape factor"},
+        {ParLine::step_count, &b.steps},
+        {ParLine::line_2, &b.edit3},
+        {ParLine::latitude, &b.latitude},
+        {ParLine::wind_height, &b.vane_height},
+        {ParLine::temperature_height, &b.temp_height},
+        {ParLine::lake_depth, &b.depth},
+        {ParLine::sediment_depth, &b.sediment_depth},
+        {ParLine::fetch, &b.fetch},
+        {ParLine::water_albedo, &b.albedo_water},
+        {ParLine::ice_albedo, &b.albedo_ice},
+        {ParLine::snow_albedo, &b.albedo_snow},
+        {ParLine::time_step_minutes, &b.step_minutes},
+        {ParLine::initial_bottom_temp_k, &b.bottom_temp_c},
+        {ParLine::initial_ml_depth, &b.ml_depth},
+        {ParLine::line_17, &b.edit12},
+        {ParLine::initial_shape_factor, &b.shape_factor},
     };
     for (const auto& nb : numeric_boxes) {
         try {
             slot(s, nb.line) = StrToFloat(*nb.box);
         } catch (const NumberTextError& e) {
-            throw NumberTextError(
-                QStringLiteral("%1: %2").arg(QString::fromLatin1(nb.label), e.message()));
+            throw NumberTextError(QStringLiteral("%1: %2").arg(
+                QString::fromLatin1(parameter_info(nb.line).label), e.message()));
         }
     }
-    slot(s, ParLine::BottomTemp) += kKelvinOffset;
-    slot(s, ParLine::Transparency) = b.transparency_index;
-    slot(s, ParLine::Profile) = b.profile_index;
-    slot(s, ParLine::BottomSediments) = b.bottom_sediments ? 1.0 : 0.0;
+    slot(s, ParLine::initial_bottom_temp_k) += kKelvinOffset;
+    slot(s, ParLine::transparency) = b.transparency_index;
+    slot(s, ParLine::initial_profile) = b.profile_index;
+    slot(s, ParLine::sediments) = b.bottom_sediments ? 1.0 : 0.0;
     return s;
 }
 
 QByteArray par_file_text(const ParameterBoxes& b, const ParSlots& s) {
     QStringList lines;
-    lines << number_line(slot(s, ParLine::Steps) - 1);
-    for (ParLine line = ParLine::Edit3; line <= ParLine::ShapeFactor; line = next(line))
+    lines << number_line(slot(s, ParLine::step_count) - 1);
+    for (ParLine line = ParLine::line_2; line <= ParLine::initial_shape_factor; line = next(line))
         lines << number_line(slot(s, line));
     lines << (b.bottom_sediments ? QStringLiteral("1") : QStringLiteral("0"));
     lines << b.forcing_file;
@@ -136,41 +137,42 @@ ParFileReading read_par_lines(const QStringList& lines) {
     };
     // A number line into its slot (the Steps slot holds line 1 plus 1).
     auto store = [&](ParLine line) {
-        slot(r.values, line) = StrToFloat(line_text(line)) + (line == ParLine::Steps ? 1 : 0);
+        slot(r.values, line) = StrToFloat(line_text(line)) + (line == ParLine::step_count ? 1 : 0);
         r.stored[slot_index(line)] = true;
     };
     try {
-        for (ParLine line = ParLine::Steps; line <= ParLine::BottomSediments; line = next(line))
-            if (line != ParLine::Transparency && line != ParLine::Profile) store(line);
+        for (ParLine line = ParLine::step_count; line <= ParLine::sediments; line = next(line))
+            if (line != ParLine::transparency && line != ParLine::initial_profile) store(line);
     } catch (const NumberTextError& e) {
         return stopped(ParReadStop::Numbers, e);
     }
-    r.forcing_file = line_text(ParLine::ForcingFile);
+    r.forcing_file = line_text(ParLine::forcing_file);
     try {
-        StrToFloat(line_text(ParLine::Line21));
-        r.show_flux = StrToInt(line_text(ParLine::ShowFlux));
-        store(ParLine::Transparency);
-        store(ParLine::Profile);
+        StrToFloat(line_text(ParLine::pause_switch));
+        r.show_flux = StrToInt(line_text(ParLine::show_fluxes));
+        store(ParLine::transparency);
+        store(ParLine::initial_profile);
     } catch (const NumberTextError& e) {
         return stopped(ParReadStop::AfterFileName, e);
     }
-    r.type_line = line_text(ParLine::ForcingType);
+    r.type_line = line_text(ParLine::forcing_type);
     try {
-        r.julian_day = std::clamp(StrToInt(line_text(ParLine::JulianDay)), 1, 365);
+        r.julian_day = std::clamp(StrToInt(line_text(ParLine::first_julian_day)), 1, 365);
     } catch (const NumberTextError& e) {
         return stopped(ParReadStop::JulianDay, e);
     }
-    r.ml_temp = line_text(ParLine::MlTemp);
-    r.ice_depth = line_text(ParLine::IceDepth);
-    r.ice_temp = line_text(ParLine::IceTemp);
-    r.logo = line_text(ParLine::Logo) == QLatin1String("1");
+    r.ml_temp = line_text(ParLine::initial_ml_temp_c);
+    r.ice_depth = line_text(ParLine::initial_ice_thickness);
+    r.ice_temp = line_text(ParLine::initial_ice_temp_c);
+    r.logo = line_text(ParLine::logo) == QLatin1String("1");
     r.error_line = 0;
     return r;
 }
 
 QString slot_box_text(const ParSlots& values, ParLine line) {
     const double value = slot(values, line);
-    return GeneralText(line == ParLine::BottomTemp ? value - kKelvinOffset : value, 15, 0);
+    return GeneralText(line == ParLine::initial_bottom_temp_k ? value - kKelvinOffset : value, 15,
+                       0);
 }
 
 }  // namespace quarn

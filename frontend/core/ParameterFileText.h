@@ -9,45 +9,18 @@
 #include <cstddef>
 #include <optional>
 
+#include "model/parameter_line.h"
+
 namespace quarn {
 
-// The 28 lines of the file by what they hold; the value is the 1-based line number.
-enum class ParLine : int {
-    Steps = 1,          // number of time steps minus one (Edit2)
-    Edit3 = 2,          // hidden box
-    Latitude = 3,       // degrees north
-    VaneHeight = 4,     // wind measurement height, m
-    TempHeight = 5,     // temperature measurement height, m
-    Depth = 6,          // lake depth, m
-    SedimentDepth = 7,  // depth of the active sediment layer, m
-    Fetch = 8,          // m
-    AlbedoWater = 9,
-    AlbedoIce = 10,
-    AlbedoSnow = 11,
-    StepMinutes = 12,      // time step, min
-    Transparency = 13,     // item index of ComboBox1
-    Profile = 14,          // item index of ComboBox2 (0 "Lake mixed", 1 "Other")
-    BottomTemp = 15,       // initial bottom temperature, K
-    MlDepth = 16,          // initial mixed-layer depth, m
-    Edit12 = 17,           // hidden box
-    ShapeFactor = 18,      // initial shape factor
-    BottomSediments = 19,  // 1 with the bottom sediments, 0 without
-    ForcingFile = 20,      // the forcing file's name as typed
-    Line21 = 21,           // always "2"
-    ShowFlux = 22,
-    ForcingType = 23,  // "1" Type B, "2" Type A
-    JulianDay = 24,    // Julian day of the first step
-    Logo = 25,         // "1": the splash at start-up
-    MlTemp = 26,       // initial mixed-layer temperature, C, as typed
-    IceDepth = 27,     // initial ice thickness, m, as typed
-    IceTemp = 28,      // initial ice temperature, C, as typed
-};
+// The 28 lines of the file by the model's names (parameter_table()); the value is the 1-based
+// line number. The front end keeps lines step_count .. sediments as numbers (ParSlots): the
+// steps as shown (line 1 plus 1), transparency and initial_profile as the item indices of
+// ComboBox1 and ComboBox2, the bottom temperature in kelvin.
+using ParLine = ParameterLine;
 
-// 1-based line number of a line.
-constexpr int line_number(ParLine line) { return static_cast<int>(line); }
-
-// The numbers of lines Steps .. BottomSediments, kept in ParValues: one slot per line.
-constexpr int kParSlots = line_number(ParLine::BottomSediments);
+// The numbers of lines step_count .. sediments, kept in ParValues: one slot per line.
+constexpr int kParSlots = line_number(ParLine::sediments);
 using ParSlots = std::array<double, kParSlots>;
 
 // Index of a line's slot in ParSlots. Precondition: the line is one of the first 19.
@@ -92,11 +65,12 @@ struct ParameterBoxes {
     QString ice_temp = QStringLiteral("0.5");       // Edit23, line 28, as typed
 };
 
-// Converts the boxes of lines Steps .. StepMinutes and BottomTemp .. ShapeFactor (in that
-// order) and fills the values: the Steps slot holds the steps as shown, BottomTemp the
-// bottom temperature in kelvin, Transparency and Profile the item indices, BottomSediments
-// the sediment flag. Throws NumberTextError for the first box that does not convert, its
-// message led by the box's label ("Latitude: '43.1O' is not a valid floating point value").
+// Converts the boxes of lines step_count .. time_step_minutes and initial_bottom_temp_k ..
+// initial_shape_factor (in that order) and fills the values: the step_count slot holds the
+// steps as shown, initial_bottom_temp_k the bottom temperature in kelvin, transparency and
+// initial_profile the item indices, sediments the sediment flag. Throws NumberTextError for
+// the first box that does not convert, its message led by the box's label (the table's,
+// "Latitude: '43.1O' is not a valid floating point value").
 ParSlots collect_par_slots(const ParameterBoxes& boxes);
 
 // The whole file text from the boxes and the values collect_par_slots made of them.
@@ -115,7 +89,7 @@ struct ParFileReading {
     ParReadStop stop = ParReadStop::None;
     QString error;                         // the conversion message when stop != None
     int error_line = 0;                    // the 1-based line that did not convert
-    ParSlots values{};                     // the Steps slot is line 1 plus 1
+    ParSlots values{};                     // the step_count slot is line 1 plus 1
     std::array<bool, kParSlots> stored{};  // the slots converted before reading stopped
     QString forcing_file;                  // line 20
     int show_flux = 0;                     // line 22

@@ -14,6 +14,7 @@
 #include "model/console.h"
 #include "model/forcing_source.h"
 #include "model/forcing_table.h"
+#include "model/named_forcing.h"
 #include "model/observations/observation_files.h"
 #include "model/parameter_set.h"
 #include "model/physics_option_table.h"
@@ -53,16 +54,14 @@ public:
     std::string first;
 };
 
-// The forcing file of the run as an absolute path: the row's, or line 20 of its "par.inf",
-// which the model program takes from the folder it runs in, here the par file's folder.
+// The forcing file of the run as an absolute path: the row's, or the one line 20 of its
+// "par.inf" names (forcing_file_path: a relative name from the par file's folder).
 std::string forcing_path(const RunRow& row, const ParameterSet& set) {
     if (!row.forcing_path.empty())
         return fs::absolute(row.forcing_path).lexically_normal().string();
-    std::string line_20 = set.forcing_file;
-    line_20.erase(line_20.find_last_not_of(' ') + 1);  // used without its trailing blanks
-    const fs::path named(line_20);
+    const fs::path named = forcing_file_path(parameter_folder(row.par_path), set.forcing_file);
     if (named.is_absolute()) return named.string();
-    return fs::absolute(fs::path(row.par_path).parent_path() / named).lexically_normal().string();
+    return fs::absolute(named).lexically_normal().string();
 }
 
 // The message of a row that fails on one of its files: a file that does not look like what

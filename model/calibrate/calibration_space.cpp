@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/parameter_set.h"
 #include "model/physics_option_table.h"
 
 namespace quarn {
@@ -15,24 +16,18 @@ const std::vector<CalibratableParameter>& calibratable_parameters() {
             {"wind_factor", T::forcing, 0, 10, "-"},
             {"shortwave_factor", T::forcing, 0, 10, "-"},
             {"air_temperature_offset", T::forcing, -30, 30, "K"},
-            {"latitude", T::lake, -90, 90, "degrees"},
-            {"wind_height", T::lake, 0.01, 1000, "m"},
-            {"temperature_height", T::lake, 0.01, 1000, "m"},
-            {"lake_depth", T::lake, 0.1, 2000, "m"},
-            {"sediment_depth", T::lake, 0.01, 100, "m"},
-            {"fetch", T::lake, 1, 1e6, "m"},
-            {"water_albedo", T::lake, 0, 1, "-"},
-            {"ice_albedo", T::lake, 0, 1, "-"},
-            {"snow_albedo", T::lake, 0, 1, "-"},
-            {"initial_bottom_temp_k", T::lake, 250, 320, "K"},
-            {"initial_ml_depth", T::lake, 0, 2000, "m"},
-            {"initial_shape_factor", T::lake, 0.5, 0.8, "-"},
-            {"initial_ml_temp_c", T::lake, -5, 45, "degrees C"},
-            {"initial_ice_thickness", T::lake, 0, 3, "m"},
-            {"initial_ice_temp_c", T::lake, -60, 0, "degrees C"},
-            {"transparency", T::choice, 0, 2, "code"},
-            {"sediments", T::choice, 0, 1, "on/off"},
         };
+        // The lines of "par.inf" a calibration may vary, with their calibration ranges, in
+        // line order: the numbers first, then the switch and the code that take a few values.
+        for (const ParameterInfo& line : parameter_table())
+            if (line.calibratable() && line.kind == ParameterKind::number)
+                t.push_back({line.name, T::lake, line.calibration.lowest, line.calibration.highest,
+                             *line.unit ? line.unit : "-"});
+        for (const ParameterInfo& line : parameter_table())
+            if (line.calibratable() && line.kind != ParameterKind::number)
+                t.push_back({line.name, T::choice, line.calibration.lowest,
+                             line.calibration.highest,
+                             line.kind == ParameterKind::switch_value ? "on/off" : "code"});
         // The coefficients of the physics options, with the options' own ranges.
         for (const PhysicsOptionInfo& o : physics_option_table())
             if (o.kind == PhysicsOptionKind::number)
@@ -65,7 +60,10 @@ double quantised(double value) {
 }
 
 const char* switch_text(const CalibratableParameter& info, double value) {
-    if (std::string_view(info.name) != "sediments") return nullptr;
+    if (info.target != CalibratedTarget::choice ||
+        parameter_info(info.name).kind != ParameterKind::switch_value) {
+        return nullptr;
+    }
     return value != 0 ? "on" : "off";
 }
 

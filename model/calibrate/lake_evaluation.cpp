@@ -7,6 +7,7 @@
 
 #include "model/forcing_source.h"
 #include "model/input_error.h"
+#include "model/named_forcing.h"
 #include "model/observations/observation_files.h"
 #include "model/physics/physics_warnings.h"
 #include "model/physics_option_table.h"
@@ -34,9 +35,9 @@ CalibrationBase load_calibration_base(const CalibrationConfig& config) {
     base.par_path = (fs::path(config.run_folder) / "par.inf").string();
     base.parameters = read_parameter_set(base.par_path);
     const LakeParameters checked = lake_parameters(base.parameters, base.par_path);
-    fs::path forcing(checked.forcing_file_name);
-    if (forcing.is_relative()) forcing = fs::path(config.run_folder) / forcing;
-    base.forcing_path = forcing.lexically_normal().string();
+    base.forcing_path = fs::path(forcing_file_path(config.run_folder, checked.forcing_file_name))
+                            .lexically_normal()
+                            .string();
     if (!fs::is_regular_file(base.forcing_path)) {
         throw InputError({config.config_path, config.run_line},
                          "run: the forcing file named in " + base.par_path +

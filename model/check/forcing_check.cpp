@@ -14,6 +14,7 @@
 #include "model/check/trial_run.h"
 #include "model/forcing_file.h"
 #include "model/input_error.h"
+#include "model/named_forcing.h"
 #include "model/parameter_file.h"
 #include "model/result_files.h"
 #include "model/unfinished_run.h"
@@ -25,16 +26,12 @@ void add_error(ForcingCheckReport& report, const std::string& text) {
     report.findings.push_back({FindingSeverity::error, text});
 }
 
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash);
-}
-
-// Opens the forcing file the run would read; null after adding the error that prevents it.
+// Opens the forcing file the run would read (from `path`, forcing_file_path); null after
+// adding the error that prevents it.
 std::unique_ptr<ForcingFile> open_forcing(const LakeParameters& params, const std::string& folder,
-                                          ForcingCheckReport& report) {
+                                          const std::string& path, ForcingCheckReport& report) {
     const std::string& name = params.forcing_file_name;
-    if (is_result_file(name, folder)) {
+    if (is_result_file(path, folder)) {
         add_error(report,
                   name + ": the forcing file is one of the result files, which a run rewrites");
         return nullptr;
@@ -42,7 +39,7 @@ std::unique_ptr<ForcingFile> open_forcing(const LakeParameters& params, const st
     // The checker reads the file more than once (records, line texts, the trial run); a pipe
     // gives its text once and then waits for a writer for ever, so it is not opened at all.
     struct stat status;
-    if (::stat(name.c_str(), &status) == 0 &&
+    if (::stat(path.c_str(), &status) == 0 &&
         (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode))) {
         add_error(report, name +
                               ": the forcing file is a pipe, whose text can be read only once, "
@@ -52,7 +49,7 @@ std::unique_ptr<ForcingFile> open_forcing(const LakeParameters& params, const st
         return nullptr;
     }
     try {
-        return std::make_unique<ForcingFile>(name, params.forcing_type);
+        return std::make_unique<ForcingFile>(name, params.forcing_type, path);
     } catch (const InputError& e) {
         add_error(report, with_note(e, forcing_name_origin(params)).what());
         return nullptr;
@@ -148,8 +145,10 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
         return report;
     }
     check_parameter_lines(par_path, par_path, report.findings);
+    // The folder of "par.inf": its result files, and where a relative forcing name is found.
+    const std::string folder = parameter_folder(par_path);
     // The result files beside "par.inf" are not those of a finished run: said, not judged.
-    if (const auto note = unfinished_run_note(folder_of(par_path))) {
+    if (const auto note = unfinished_run_note(folder)) {
         report.notes.push_back(std::string(unfinished_run_mark_name) +
                                ": the result files here are not those of a finished run: " + *note);
     }
@@ -169,7 +168,9 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
                  "files without a line; LOAD DATA sets the number of steps from the file"});
     }
 
-    const std::unique_ptr<ForcingFile> file = open_forcing(params, folder_of(par_path), report);
+    // Opened as the model program started beside "par.inf" opens it; named as "par.inf" does.
+    const std::string path = forcing_file_path(folder, name);
+    const std::unique_ptr<ForcingFile> file = open_forcing(params, folder, path, report);
     if (!file) return report;
     RecordChecks checks(params);
     read_records(*file, report, checks);
@@ -185,10 +186,10 @@ ForcingCheckReport check_forcing(const std::string& par_path) {
     // from the lake's state, which no look at single records foresees: a run without result
     // files shows it, when nothing found so far stops the run already.
     if (!report.has_errors()) {
-        const std::string stop = trial_run_stop(params);
+        const std::string stop = trial_run_stop(params, path);
         if (!stop.empty()) add_error(report, stop);
     }
-    find_decimal_commas(name, name, forcing_column_count(params.forcing_type), report.findings);
+    find_decimal_commas(path, name, forcing_column_count(params.forcing_type), report.findings);
     checks.layout.report(report.findings);
     report.columns = checks.statistics.summaries();
     return report;

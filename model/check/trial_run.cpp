@@ -19,14 +19,14 @@ public:
 
 }  // namespace
 
-std::string trial_run_stop(const LakeParameters& params) {
+std::string trial_run_stop(const LakeParameters& params, const std::string& forcing_path) {
     LakeParameters quiet = params;
     quiet.pause_switch = false;  // the checker's own console shows no model prompt
     CollectingConsole console;
     NoResults results;
     IgnoreWarnings warnings;
     try {
-        FileForcingSource forcing(quiet, console);
+        FileForcingSource forcing(quiet, console, forcing_path);
         run_lake(quiet, forcing, results, warnings);
     } catch (const RunStopped& stop) {
         if (stop.reason == RunStopped::Reason::non_finite) return stop.what();

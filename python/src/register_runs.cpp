@@ -6,19 +6,16 @@
 
 #include "bindings.h"
 #include "model/memory_run.h"
+#include "model/named_forcing.h"
 #include "model/unfinished_run.h"
 
 namespace quarn::python {
 namespace {
 
 // The parameters' forcing file as the model program started in the folder of their
-// "par.inf" opens it: a relative name is taken from that folder.
-std::string forcing_file_path(const ParameterSet& parameters) {
-    const std::filesystem::path name(parameters.forcing_file);
-    if (parameters.path.empty() || name.empty() || name.is_absolute()) {
-        return parameters.forcing_file;
-    }
-    return (std::filesystem::path(parameters.path).parent_path() / name).string();
+// "par.inf" opens it (forcing_file_path): a relative name is taken from that folder.
+std::string named_forcing_path(const ParameterSet& parameters) {
+    return forcing_file_path(parameter_folder(parameters.path), parameters.forcing_file);
 }
 
 std::shared_ptr<MemoryRun> run_lake_in_memory(const ParameterSet& parameters,
@@ -36,7 +33,7 @@ std::shared_ptr<MemoryRun> run_lake_in_memory(const ParameterSet& parameters,
         py::hasattr(forcing, "__fspath__")) {
         const std::string path =
             forcing.is_none()
-                ? forcing_file_path(parameters)
+                ? named_forcing_path(parameters)
                 : py::str(py::module_::import("os").attr("fspath")(forcing)).cast<std::string>();
         py::gil_scoped_release release;
         *run = run_in_memory(parameters, path, adjustments, keep_columns, physics);

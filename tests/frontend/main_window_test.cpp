@@ -240,12 +240,12 @@ private slots:
         };
         // From Transparency 1 with the sediments ticked.
         const Case cases[] = {
-            {ParLine::Transparency, "2.5", 2, true},
-            {ParLine::Transparency, "1E300", -1, true},  // beyond the items, as readpar
-            {ParLine::Transparency, "x", 1, true},       // no number: nothing changes
-            {ParLine::BottomSediments, "0.0", 1, false},
-            {ParLine::BottomSediments, "1", 1, true},
-            {ParLine::BottomSediments, "off", 1, true},
+            {ParLine::transparency, "2.5", 2, true},
+            {ParLine::transparency, "1E300", -1, true},  // beyond the items, as readpar
+            {ParLine::transparency, "x", 1, true},       // no number: nothing changes
+            {ParLine::sediments, "0.0", 1, false},
+            {ParLine::sediments, "1", 1, true},
+            {ParLine::sediments, "off", 1, true},
         };
         auto w = openWindow();
         auto* transparency = child<QComboBox>(w.get(), "ComboBox1");

@@ -168,6 +168,40 @@ TEST(CalibrationOutput, ChangesListTheLakeLinesAndTheAdjustedForcing) {
     EXPECT_EQ(changes[2].after, QDir::cleanPath(fixture("calibrated/adjusted_forcing.txt")));
 }
 
+// The forcing file a run folder's "par.inf" names is the one the model program started there
+// opens: blanks at the end of line 20 are not part of the name, blanks at its start are.
+TEST(CalibrationOutput, TheNamedForcingFileIsTheOneTheModelOpens) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile before(fixture("par_before.inf"));
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = before.readAll().split('\n');
+    const struct {
+        QByteArray line_20;
+        QString found;
+    } cases[] = {
+        {"forcing.txt   \r", dir.filePath(QStringLiteral("forcing.txt"))},
+        {" forcing.txt\r", dir.filePath(QStringLiteral(" forcing.txt"))},
+        {"data/../forcing.txt\r", dir.filePath(QStringLiteral("forcing.txt"))},
+        {"/elsewhere/f.txt\r", QStringLiteral("/elsewhere/f.txt")},
+    };
+    for (const auto& c : cases) {
+        lines[19] = c.line_20;
+        QFile par(dir.filePath(QStringLiteral("par.inf")));
+        ASSERT_TRUE(par.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        par.write(lines.join('\n'));
+        par.close();
+        EXPECT_EQ(named_forcing_file(dir.path()), c.found) << c.line_20.toStdString();
+    }
+    // A "par.inf" the model cannot read names no forcing file.
+    lines.erase(lines.begin() + 5, lines.end());
+    QFile par(dir.filePath(QStringLiteral("par.inf")));
+    ASSERT_TRUE(par.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    par.write(lines.join('\n'));
+    par.close();
+    EXPECT_EQ(named_forcing_file(dir.path()), QString());
+}
+
 // The output folder never holds what the calibration reads: a folder holding an input gives
 // way to a fresh one, the run folder and folders above it are refused.
 TEST(CalibrationOutput, AFolderHoldingAnInputGivesWayToAFreshOne) {

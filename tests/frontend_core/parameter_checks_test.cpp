@@ -79,7 +79,7 @@ TEST(ParameterChecks, FirstInFileOrderAndItsMessage) {
     b.albedo_snow = QStringLiteral("2");
     const auto found = first_impossible_value(b);
     ASSERT_TRUE(found.has_value());
-    EXPECT_EQ(found->line, ParLine::Fetch);
+    EXPECT_EQ(found->line, ParLine::fetch);
     EXPECT_EQ(impossible_value_message(*found),
               QStringLiteral("Fetch [m]: expected a fetch above 0 m, found \"-5\""));
     b.fetch = QStringLiteral("5000");
@@ -89,4 +89,26 @@ TEST(ParameterChecks, FirstInFileOrderAndItsMessage) {
     EXPECT_EQ(impossible_value_message(*first_impossible_value(b)),
               QStringLiteral("Initial ice depth [m]: expected a thickness from 0 m to below the "
                              "lake depth of 12 m, found \"12\""));
+}
+
+// Above the top of a line's range the table's words say what is missing: the model would
+// refuse the value at the start of the run.
+TEST(ParameterChecks, AboveTheRangeTheTableSaysTheLimit) {
+    ParameterBoxes b = other_profile();
+    b.vane_height = QStringLiteral("1000");
+    EXPECT_FALSE(first_impossible_value(b).has_value());
+    b.vane_height = QStringLiteral("1500");
+    ASSERT_TRUE(first_impossible_value(b).has_value());
+    EXPECT_EQ(impossible_value_message(*first_impossible_value(b)),
+              QStringLiteral("Vane height [m]: expected a height of at most 1000 m, found "
+                             "\"1500\""));
+    b.vane_height = QStringLiteral("10");
+    b.bottom_temp_c = QStringLiteral("120");
+    ASSERT_TRUE(first_impossible_value(b).has_value());
+    EXPECT_EQ(first_impossible_value(b)->line, ParLine::initial_bottom_temp_k);
+    b.bottom_temp_c = QStringLiteral("100");
+    EXPECT_FALSE(first_impossible_value(b).has_value());
+    b.albedo_ice = QStringLiteral("1.5");
+    EXPECT_EQ(impossible_value_message(*first_impossible_value(b)),
+              QStringLiteral("Albedo ice: expected a value from 0 to 1, found \"1.5\""));
 }

@@ -152,10 +152,10 @@ TEST(ParameterFileText, ReadsBackWhatItWrote) {
     b.ice_temp = QStringLiteral("abc");
     const ParFileReading r = read_par_lines(par_file_lines(write(b)));
     ASSERT_EQ(r.stop, ParReadStop::None) << r.error.toStdString();
-    EXPECT_EQ(slot_box_text(r.values, ParLine::Steps), QStringLiteral("17520"));
-    EXPECT_EQ(slot_box_text(r.values, ParLine::BottomTemp), QStringLiteral("-1"));
-    EXPECT_EQ(slot_box_text(r.values, ParLine::AlbedoIce), QStringLiteral("0.6"));
-    EXPECT_EQ(slot_box_text(r.values, ParLine::Latitude), QStringLiteral("59.42"));
+    EXPECT_EQ(slot_box_text(r.values, ParLine::step_count), QStringLiteral("17520"));
+    EXPECT_EQ(slot_box_text(r.values, ParLine::initial_bottom_temp_k), QStringLiteral("-1"));
+    EXPECT_EQ(slot_box_text(r.values, ParLine::ice_albedo), QStringLiteral("0.6"));
+    EXPECT_EQ(slot_box_text(r.values, ParLine::latitude), QStringLiteral("59.42"));
     EXPECT_EQ(r.forcing_file, b.forcing_file);
     EXPECT_EQ(r.type_line, QStringLiteral("2"));
     EXPECT_EQ(r.julian_day, 200);
@@ -209,7 +209,7 @@ TEST(ParameterFileText, LineEndsAndByteOrderMarkOfOtherEditors) {
         EXPECT_EQ(lines.mid(0, 28), par_file_lines(written).mid(0, 28));
         const ParFileReading r = read_par_lines(lines);
         EXPECT_EQ(r.stop, ParReadStop::None) << r.error.toStdString();
-        EXPECT_EQ(slot_box_text(r.values, ParLine::Steps), QStringLiteral("10000"));
+        EXPECT_EQ(slot_box_text(r.values, ParLine::step_count), QStringLiteral("10000"));
         EXPECT_EQ(r.ice_temp, QStringLiteral("0.5"));
     }
 }

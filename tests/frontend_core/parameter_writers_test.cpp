@@ -2,6 +2,7 @@
 // same text for every value a box can hold in 15 digits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "frontend/core/NumberText.h"
@@ -164,6 +165,23 @@ TEST(ParameterWriters, LibraryKeepsDigitsTheFrontEndRoundsAway) {
     const std::string library = parameter_set_text(set_of(b));
     EXPECT_NE(front_end.find("\r\n1234.56789012346\r\n"), std::string::npos);
     EXPECT_NE(library.find("\r\n1234.567890123456\r\n"), std::string::npos);
+}
+
+// The panel's boxes as they start write the defaults of the model's table, line by line.
+TEST(ParameterWriters, TheDefaultPanelWritesTheTablesDefaults) {
+    ParameterBoxes b;
+    b.forcing_file = QStringLiteral("f.txt");
+    const QStringList lines = par_file_lines(par_file_text(b, collect_par_slots(b)));
+    const ParameterSet defaults;
+    for (const ParameterInfo& info : parameter_table()) {
+        const QString written = lines[info.line - 1];
+        if (info.kind == ParameterKind::text) continue;
+        if (std::isnan(info.default_value)) {
+            EXPECT_EQ(written.toStdString(), parameter_text(defaults, info.name)) << info.name;
+        } else {
+            EXPECT_EQ(StrToFloat(written), info.default_value) << info.name;
+        }
+    }
 }
 
 }  // namespace

@@ -162,5 +162,59 @@ TEST(ParameterTable, EveryNumberLineHasARangeThatHoldsItsDefault) {
     EXPECT_EQ(parameter_info(22).read, ParameterRead::character);
 }
 
+// A calibration never proposes a value the run would refuse, and every line has a label.
+TEST(ParameterTable, CalibrationRangesLieWithinTheLinesRanges) {
+    int calibratable = 0;
+    for (const ParameterInfo& info : parameter_table()) {
+        EXPECT_NE(std::string(info.label), "") << info.name;
+        if (!info.calibratable()) continue;
+        ++calibratable;
+        EXPECT_LT(info.calibration.lowest, info.calibration.highest) << info.name;
+        EXPECT_TRUE(info.within(info.calibration.lowest)) << info.name;
+        EXPECT_TRUE(info.within(info.calibration.highest)) << info.name;
+        EXPECT_NE(info.kind, ParameterKind::text) << info.name;
+    }
+    EXPECT_GT(calibratable, 0);
+    EXPECT_FALSE(parameter_info(ParameterLine::step_count).calibratable());
+    EXPECT_FALSE(parameter_info(ParameterLine::forcing_file).calibratable());
+}
+
+// The names code uses for the lines are the table's, line by line.
+TEST(ParameterTable, LineNamesAreTheTablesNames) {
+    using P = ParameterLine;
+    const std::pair<P, const char*> names[] = {
+        {P::step_count, "step_count"},
+        {P::line_2, "line_2"},
+        {P::latitude, "latitude"},
+        {P::wind_height, "wind_height"},
+        {P::temperature_height, "temperature_height"},
+        {P::lake_depth, "lake_depth"},
+        {P::sediment_depth, "sediment_depth"},
+        {P::fetch, "fetch"},
+        {P::water_albedo, "water_albedo"},
+        {P::ice_albedo, "ice_albedo"},
+        {P::snow_albedo, "snow_albedo"},
+        {P::time_step_minutes, "time_step_minutes"},
+        {P::transparency, "transparency"},
+        {P::initial_profile, "initial_profile"},
+        {P::initial_bottom_temp_k, "initial_bottom_temp_k"},
+        {P::initial_ml_depth, "initial_ml_depth"},
+        {P::line_17, "line_17"},
+        {P::initial_shape_factor, "initial_shape_factor"},
+        {P::sediments, "sediments"},
+        {P::forcing_file, "forcing_file"},
+        {P::pause_switch, "pause_switch"},
+        {P::show_fluxes, "show_fluxes"},
+        {P::forcing_type, "forcing_type"},
+        {P::first_julian_day, "first_julian_day"},
+        {P::logo, "logo"},
+        {P::initial_ml_temp_c, "initial_ml_temp_c"},
+        {P::initial_ice_thickness, "initial_ice_thickness"},
+        {P::initial_ice_temp_c, "initial_ice_temp_c"},
+    };
+    ASSERT_EQ(std::size(names), parameter_table().size());
+    for (const auto& [line, name] : names) EXPECT_STREQ(parameter_info(line).name, name);
+}
+
 }  // namespace
 }  // namespace quarn
