@@ -157,6 +157,34 @@ TEST(Calibration, FiveSeedsRecoverTheSyntheticLake) {
               0.002);
 }
 
+// The example's own configuration: the whole-profile RMSE plus the ice days, which a short
+// search already improves on both periods, and a report with four profiles of each period.
+TEST(Calibration, TheExampleCalibratesOnTheWholeProfile) {
+    CalibrationConfig config = read_calibration_config(std::string(QUARN_TEST_DATA_DIR) +
+                                                       "/../../examples/mendota/calibrate.yaml");
+    ASSERT_EQ(config.objective.size(), 2u);
+    EXPECT_EQ(score_name_text(config.objective[0].score), "profile_rmse");
+    EXPECT_EQ(config.objective[0].weight, 1);
+    EXPECT_EQ(score_name_text(config.objective[1].score), "ice_days_rmse");
+    EXPECT_EQ(config.objective[1].weight, 0.05);
+    EXPECT_TRUE(config.has_validation);
+    config.output_folder = fresh_folder("example") + "/calibrated";
+    config.evaluations = 40;
+    config.threads = 4;
+    const CalibrationResult r = calibrate(config, nullptr, nullptr);
+    ASSERT_TRUE(r.have_best);
+    EXPECT_LT(r.best.objective, r.uncalibrated.objective);
+    EXPECT_GT(r.best.validation[ScoreGroup::profile].n, 500);
+    EXPECT_LT(r.best.validation[ScoreGroup::profile].rmse,
+              r.uncalibrated.validation[ScoreGroup::profile].rmse);
+    const std::string report = read_text(config.output_folder + "/report.html");
+    std::size_t profiles = 0;
+    for (std::size_t at = 0; (at = report.find("<title>Profile at step ", at)) != std::string::npos;
+         ++at)
+        ++profiles;
+    EXPECT_EQ(profiles, 8u);
+}
+
 // Runs the model program in a copy of the output folder and compares its result files with
 // the ones the calibration wrote from its in-memory run.
 void expect_model_program_reproduces(const std::string& output) {
