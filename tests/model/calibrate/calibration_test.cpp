@@ -188,19 +188,21 @@ TEST(Calibration, TheExampleCalibratesOnTheWholeProfile) {
 
 // A synthetic lake observed at depth: profiles at seven depths every day of 52 summer days
 // (the sample's records from late July, the lake stratified from the start), made by the
-// model itself with a known wind factor and water albedo (both off the design's points) and
-// scored by the whole-profile RMSE. Five seeds each find both again to the sixth significant
-// digit that par.inf holds (within three units of it), at an objective of (nearly) zero.
+// model itself with a known wind factor and water albedo of six significant digits each (off
+// the design's points) and scored by the whole-profile RMSE. Five seeds each find both again
+// to the sixth digit that par.inf holds (within three units of it; candidates kept to fewer
+// digits cannot get there), at an objective of (nearly) zero.
 // A summer: over a whole year the profile RMSE of this lake jumps by up to 1 C between wind
-// factors 0.005 apart (whether the spring mixing at 4 C ends a step earlier or later changes
-// the summer), and the wind factor and the ice albedo trade off along a long valley, so the
-// year's exact basin is far narrower than any search budget a test can afford.
+// factors 0.005 apart (whether the ice goes off and the spring mixing at 4 C ends a few hours
+// earlier or later changes the summer), and the wind factor and the ice albedo trade off along
+// a long valley, so the year's exact basin is far narrower than any search budget a test can
+// afford.
 TEST(Calibration, FiveSeedsRecoverTwoParametersOfASyntheticLakeObservedAtDepth) {
     const std::string folder = fresh_folder("synthetic_profiles");
     ParameterSet truth = make_summer_run_folder(folder, 10000, 2500, 17.5, 2);
-    truth.water_albedo = 0.1;
+    truth.water_albedo = 0.0987654;
     ForcingAdjustments adjustments;
-    adjustments.wind_factor = 1.25;
+    adjustments.wind_factor = 1.23457;
     write_model_observations(folder, truth, adjustments, 48, PhysicsOptions{},
                              {0, 1.5, 3, 5, 8, 12, truth.lake_depth});
     for (int seed = 1; seed <= 5; ++seed) {
@@ -213,8 +215,8 @@ TEST(Calibration, FiveSeedsRecoverTwoParametersOfASyntheticLakeObservedAtDepth) 
         const CalibrationResult r =
             calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
         ASSERT_TRUE(r.have_best);
-        EXPECT_NEAR(r.best.values[0], 1.25, 3e-5);
-        EXPECT_NEAR(r.best.values[1], 0.1, 3e-6);
+        EXPECT_NEAR(r.best.values[0], 1.23457, 3e-5);
+        EXPECT_NEAR(r.best.values[1], 0.0987654, 3e-7);
         EXPECT_LT(r.best.objective, 1e-5);
         EXPECT_LT(r.best.validation[ScoreGroup::profile].rmse, 1e-4);
         EXPECT_GT(r.uncalibrated.calibration[ScoreGroup::profile].rmse, 0.1);
