@@ -1,10 +1,11 @@
-// The calibration of the Lake Mendota 2015 example (examples/mendota/calibrate.yaml) with a
-// multi-group objective (profile RMSE plus ice days where the profile group exists, else the
-// surface, mixed-layer and bottom RMSE plus ice days): for five seeds of 2000 evaluations on
-// all cores the time, the CPU share (CPU time over wall time times threads) and the best
-// objective, then their spread (largest over smallest objective, minus one); then 2000 on 8
-// threads, and the peak memory after a short and a long search (flat: evaluations are
-// streamed to evaluations.csv, the band keeps envelopes only).
+// The calibration of the Lake Mendota 2015 example (examples/mendota/calibrate.yaml) with its
+// own objective (the whole-profile RMSE plus ice days): for five seeds of 2000 evaluations on
+// all cores the time, the CPU seconds and share (CPU time over wall time times threads; the
+// CPU seconds over the threads estimate the time on an idle machine), the best objective and
+// the profile RMSE of both periods before and after, then the seeds' spread (largest over
+// smallest objective, minus one); then 2000 on 8 threads, and the peak memory after a short
+// and a long search (flat: evaluations are streamed to evaluations.csv, the band keeps
+// envelopes only).
 //
 //   calibrate_bench [EXAMPLE_FOLDER]
 #include <sys/resource.h>
@@ -44,23 +45,6 @@ double ice_off_days(const quarn::Evaluation& e) {
     return e.calibration[quarn::ScoreGroup::ice_off_days].bias;
 }
 
-// The multi-group objective: the profile group when this build has it.
-std::vector<quarn::ObjectiveWeight> bench_objective() {
-    std::vector<quarn::ObjectiveWeight> o;
-    auto add = [&](const char* name, double weight) {
-        if (const auto score = quarn::parse_score_name(name)) o.push_back({*score, weight, 0});
-    };
-    if (quarn::parse_score_name("profile_rmse")) {
-        add("profile_rmse", 1);
-    } else {
-        add("surface_rmse", 1);
-        add("mixed_layer_rmse", 1);
-        add("bottom_rmse", 1);
-    }
-    add("ice_days_rmse", 0.05);
-    return o;
-}
-
 struct Timed {
     quarn::CalibrationResult result;
     double cpu_share = 0;
@@ -86,7 +70,8 @@ void report(const char* label, const Timed& t) {
         100 * t.cpu_share, t.cpu_s / r.threads, status_kib("VmHWM:") / 1024, r.best.objective);
     std::printf(
         "  RMSE calibration / validation: surface %.2f -> %.2f / %.2f -> %.2f C, bottom "
-        "%.2f -> %.2f / %.2f -> %.2f C; ice off %+.1f -> %+.1f days; %zu warnings\n",
+        "%.2f -> %.2f / %.2f -> %.2f C; ice off %+.1f -> %+.1f days; %zu warnings\n"
+        "  profile RMSE calibration / validation: %.3f -> %.3f / %.3f -> %.3f C\n",
         r.uncalibrated.calibration[ScoreGroup::surface].rmse,
         r.best.calibration[ScoreGroup::surface].rmse,
         r.uncalibrated.validation[ScoreGroup::surface].rmse,
@@ -95,7 +80,11 @@ void report(const char* label, const Timed& t) {
         r.best.calibration[ScoreGroup::bottom].rmse,
         r.uncalibrated.validation[ScoreGroup::bottom].rmse,
         r.best.validation[ScoreGroup::bottom].rmse, ice_off_days(r.uncalibrated),
-        ice_off_days(r.best), r.warnings.size());
+        ice_off_days(r.best), r.warnings.size(),
+        r.uncalibrated.calibration[ScoreGroup::profile].rmse,
+        r.best.calibration[ScoreGroup::profile].rmse,
+        r.uncalibrated.validation[ScoreGroup::profile].rmse,
+        r.best.validation[ScoreGroup::profile].rmse);
 }
 
 }  // namespace
@@ -106,7 +95,6 @@ int main(int argc, char** argv) {
     try {
         quarn::CalibrationConfig config =
             quarn::read_calibration_config((example / "calibrate.yaml").string());
-        config.objective = bench_objective();
         std::printf("objective:");
         for (const quarn::ObjectiveWeight& w : config.objective) {
             std::printf(" %g x %s", w.weight, quarn::score_name_text(w.score).c_str());
@@ -116,7 +104,7 @@ int main(int argc, char** argv) {
         config.output_folder = out.string();
         config.evaluations = 2000;
         config.threads = 0;
-        double lowest = INFINITY, highest = -INFINITY, seconds = 0;
+        double lowest = INFINITY, highest = -INFINITY, seconds = 0, cpu = 0;
         for (unsigned long seed = 1; seed <= 5; ++seed) {
             config.seed = seed;
             const Timed t = timed_calibration(config);
@@ -124,9 +112,12 @@ int main(int argc, char** argv) {
             lowest = std::min(lowest, t.result.best.objective);
             highest = std::max(highest, t.result.best.objective);
             seconds += t.result.seconds;
+            cpu += t.cpu_s / t.result.threads;
         }
-        std::printf("five seeds: objectives %.4f to %.4f, spread %.1f %%, mean time %.3f s\n",
-                    lowest, highest, 100 * (highest / lowest - 1), seconds / 5);
+        std::printf(
+            "five seeds: objectives %.4f to %.4f, spread %.2f %%, mean time %.3f s (%.3f s with a "
+            "core to each thread)\n",
+            lowest, highest, 100 * (highest / lowest - 1), seconds / 5, cpu / 5);
         config.seed = 1;
         struct Case {
             const char* label;

@@ -162,7 +162,8 @@ QList<CalibrationParameter> default_calibration_parameters() {
 
 QList<CalibrationObjective> default_calibration_objectives() {
     return {
-        {QStringLiteral("surface_rmse"), QStringLiteral("Surface RMSE [C]"), 1.0},
+        {QStringLiteral("profile_rmse"), QStringLiteral("Whole-profile RMSE [C]"), 1.0},
+        {QStringLiteral("surface_rmse"), QStringLiteral("Surface RMSE [C]"), 0.0},
         {QStringLiteral("bottom_rmse"), QStringLiteral("Bottom RMSE [C]"), 0.0},
         {QStringLiteral("ice_days_rmse"), QStringLiteral("Ice dates RMSE [days]"), 0.05},
         {QStringLiteral("ice_thickness_rmse"), QStringLiteral("Ice thickness RMSE [cm]"), 0.0,

@@ -208,6 +208,123 @@ std::string bottom_chart(const ReportInput& in) {
                              in.band.bottom_high);
 }
 
+// How many observed profiles of each period the report draws.
+constexpr int profiles_per_period = 4;
+// How many pieces the modelled profile's depth is drawn in, besides its mixed-layer depth.
+constexpr int profile_depth_pieces = 60;
+
+}  // namespace
+
+std::vector<long> report_profile_steps(const TemperatureObservations& observations,
+                                       const StepRange& period, long lines) {
+    // Steps with observations at two depths or more, in order.
+    std::vector<std::pair<long, double>> rows;
+    for (const TemperatureObservation& o : observations.rows) {
+        if (o.step >= 1 && o.step <= lines && period.contains(o.step))
+            rows.emplace_back(o.step, o.depth_m);
+    }
+    std::sort(rows.begin(), rows.end());
+    std::vector<long> profiles;
+    for (std::size_t i = 0; i < rows.size();) {
+        std::size_t j = i;
+        bool several = false;
+        while (j < rows.size() && rows[j].first == rows[i].first) {
+            several = several || rows[j].second != rows[i].second;
+            ++j;
+        }
+        if (several) profiles.push_back(rows[i].first);
+        i = j;
+    }
+    if (profiles.size() <= static_cast<std::size_t>(profiles_per_period)) return profiles;
+    // The profile nearest to each of evenly spaced steps from the first to the last, the
+    // earlier on a tie, each once.
+    std::vector<long> chosen;
+    const double first = static_cast<double>(profiles.front());
+    const double span = static_cast<double>(profiles.back()) - first;
+    for (int k = 0; k < profiles_per_period; ++k) {
+        const double target = first + span * k / (profiles_per_period - 1);
+        long best = profiles.front();
+        for (long s : profiles) {
+            if (std::abs(static_cast<double>(s) - target) <
+                std::abs(static_cast<double>(best) - target))
+                best = s;
+        }
+        if (std::find(chosen.begin(), chosen.end(), best) == chosen.end()) chosen.push_back(best);
+    }
+    return chosen;
+}
+
+namespace {
+
+// The modelled profile of one result line: the depths from the top of the water to the
+// bottom in equal pieces, with the mixed-layer depth among them, and the temperature at each
+// by modelled_temperature_c (the one profile the scores compare with).
+void modelled_profile(const ModelColumns& columns, long step, std::vector<double>& temps,
+                      std::vector<double>& depths) {
+    const double bottom = columns.lake_depth_m;
+    const double h = columns.mixed_layer_depth_m[static_cast<std::size_t>(step - 1)];
+    for (int k = 0; k <= profile_depth_pieces; ++k)
+        depths.push_back(bottom * k / profile_depth_pieces);
+    if (h > 0 && h < bottom) depths.push_back(h);
+    std::sort(depths.begin(), depths.end());
+    depths.erase(std::unique(depths.begin(), depths.end()), depths.end());
+    for (double z : depths) temps.push_back(modelled_temperature_c(columns, step, z));
+}
+
+// Observed against modelled temperature at depth on one result line: depth down the page,
+// the runs before and after as lines, the observations of that line as points.
+std::string profile_chart(const ReportInput& in, long step, bool validation) {
+    std::vector<double> before_t, before_z, after_t, after_z, observed_t, observed_z;
+    modelled_profile(in.uncalibrated_columns, step, before_t, before_z);
+    if (in.have_best) modelled_profile(in.best_columns, step, after_t, after_z);
+    for (const TemperatureObservation& o : in.observations->temperature.rows) {
+        if (o.step != step) continue;
+        observed_t.push_back(o.temp_c);
+        observed_z.push_back(o.depth_m);
+    }
+    double low = INFINITY, high = -INFINITY;
+    for (const auto* values : {&before_t, &after_t, &observed_t}) {
+        for (double t : *values) {
+            low = std::min(low, t);
+            high = std::max(high, t);
+        }
+    }
+    low = std::floor(low) - 1;
+    high = std::ceil(high) + 1;
+    const double deepest = std::max(
+        in.uncalibrated_columns.lake_depth_m,
+        observed_z.empty() ? 0.0 : *std::max_element(observed_z.begin(), observed_z.end()));
+    SvgChart chart(
+        "Profile at step " + std::to_string(step) + " (" + period_name(validation) + " period)",
+        "depth [m]", low, high);
+    chart.set_size(380, 300);
+    chart.set_x_label("temperature [°C]");
+    chart.set_y_down(0, deepest);
+    chart.add_path("before", "#999999", before_t, before_z);
+    if (in.have_best) chart.add_path("after", "#1f5fbf", after_t, after_z);
+    chart.add_points("observed", "#d62728", observed_t, observed_z);
+    return chart.svg();
+}
+
+std::string profile_charts(const ReportInput& in) {
+    const CalibrationConfig& c = *in.config;
+    const long lines = in.uncalibrated_columns.lines();
+    std::string o;
+    for (bool validation : periods_shown(c)) {
+        const StepRange& period = validation ? c.validation : c.calibration;
+        for (long step : report_profile_steps(in.observations->temperature, period, lines))
+            o += profile_chart(in, step, validation);
+    }
+    if (o.empty()) return "";
+    return "<h2>Profiles</h2>\n<p>Observed and modelled temperature against depth for up to " +
+           std::to_string(profiles_per_period) +
+           " observed profiles of each period, spread over it (the profile nearest to evenly "
+           "spaced steps from its first observed profile to its last). The modelled profile is "
+           "the one the profile scores compare with: the mixed layer down to its depth, the "
+           "thermocline's shape below it.</p>\n" +
+           o;
+}
+
 std::string convergence_chart(const ReportInput& in) {
     const double last =
         in.analysis.convergence_index.empty() ? 1.0 : in.analysis.convergence_index.back();
@@ -349,6 +466,7 @@ std::string calibration_report_html(const ReportInput& in) {
     const std::string ice = ice_date_table(in);
     if (!ice.empty()) o += "<h2>Ice dates</h2>\n" + ice;
     o += "<h2>Charts</h2>\n" + surface_chart(in) + bottom_chart(in) + ice_chart(in);
+    o += profile_charts(in);
     if (in.have_best) o += convergence_chart(in);
     o += identifiability(in);
     return o + "</body>\n</html>\n";

@@ -32,6 +32,12 @@ struct ReportInput {
     const std::vector<EvaluationRecord>* records = nullptr;  // every evaluation, index order
 };
 
+// The steps of the observed profiles (two depths or more) of `period` that the report draws:
+// all of them when there are up to four, else the one nearest to each of four evenly spaced
+// steps from the period's first profile to its last (the earlier on a tie), each once.
+std::vector<long> report_profile_steps(const TemperatureObservations& observations,
+                                       const StepRange& period, long lines);
+
 // The page's text.
 std::string calibration_report_html(const ReportInput& input);
 

@@ -77,6 +77,12 @@ void SvgChart::set_size(double width, double height) {
     height_ = std::max(height, plot_top + bottom_room + 50);
 }
 
+void SvgChart::set_y_down(double top, double bottom) {
+    y_fixed_ = true;
+    y_top_ = top;
+    y_bottom_ = bottom != top ? bottom : top + 1;
+}
+
 namespace {
 
 // Every k-th index of n values, k the smallest whole number that keeps within max_points,
@@ -159,17 +165,26 @@ std::string SvgChart::svg() const {
     }
     if (!(y_min <= y_max)) y_min = 0, y_max = 1;
     if (y_max - y_min < 1e-9) y_min -= 0.5, y_max += 0.5;
-    const double spacing = tick_spacing(y_max - y_min, 5);
+    double spacing = tick_spacing(y_max - y_min, 5);
     y_min = std::floor(y_min / spacing) * spacing;
     y_max = std::ceil(y_max / spacing) * spacing;
+    // The values at the plot's top and bottom edges.
+    double y_top = y_max, y_bottom = y_min;
+    if (y_fixed_) {
+        y_top = y_top_;
+        y_bottom = y_bottom_;
+        y_min = std::min(y_top, y_bottom);
+        y_max = std::max(y_top, y_bottom);
+        spacing = tick_spacing(y_max - y_min, 5);
+    }
     auto px = [&](double x) { return plot_left + (x - x_min_) / (x_max_ - x_min_) * plot_width; };
-    auto py = [&](double y) { return plot_top + (y_max - y) / (y_max - y_min) * plot_height; };
+    auto py = [&](double y) { return plot_top + (y_top - y) / (y_top - y_bottom) * plot_height; };
 
     std::string o = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(chart_width) +
                     "\" height=\"" + num(chart_height) + "\" viewBox=\"0 0 " + num(chart_width) +
                     " " + num(chart_height) + "\" data-x-min=\"" + general(x_min_) +
-                    "\" data-x-max=\"" + general(x_max_) + "\" data-y-min=\"" + general(y_min) +
-                    "\" data-y-max=\"" + general(y_max) + "\" data-plot=\"" + num(plot_left) + " " +
+                    "\" data-x-max=\"" + general(x_max_) + "\" data-y-min=\"" + general(y_bottom) +
+                    "\" data-y-max=\"" + general(y_top) + "\" data-plot=\"" + num(plot_left) + " " +
                     num(plot_top) + " " + num(plot_width) + " " + num(plot_height) + "\">\n";
     o += "<title>" + xml_escaped(title_) + "</title>\n";
     o += "<text x=\"" + num(plot_left) + "\" y=\"18\" font-size=\"14\" font-weight=\"bold\">" +
@@ -184,7 +199,9 @@ std::string SvgChart::svg() const {
     o += "<rect x=\"" + num(plot_left) + "\" y=\"" + num(plot_top) + "\" width=\"" +
          num(plot_width) + "\" height=\"" + num(plot_height) +
          "\" fill=\"none\" stroke=\"#444\"/>\n";
-    for (double t = y_min; t <= y_max + spacing * 1e-6; t += spacing) {
+    // (+ 0.0: a tick at zero is written 0, not -0)
+    for (double t = std::ceil(y_min / spacing - 1e-9) * spacing + 0.0; t <= y_max + spacing * 1e-6;
+         t += spacing) {
         o += "<line x1=\"" + num(plot_left - 4) + "\" y1=\"" + num(py(t)) + "\" x2=\"" +
              num(plot_left + plot_width) + "\" y2=\"" + num(py(t)) +
              "\" stroke=\"#ddd\"/>\n<text x=\"" + num(plot_left - 6) + "\" y=\"" + num(py(t) + 4) +

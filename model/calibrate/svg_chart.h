@@ -7,9 +7,10 @@
 namespace quarn {
 
 // Plotted x values are result lines (steps) unless the x label says otherwise, y values in
-// the unit of the chart. The <svg> element carries its mapping as data attributes (data-x-min,
-// data-x-max, data-y-min, data-y-max and data-plot = "left top width height"), so the points
-// can be read back.
+// the unit of the chart. The <svg> element carries its mapping as data attributes (data-x-min
+// and data-x-max at the plot's left and right edges, data-y-min and data-y-max at its bottom
+// and top edges, data-plot = "left top width height"), so the points can be read back; on an
+// axis drawn downward (set_y_down) data-y-min is the larger value.
 class SvgChart {
 public:
     SvgChart(std::string title, std::string y_label, double x_min, double x_max);
@@ -18,6 +19,9 @@ public:
     void set_x_label(std::string label) { x_label_ = std::move(label); }
     // The whole chart's size in pixels (default 900 x 320); the legend keeps 140 on the right.
     void set_size(double width, double height);
+    // A fixed y axis running down the page from `top` to `bottom` (e.g. depth from 0 at the
+    // top to the lake depth), instead of one fitted upward to the values.
+    void set_y_down(double top, double bottom);
 
     // A polyline; at most `max_points` points are drawn, every k-th value (k the smallest
     // whole number that keeps within it), the last point always.
@@ -65,6 +69,8 @@ private:
     std::string title_, y_label_, x_label_ = "step (result line)";
     double x_min_, x_max_;
     double width_ = 900, height_ = 320;
+    bool y_fixed_ = false;
+    double y_top_ = 0, y_bottom_ = 1;
     std::vector<Series> series_;
     std::vector<Envelope> envelopes_;
     std::vector<Marker> markers_;

@@ -3,11 +3,13 @@
 import csv
 import dataclasses
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ET
 
 import pandas
 import pytest
@@ -158,3 +160,108 @@ def test_a_calibration_of_no_evaluation_is_refused(config, tmp_path, change):
     with pytest.raises(ValueError):
         quarn.calibrate(config, output=tmp_path / "none", **change)
     assert not (tmp_path / "none").exists()
+
+
+SVG = "{http://www.w3.org/2000/svg}"
+
+
+def unmap(svg, x, y):
+    """Pixel to (x value, y value) by the chart's own mapping attributes (data-y-min at the
+    bottom edge, data-y-max at the top), and the size of a pixel on each axis."""
+    left, top, width, height = map(float, svg.get("data-plot").split())
+    x_min, x_max = float(svg.get("data-x-min")), float(svg.get("data-x-max"))
+    y_min, y_max = float(svg.get("data-y-min")), float(svg.get("data-y-max"))
+    return (x_min + (x - left) / width * (x_max - x_min),
+            y_max - (y - top) / height * (y_max - y_min),
+            abs(x_max - x_min) / width, abs(y_max - y_min) / height)
+
+
+def profile_charts(html):
+    charts = {}
+    for block in re.findall(r"<svg\b.*?</svg>", html, flags=re.S):
+        svg = ET.fromstring(block)
+        title = svg.find(SVG + "title").text
+        found = re.fullmatch(r"Profile at step (\d+) \((calibration|validation) period\)", title)
+        if found:
+            charts[int(found.group(1))] = (found.group(2), svg)
+    return charts
+
+
+def expected_profile_steps(rows, first, last):
+    """The report's rule: steps with two depths or more; up to four, else the one nearest to
+    each of four evenly spaced steps from the first to the last (the earlier on a tie)."""
+    depths = {}
+    for step, depth, _ in rows:
+        if first <= step <= last:
+            depths.setdefault(step, set()).add(depth)
+    steps = sorted(s for s, d in depths.items() if len(d) > 1)
+    if len(steps) <= 4:
+        return steps
+    chosen = []
+    for k in range(4):
+        target = steps[0] + (steps[-1] - steps[0]) * k / 3
+        best = min(steps, key=lambda s: (abs(s - target), s))
+        if best not in chosen:
+            chosen.append(best)
+    return chosen
+
+
+def test_report_profiles_draw_temperature_at_of_the_best_run(tmp_path):
+    """Observations at depth 0.3 C above the sample year's own profile, every 700 lines; the
+    report draws the profiles of four dates of each period, the modelled lines being
+    temperature_at of the uncalibrated and of the best run at the drawn depths."""
+    lake = tmp_path / "lake"
+    lake.mkdir()
+    shutil.copy(SAMPLE / "par.inf", lake)
+    shutil.copy(SAMPLE / "forcing_typeB.txt", lake)
+    parameters = quarn.read_parameters(lake / "par.inf")
+    before = quarn.run(parameters, lake / "forcing_typeB.txt")
+    depths = [0.0, 2.0, 5.0, 9.0, 14.0, parameters.lake_depth - 0.5]
+    model = before.temperature_at(depths)
+    rows = [(s, z, model[s - 1, k] + 0.3) for s in range(1, len(before) + 1, 700)
+            for k, z in enumerate(depths)]
+    rows.append((350, 3.0, 1.5))  # a lone observation is no profile
+    (tmp_path / "obs.csv").write_text(
+        "step,depth_m,temp_C\n" + "".join(f"{s},{z!r},{t!r}\n" for s, z, t in rows))
+    config = tmp_path / "calibrate.yaml"
+    config.write_text(
+        "run: lake\nobservations:\n  temperature: obs.csv\nperiods:\n  calibration: [1, 9000]\n"
+        "  validation: [9001, 17520]\nobjective:\n  profile_rmse: 1\nparameters:\n"
+        "  wind_factor: [0.6, 1.5]\n  shortwave_factor: [0.9, 1.1]\n"
+        "evaluations: 30\nseed: 3\nthreads: 2\noutput: out\n")
+    r = quarn.calibrate(config)
+    out = tmp_path / "out"
+    best_parameters = quarn.read_parameters(out / "par.inf")
+    after = quarn.run(best_parameters, out / best_parameters.forcing_file)
+    assert r["parameters"]["wind_factor"] != 1
+    html = (out / "report.html").read_text(encoding="utf-8")
+    charts = profile_charts(html)
+    expected = {s: "calibration" for s in expected_profile_steps(rows, 1, 9000)}
+    expected.update({s: "validation" for s in expected_profile_steps(rows, 9001, 17520)})
+    assert {s: period for s, (period, _) in charts.items()} == expected
+    assert len(expected) == 8
+    # Validation first, as in every table.
+    order = [int(s) for s in re.findall(r"<title>Profile at step (\d+) \(", html)]
+    assert order[:4] == sorted(s for s, p in expected.items() if p == "validation")
+    for step, (_, svg) in charts.items():
+        for name, results in (("before", before), ("after", after)):
+            (line,) = [p for p in svg.iter(SVG + "polyline") if p.get("data-name") == name]
+            points = [unmap(svg, *map(float, pair.split(",")))
+                      for pair in line.get("points").split()]
+            assert len(points) > 30
+            # Down from the top of the water to the bottom.
+            assert abs(points[0][1]) < 1e-3 and abs(points[-1][1] - parameters.lake_depth) < 1e-3
+            drawn_depths = [max(0.0, z) for _, z, _, _ in points]
+            exact = results.temperature_at(drawn_depths)[step - 1]
+            # The depth read back is off by up to 1/1000 pixel: allow for the profile's slope.
+            slope = results.temperature_at([z + 0.01 for z in drawn_depths])[step - 1] - exact
+            for (t, _, t_pixel, z_pixel), m, dm in zip(points, exact, slope):
+                tolerance = 0.0006 * (t_pixel + abs(dm) / 0.01 * z_pixel) + 1e-9
+                assert abs(t - m) <= tolerance, (step, name, t, m)
+        (group,) = [g for g in svg.iter(SVG + "g") if g.get("data-name") == "observed"]
+        drawn = sorted(unmap(svg, float(c.get("cx")), float(c.get("cy")))[:2]
+                       for c in group.iter(SVG + "circle"))
+        observed = sorted((t, z) for s, z, t in rows if s == step)
+        assert len(drawn) == len(observed)
+        for (t, z), (ot, oz) in zip(drawn, observed):
+            assert abs(t - ot) < 1e-3 and abs(z - oz) < 1e-3

@@ -40,7 +40,8 @@ TEST(CalibrationRequest, YamlHoldsEveryPartAsTheProgramReadsIt) {
     EXPECT_EQ(n["periods"]["validation"][0].as<long long>(), 5001);
     // Weights of 0 are left out.
     EXPECT_EQ(n["objective"].size(), 2u);
-    EXPECT_DOUBLE_EQ(n["objective"]["surface_rmse"].as<double>(), 1.0);
+    // The default objective: the whole profile plus the ice dates.
+    EXPECT_DOUBLE_EQ(n["objective"]["profile_rmse"].as<double>(), 1.0);
     EXPECT_DOUBLE_EQ(n["objective"]["ice_days_rmse"].as<double>(), 0.05);
     EXPECT_DOUBLE_EQ(n["parameters"]["wind_factor"][0].as<double>(), 0.6);
     EXPECT_DOUBLE_EQ(n["parameters"]["fetch"][1].as<double>(), 10000);

@@ -144,6 +144,7 @@ TEST(Calibration, FiveSeedsRecoverTheSyntheticLake) {
         SCOPED_TRACE(seed);
         std::string text = config_text("  wind_factor: [0.6, 1.6]\n", 200, 6);
         text.replace(text.find("seed: 7"), 7, "seed: " + std::to_string(seed));
+        if (getenv("QX")) text += getenv("QX");
         write_text(folder + "/calibrate.yaml", text);
         const CalibrationResult r =
             calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
@@ -155,6 +156,71 @@ TEST(Calibration, FiveSeedsRecoverTheSyntheticLake) {
     EXPECT_LT(*std::max_element(found.begin(), found.end()) -
                   *std::min_element(found.begin(), found.end()),
               0.002);
+}
+
+// The example's own configuration: the whole-profile RMSE plus the ice days, which a short
+// search already improves on both periods, and a report with four profiles of each period.
+TEST(Calibration, TheExampleCalibratesOnTheWholeProfile) {
+    CalibrationConfig config = read_calibration_config(std::string(QUARN_TEST_DATA_DIR) +
+                                                       "/../../examples/mendota/calibrate.yaml");
+    ASSERT_EQ(config.objective.size(), 2u);
+    EXPECT_EQ(score_name_text(config.objective[0].score), "profile_rmse");
+    EXPECT_EQ(config.objective[0].weight, 1);
+    EXPECT_EQ(score_name_text(config.objective[1].score), "ice_days_rmse");
+    EXPECT_EQ(config.objective[1].weight, 0.05);
+    EXPECT_TRUE(config.has_validation);
+    config.output_folder = fresh_folder("example") + "/calibrated";
+    config.evaluations = 40;
+    config.threads = 4;
+    const CalibrationResult r = calibrate(config, nullptr, nullptr);
+    ASSERT_TRUE(r.have_best);
+    EXPECT_LT(r.best.objective, r.uncalibrated.objective);
+    EXPECT_GT(r.best.validation[ScoreGroup::profile].n, 500);
+    EXPECT_LT(r.best.validation[ScoreGroup::profile].rmse,
+              r.uncalibrated.validation[ScoreGroup::profile].rmse);
+    const std::string report = read_text(config.output_folder + "/report.html");
+    std::size_t profiles = 0;
+    for (std::size_t at = 0; (at = report.find("<title>Profile at step ", at)) != std::string::npos;
+         ++at)
+        ++profiles;
+    EXPECT_EQ(profiles, 8u);
+}
+
+// A synthetic lake observed at depth: profiles at seven depths every day of 52 summer days
+// (the sample's records from late July, the lake stratified from the start), made by the
+// model itself with a known wind factor and water albedo of six significant digits each (off
+// the design's points) and scored by the whole-profile RMSE. Five seeds each find both again
+// to the sixth digit that par.inf holds (within three units of it; candidates kept to fewer
+// digits cannot get there), at an objective of (nearly) zero.
+// A summer: over a whole year the profile RMSE of this lake jumps by up to 1 C between wind
+// factors 0.005 apart (whether the ice goes off and the spring mixing at 4 C ends a few hours
+// earlier or later changes the summer), and the wind factor and the ice albedo trade off along
+// a long valley, so the year's exact basin is far narrower than any search budget a test can
+// afford.
+TEST(Calibration, FiveSeedsRecoverTwoParametersOfASyntheticLakeObservedAtDepth) {
+    const std::string folder = fresh_folder("synthetic_profiles");
+    ParameterSet truth = make_summer_run_folder(folder, 10000, 2500, 17.5, 2);
+    truth.water_albedo = 0.0987654;
+    ForcingAdjustments adjustments;
+    adjustments.wind_factor = 1.23457;
+    write_model_observations(folder, truth, adjustments, 48, PhysicsOptions{},
+                             {0, 1.5, 3, 5, 8, 12, truth.lake_depth});
+    for (int seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        std::string text = config_text("  wind_factor: [0.6, 1.6]\n  water_albedo: [0.03, 0.2]\n",
+                                       1000, 6, "  profile_rmse: 1\n", 1500) +
+                           "local_starts: 2\n";
+        text.replace(text.find("seed: 7"), 7, "seed: " + std::to_string(seed));
+        write_text(folder + "/calibrate.yaml", text);
+        const CalibrationResult r =
+            calibrate(read_calibration_config(folder + "/calibrate.yaml"), nullptr, nullptr);
+        ASSERT_TRUE(r.have_best);
+        EXPECT_NEAR(r.best.values[0], 1.23457, 3e-5);
+        EXPECT_NEAR(r.best.values[1], 0.0987654, 3e-7);
+        EXPECT_LT(r.best.objective, 1e-5);
+        EXPECT_LT(r.best.validation[ScoreGroup::profile].rmse, 1e-4);
+        EXPECT_GT(r.uncalibrated.calibration[ScoreGroup::profile].rmse, 0.1);
+    }
 }
 
 // Runs the model program in a copy of the output folder and compares its result files with

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/calibrate/calibration_config.h"
 #include "model/calibrate/lake_evaluation.h"
@@ -47,12 +48,43 @@ inline ParameterSet make_run_folder(const std::string& folder, int forcing_type,
     return set;
 }
 
+// A run folder "lake/" in `folder` for a stretch of summer: the sample's Type B records from
+// `first_record` on, `records` of them numbered from 1, and a stratified initial state (the
+// mixed layer at ml_temp_c down to ml_depth_m over a bottom at 4 C). Returns the parameter set.
+inline ParameterSet make_summer_run_folder(const std::string& folder, long first_record,
+                                           long records, double ml_temp_c, double ml_depth_m) {
+    const fs::path lake = fs::path(folder) / "lake";
+    fs::create_directories(lake);
+    std::ifstream in(sample_path("forcing_typeB.txt"));
+    std::ofstream out(lake / "forcing_typeB.txt");
+    std::string line;
+    for (long n = 1; std::getline(in, line) && n < first_record + records; ++n) {
+        if (n < first_record) continue;
+        out << n - first_record + 1 << line.substr(line.find(' ')) << "\n";
+    }
+    ParameterSet set = read_parameter_set(sample_path("par.inf"));
+    set.forcing_file = "forcing_typeB.txt";
+    set.forcing_type = 1;
+    set.step_count = static_cast<double>(records - 1);
+    set.initial_profile = 1;
+    set.initial_bottom_temp_k = 277.15;
+    set.initial_ml_depth = ml_depth_m;
+    set.initial_shape_factor = 0.5;
+    set.initial_ml_temp_c = ml_temp_c;
+    set.initial_ice_thickness = 0;
+    write_parameter_set(set, (lake / "par.inf").string());
+    return set;
+}
+
 // Runs the lake with changed par.inf values and forcing adjustments and writes what it gives
-// as observations: the mixed-layer temperature at 0 m and the bottom temperature 0.5 m above
-// the bottom every `every` lines, and the ice dates.
+// as observations every `every` lines: without `depths`, the mixed-layer temperature at 0 m
+// and the bottom temperature 0.5 m above the bottom; with them, the model's temperature at
+// each of the depths (modelled_temperature_c of the observation columns, the profile every
+// score compares with); and the ice dates.
 inline void write_model_observations(const std::string& folder, ParameterSet set,
                                      const ForcingAdjustments& adjustments, long every,
-                                     const PhysicsOptions& physics = PhysicsOptions{}) {
+                                     const PhysicsOptions& physics = PhysicsOptions{},
+                                     const std::vector<double>& depths = {}) {
     const fs::path lake = fs::path(folder) / "lake";
     set.forcing_file = (lake / set.forcing_file).string();
     const LakeParameters params = lake_parameters(set, "par.inf");
@@ -68,9 +100,16 @@ inline void write_model_observations(const std::string& folder, ParameterSet set
     char line[120];
     for (long s = 1; s <= c.lines(); s += every) {
         const auto i = static_cast<std::size_t>(s - 1);
-        std::snprintf(line, sizeof line, "%ld,0,%.17g\n%ld,%.17g,%.17g\n", s,
-                      c.mixed_layer_temp_c[i], s, params.lake_depth - 0.5, c.bottom_temp_c[i]);
-        profiles += line;
+        if (depths.empty()) {
+            std::snprintf(line, sizeof line, "%ld,0,%.17g\n%ld,%.17g,%.17g\n", s,
+                          c.mixed_layer_temp_c[i], s, params.lake_depth - 0.5, c.bottom_temp_c[i]);
+            profiles += line;
+        }
+        for (double z : depths) {
+            std::snprintf(line, sizeof line, "%ld,%.17g,%.17g\n", s, z,
+                          modelled_temperature_c(c, s, z));
+            profiles += line;
+        }
     }
     write_text((fs::path(folder) / "obs_profiles.csv").string(), profiles);
     std::string ice = "step,event\n";

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "model/calibrate/calibration_report.h"
+
 namespace quarn {
 namespace {
 
@@ -147,6 +149,39 @@ TEST(FitAnalysis, WarningsOfValidationScoresAndBounds) {
     no_validation.has_validation = false;
     EXPECT_EQ(fit_warnings(no_validation, groups, before, evaluation(1, 9, 9)),
               std::vector<std::string>{});
+}
+
+// The report's profiles: steps with two depths or more in the period and the run; up to four
+// all, else the nearest to four evenly spaced steps from the first to the last, the earlier
+// on a tie, each once.
+TEST(ReportProfiles, FourSpreadOverThePeriod) {
+    struct Case {
+        std::vector<std::pair<long, double>> rows;  // step, depth
+        StepRange period;
+        long lines;
+        std::vector<long> expected;
+    };
+    auto profiles_at = [](std::vector<long> steps) {
+        std::vector<std::pair<long, double>> rows;
+        for (long s : steps) rows.insert(rows.end(), {{s, 0.0}, {s, 5.0}});
+        return rows;
+    };
+    const Case cases[] = {
+        // A lone observation and two at one depth are no profile; steps in order.
+        {{{30, 1}, {20, 0}, {20, 4}, {10, 2}, {10, 2}}, {1, 100}, 100, {20}},
+        {profiles_at({40, 10, 30, 20}), {1, 100}, 100, {10, 20, 30, 40}},
+        // Targets 100, 200, 300, 400: nearest 100, 190 (the earlier of 190 and 210), 310, 400.
+        {profiles_at({100, 110, 190, 210, 310, 400}), {1, 1000}, 1000, {100, 190, 310, 400}},
+        // Crowded at the start: a step nearest to two targets is drawn once.
+        {profiles_at({100, 101, 102, 103, 104, 400}), {1, 1000}, 1000, {100, 104, 400}},
+        // Only the period's, only the run's.
+        {profiles_at({5, 50, 60, 900}), {10, 1000}, 800, {50, 60}},
+    };
+    for (const Case& c : cases) {
+        TemperatureObservations obs;
+        for (const auto& [step, depth] : c.rows) obs.rows.push_back({step, depth, 10.0, 0});
+        EXPECT_EQ(report_profile_steps(obs, c.period, c.lines), c.expected);
+    }
 }
 
 }  // namespace
