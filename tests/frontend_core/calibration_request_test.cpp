@@ -106,7 +106,8 @@ TEST(CalibrationYaml, IceThicknessWeightIsPerCentimetreOnScreen) {
     }
     const YAML::Node n = YAML::Load(calibration_yaml(c));
     EXPECT_DOUBLE_EQ(n["objective"]["ice_thickness_rmse"].as<double>(), 50.0);
-    EXPECT_DOUBLE_EQ(n["objective"]["surface_rmse"].as<double>(), 1.0);
+    // The other weights are written as they are.
+    EXPECT_DOUBLE_EQ(n["objective"]["profile_rmse"].as<double>(), 1.0);
 }
 
 // The score table's rows as the window shows them: readable names, units, and ice thickness
