@@ -93,7 +93,7 @@ def test_configuration_mistakes_raise_input_error_with_the_line(config):
 def test_ctrl_c_stops_writes_and_raises_keyboard_interrupt(config):
     script = ("import sys, quarn\n"
               "try:\n"
-              "    quarn.calibrate(sys.argv[1], evaluations=10000000)\n"
+              "    quarn.calibrate(sys.argv[1], evaluations=1000000)\n"
               "except KeyboardInterrupt:\n"
               "    print('interrupted')\n"
               "    sys.exit(3)\n")
@@ -126,7 +126,8 @@ def test_scores_give_whole_counts_and_none_where_undefined(config, tmp_path):
     assert type(r["evaluations"]) is int
 
 
-@pytest.mark.parametrize("change", [dict(evaluations=0), dict(evaluations=-3), dict(threads=-1)])
+@pytest.mark.parametrize("change", [dict(evaluations=0), dict(evaluations=-3), dict(threads=-1),
+                                    dict(evaluations=1000001), dict(evaluations=2**62)])
 def test_a_calibration_of_no_evaluation_is_refused(config, tmp_path, change):
     with pytest.raises(ValueError):
         quarn.calibrate(config, output=tmp_path / "none", **change)
