@@ -1,5 +1,6 @@
 # quarn.calibrate: the same search as quarn-calibrate, its result as a dict.
 import csv
+import fcntl
 import os
 import shutil
 import signal
@@ -132,3 +133,18 @@ def test_a_calibration_of_no_evaluation_is_refused(config, tmp_path, change):
     with pytest.raises(ValueError):
         quarn.calibrate(config, output=tmp_path / "none", **change)
     assert not (tmp_path / "none").exists()
+
+
+def test_a_folder_another_program_holds_is_refused(config, tmp_path):
+    """quarn.calibrate takes the output folder's lock as quarn-calibrate does: while another
+    program holds it (here this process, as 1qn would), the call raises InputError naming the
+    lock file and writes nothing; once it is free the calibration runs."""
+    out = tmp_path / "locked"
+    out.mkdir()
+    with open(out / ".quarn.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        with pytest.raises(quarn.InputError, match="locked/.quarn.lock: a model run"):
+            quarn.calibrate(config, evaluations=4, threads=1, output=out)
+        assert sorted(p.name for p in out.iterdir()) == [".quarn.lock"]
+    r = quarn.calibrate(config, evaluations=4, threads=1, output=out)
+    assert r["evaluations"] == 4 and (out / "par.inf").exists()
