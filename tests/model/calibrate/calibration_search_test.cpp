@@ -260,7 +260,9 @@ TEST(CalibrationSearch, ALogRangeIsSampledEvenlyInTheLogarithm) {
         // The refinements find the lower bound either way.
         EXPECT_LT(s.outcome.best.values[0], 10.5);
     }
-    const SearchSpace space(hand_config({{"fetch", 10, 100000, true}}, {}, 10, 1));
+    // The space keeps a reference to its configuration, which must outlive it.
+    const CalibrationConfig log_config = hand_config({{"fetch", 10, 100000, true}}, {}, 10, 1);
+    const SearchSpace space(log_config);
     EXPECT_NEAR(space.unit_of_value(0, 1000), 0.5, 1e-12);
     EXPECT_NEAR(space.values({0.25}, 0)[0], 100, 1e-9);
 }
