@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "model/forcing_file.h"
 #include "model/general_number_text.h"
@@ -174,17 +175,22 @@ void check_forcing_table(const ForcingTable& t) {
     }
 }
 
+std::string forcing_adjustment_refusal(const std::string& name, double value) {
+    if (name == "air_temperature_offset") return std::isfinite(value) ? "" : "a finite offset in K";
+    return value >= 0 && std::isfinite(value) ? "" : "a factor of 0 or more";
+}
+
 void check_forcing_adjustments(const ForcingAdjustments& a) {
-    const InputPlace where{"forcing adjustments", 0};
-    auto text = [](double v) { return quoted_text(general_number_text(v, 15)); };
-    if (!(a.wind_factor >= 0 && std::isfinite(a.wind_factor)))
-        throw InputError(where, "wind_factor", "a factor of 0 or more", text(a.wind_factor));
-    if (!(a.shortwave_factor >= 0 && std::isfinite(a.shortwave_factor)))
-        throw InputError(where, "shortwave_factor", "a factor of 0 or more",
-                         text(a.shortwave_factor));
-    if (!std::isfinite(a.air_temperature_offset))
-        throw InputError(where, "air_temperature_offset", "a finite offset in K",
-                         text(a.air_temperature_offset));
+    const std::pair<const char*, double> values[] = {
+        {"wind_factor", a.wind_factor},
+        {"shortwave_factor", a.shortwave_factor},
+        {"air_temperature_offset", a.air_temperature_offset}};
+    for (const auto& [name, value] : values) {
+        const std::string expected = forcing_adjustment_refusal(name, value);
+        if (!expected.empty())
+            throw InputError({"forcing adjustments", 0}, name, expected,
+                             quoted_text(general_number_text(value, 15)));
+    }
 }
 
 void adjust_columns(double* row, int forcing_type, const ForcingAdjustments& a,

@@ -77,10 +77,17 @@ struct ForcingAdjustments {
     }
 };
 
-// Refuses adjustments no forcing can take: a negative or non-finite factor, a non-finite
-// offset. InputError naming "forcing adjustments" and the adjustment, with the texts the
-// runs table uses ("expected a factor of 0 or more"). The forcing sources call it, so every
-// run refuses them (a record they make impossible stops the run at that record).
+// What a value of the adjustment `name` ("wind_factor", "shortwave_factor" or
+// "air_temperature_offset") must be when `value` is not one it can take: "a factor of 0 or
+// more" for a negative or non-finite factor, "a finite offset in K" for a non-finite offset;
+// "" when the value may be used. The one rule of every front door (the runs table's cells,
+// the forcing sources, the Python package).
+std::string forcing_adjustment_refusal(const std::string& name, double value);
+
+// Refuses adjustments no forcing can take (forcing_adjustment_refusal): InputError naming
+// "forcing adjustments" and the adjustment ("expected a factor of 0 or more"). The forcing
+// sources call it, so every run refuses them (a record they make impossible stops the run at
+// that record).
 void check_forcing_adjustments(const ForcingAdjustments& adjustments);
 
 // Applies the column adjustments to one raw row of the given type. The Type B short-wave

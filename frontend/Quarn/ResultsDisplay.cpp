@@ -21,6 +21,7 @@
 #include "frontend/core/ResultPasses.h"
 #include "frontend/core/ResultTableModel.h"
 #include "frontend/core/RunFolderFiles.h"
+#include "frontend/core/UnfinishedRunWarning.h"
 #include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -68,6 +69,9 @@ void RunAndResults::display() {
             return;
         }
     }
+    // Files of a run that is going on, was ended or stopped: said before they are shown.
+    if (const auto unfinished = quarn::unfinished_run_warning())
+        quarn::dialogs().warning(this, *unfinished);
     busy_ = true;
     struct Done {
         bool& flag;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "model/input_error.h"
+#include "model/output_guard.h"
 
 namespace quarn {
 namespace {
@@ -29,23 +30,6 @@ struct Descriptor {
         if (fd >= 0) ::close(fd);
     }
 };
-
-// The refusal of a name that exists as `status` says; "" when it may be written.
-std::string unsafe_because(const struct stat& status, const std::string& what) {
-    if (S_ISLNK(status.st_mode))
-        return what +
-               " is a symbolic link, and the batch does not write through links; "
-               "remove the link (the batch then makes a file of its own)";
-    if (!S_ISREG(status.st_mode))
-        return what +
-               " is not a plain file (a folder, a pipe or a device); remove it or "
-               "move it away";
-    if (status.st_nlink > 1)
-        return what +
-               " is a hard link (the file has another name, whose contents writing "
-               "it would change too); remove this name";
-    return "";
-}
 
 }  // namespace
 
@@ -91,36 +75,6 @@ bool is_batch_file_name(std::string_view name) {
     return number.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-void refuse_unsafe_output(const std::string& path, const std::string& what) {
-    struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT) return;
-        throw InputError({path, 0}, system_error(("cannot look at " + what).c_str(), errno));
-    }
-    const std::string problem = unsafe_because(status, what);
-    if (!problem.empty()) throw InputError({path, 0}, problem);
-}
-
-int open_output(const std::string& path, const std::string& what) {
-    refuse_unsafe_output(path, what);
-    const int fd = ::open(
-        path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) {
-        if (errno == ELOOP) refuse_unsafe_output(path, what);  // swapped for a link meanwhile
-        throw InputError({path, 0}, system_error(("cannot open " + what).c_str(), errno));
-    }
-    struct stat status;
-    const std::string problem = ::fstat(fd, &status) != 0
-                                    ? system_error("cannot look at the file", errno)
-                                    : unsafe_because(status, what);
-    if (!problem.empty()) {
-        ::close(fd);
-        throw InputError({path, 0}, problem);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
 std::string make_run_folder(const std::string& results_folder, const std::string& name,
                             const std::vector<std::string>& file_names,
                             const std::vector<std::string>& inputs) {
@@ -156,7 +110,7 @@ std::string make_run_folder(const std::string& results_folder, const std::string
             throw InputError({path + "/" + file, 0},
                              system_error("cannot look at the file", errno));
         }
-        const std::string problem = unsafe_because(status, "the run's file");
+        const std::string problem = unsafe_output_problem(status, "the run's file");
         if (!problem.empty()) throw InputError({path + "/" + file, 0}, problem);
         for (const std::string& input : inputs) {
             struct stat other;

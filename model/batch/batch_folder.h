@@ -1,5 +1,5 @@
-// The output folder of a batch: the locks that keep two batches out of one folder, and the
-// checks that nothing is written through a link or into what is not a plain file.
+// The output folder of a batch: the locks that keep two batches out of one folder, and its
+// run folders, made without following a link (model/output_guard.h checks the files).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/output_guard.h"  // refuse_unsafe_output, open_output
 #include "model/run_folder_lock.h"
 
 namespace quarn {
@@ -30,16 +31,6 @@ BatchFolderLocks lock_batch_gather(const std::string& folder);
 // The names a batch writes in its output folder besides the run folders: summary.csv,
 // summary-K.csv, their temporary files and the lock files. A run named so is refused.
 bool is_batch_file_name(std::string_view name);
-
-// Throws InputError naming `path` when it exists and is a symbolic link, not a plain file, or
-// a plain file with more than one name (a hard link: writing it would change the other
-// name's file too). `what` says what the file is for the message ("the summary file").
-void refuse_unsafe_output(const std::string& path, const std::string& what);
-
-// Opens `path` for writing, creating it when missing, after refuse_unsafe_output; the open
-// follows no link and waits for no pipe, and what it opened is checked again (a name
-// swapped in between is refused). Returns the descriptor, to be closed by the caller.
-int open_output(const std::string& path, const std::string& what);
 
 // Makes results_folder/name for a run's files (the results folder must exist) and returns
 // its path. The run folder is created and opened below the results folder without following

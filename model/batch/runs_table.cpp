@@ -266,15 +266,21 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
                 case Column::shortwave_factor: {
                     if (text.empty()) break;
                     const double f = number_field(text, where, title);
-                    if (f < 0)
-                        throw InputError(where, title, "a factor of 0 or more", quoted_text(text));
+                    const std::string refusal = forcing_adjustment_refusal(title, f);
+                    if (!refusal.empty())
+                        throw InputError(where, title, refusal, quoted_text(text));
                     (columns[k].kind == Column::wind_factor ? row.adjustments.wind_factor
                                                             : row.adjustments.shortwave_factor) = f;
                     break;
                 }
                 case Column::air_temperature_offset:
-                    if (!text.empty())
-                        row.adjustments.air_temperature_offset = number_field(text, where, title);
+                    if (!text.empty()) {
+                        const double offset = number_field(text, where, title);
+                        const std::string refusal = forcing_adjustment_refusal(title, offset);
+                        if (!refusal.empty())
+                            throw InputError(where, title, refusal, quoted_text(text));
+                        row.adjustments.air_temperature_offset = offset;
+                    }
                     break;
                 case Column::parameter: {
                     if (text.empty()) break;

@@ -504,6 +504,11 @@ CalibrationConfig read_calibration_config(const std::string& path, const Physics
             read_physics(r, value, c);
         } else if (k == "evaluations") {
             c.evaluations = r.whole(value, "evaluations", 1);
+            if (c.evaluations > max_calibration_evaluations) {
+                r.fail(value, "evaluations",
+                       "at most " + std::to_string(max_calibration_evaluations),
+                       r.found_text(value));
+            }
         } else if (k == "seed") {
             c.seed = static_cast<unsigned long>(r.whole(value, "seed", 0));
         } else if (k == "threads") {
@@ -514,7 +519,13 @@ CalibrationConfig read_calibration_config(const std::string& path, const Physics
             }
             c.threads = static_cast<int>(threads);
         } else if (k == "local_starts") {
-            c.local_starts = static_cast<int>(r.whole(value, "local_starts", 0));
+            const long starts = r.whole(value, "local_starts", 0);
+            if (starts > max_calibration_local_starts) {
+                r.fail(value, "local_starts",
+                       "at most " + std::to_string(max_calibration_local_starts),
+                       r.found_text(value));
+            }
+            c.local_starts = static_cast<int>(starts);
         } else if (k == "local_share") {
             c.local_share = r.number(value, "local_share");
             if (c.local_share < 0 || c.local_share >= 1) {

@@ -32,6 +32,13 @@ struct ObjectiveWeight {
     long config_line = 0;
 };
 
+// The most evaluations a calibration makes: every evaluation keeps its values and objective in
+// memory until the report is written (about 150 bytes for ten parameters), and a million take
+// from minutes to hours. A larger count is a typing mistake and is refused at its line.
+constexpr long max_calibration_evaluations = 1000000;
+// The most refinements side by side (each runs on a thread of its own, waiting for its turn).
+constexpr long max_calibration_local_starts = 1024;
+
 struct CalibrationConfig {
     std::string config_path;  // as given, for messages
     std::string run_folder;   // resolved against the configuration's folder

@@ -13,9 +13,11 @@
 #include "model/calibrate/fit_analysis.h"
 #include "model/forcing_source.h"
 #include "model/input_error.h"
+#include "model/output_guard.h"
 #include "model/physics/physics_warnings.h"
 #include "model/physics_option_table.h"
 #include "model/replaced_file.h"
+#include "model/run_folder_lock.h"
 #include "model/run_lake.h"
 
 namespace quarn {
@@ -23,9 +25,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every name the calibration writes into its output folder besides the forcing file.
-constexpr const char* written_names[] = {"par.inf",  "Temperature.txt", "Depth.txt",
-                                         "Flux.txt", "evaluations.csv", "report.html"};
+// Every name the calibration writes into its output folder besides the forcing file and the
+// temporary files of the refinements (evaluation_part_prefix and a number).
+constexpr const char* written_names[] = {"par.inf",     "Temperature.txt", "Depth.txt",
+                                         "Flux.txt",    "evaluations.csv", "report.html",
+                                         "physics.yaml"};
+constexpr const char* evaluation_part_prefix = ".evaluations-local-";
+
+// What the messages call a file of the output folder.
+constexpr const char* output_file_what = "the calibration's file";
+
+// Takes the lock of the output folder for the whole calibration, at once or not at all: the
+// lock 1qn and quarn-batch take there, so no run, batch or other calibration writes into the
+// folder meanwhile.
+RunFolderLock lock_output_folder(const std::string& folder) {
+    return RunFolderLock(folder, run_folder_lock_name, RunFolderLock::Sharing::exclusive,
+                         "a model run, a batch or another calibration is writing into this "
+                         "folder (it holds this lock file); two programs in one folder would "
+                         "mix their files; wait until it has finished or give another output "
+                         "folder");
+}
+
+// Refuses, before anything is written, a link or what is not a plain file in place of any
+// name the calibration writes into `folder`: the names given and every temporary file of the
+// refinements that an earlier calibration may have left.
+void refuse_unsafe_output_names(const std::string& folder, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        refuse_unsafe_output((fs::path(folder) / name).string(), output_file_what);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind(evaluation_part_prefix, 0) == 0)
+            refuse_unsafe_output(it->path().string(), output_file_what);
+    }
+}
 
 // The band of the behavioural sets, run again side by side; the min/max are the same whatever
 // order they finish in.
@@ -117,6 +149,8 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
                              path_text(config.output_folder) +
                              (ec ? " (" + ec.message() + ")" : std::string()));
     }
+    const RunFolderLock output_lock = lock_output_folder(config.output_folder);
+    refuse_unsafe_output_names(config.output_folder, written);
 
     CalibrationResult result;
     result.threads = thread_count(config.threads);
@@ -141,14 +175,12 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     result.groups = log.groups();
 
     const std::string log_path = (fs::path(config.output_folder) / "evaluations.csv").string();
-    std::ofstream log_out(log_path, std::ios::binary);
-    if (!log_out) throw InputError({log_path, 0}, "cannot write the file");
+    GuardedOutput log_out(log_path, output_file_what);
     log_out << log.header() << log.line(result.uncalibrated, "uncalibrated", -1);
     const SearchOutcome search = run_search(
         base, config, log, log_out,
-        (fs::path(config.output_folder) / ".evaluations-local-").string(), progress, stop);
-    log_out.close();
-    if (!log_out) throw InputError({log_path, 0}, "cannot write the file");
+        (fs::path(config.output_folder) / evaluation_part_prefix).string(), progress, stop);
+    if (!log_out.close()) throw InputError({log_path, 0}, "cannot write the file");
 
     result.evaluations = search.evaluations;
     result.planned = search.planned;

@@ -13,6 +13,7 @@
 #include "model/batch/thread_pool.h"
 #include "model/calibrate/latin_hypercube.h"
 #include "model/input_error.h"
+#include "model/output_guard.h"
 
 namespace quarn {
 namespace {
@@ -178,7 +179,7 @@ struct Refinement {
     SearchState* state;
     EvaluationSlots* slots;
     const EvaluationLog* log;
-    std::ofstream* part;
+    std::ostream* part;
     long combination;
     long first_index;
     long budget;
@@ -411,8 +412,7 @@ SearchOutcome run_search(const CalibrationConfig& config, const EvaluatorMaker& 
                 const int number = first + static_cast<int>(k);
                 const std::string& part_path = parts[static_cast<std::size_t>(number)];
                 const std::unique_ptr<CandidateEvaluator> ev = make_evaluator();
-                std::ofstream part(part_path, std::ios::binary);
-                if (!part) throw InputError({part_path, 0}, "cannot write the file");
+                GuardedOutput part(part_path, "the calibration's temporary file");
                 const EvaluationRecord& centre = from[static_cast<std::size_t>(k) % from.size()];
                 const std::size_t copy = static_cast<std::size_t>(k) / from.size();
                 Refinement r{&space,
@@ -441,7 +441,7 @@ SearchOutcome run_search(const CalibrationConfig& config, const EvaluatorMaker& 
                     }
                 }
                 refine(r, x, step, config.seed);
-                if (!part) throw InputError({part_path, 0}, "cannot write the file");
+                if (!part.close()) throw InputError({part_path, 0}, "cannot write the file");
             },
             stop);
     }

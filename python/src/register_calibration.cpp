@@ -83,8 +83,10 @@ void register_calibration(py::module_& m) {
             if (evaluations) config.evaluations = *evaluations;
             if (seed) config.seed = *seed;
             if (output) config.output_folder = output->string();
-            if (config.threads < 0 || config.evaluations < 1) {
-                throw py::value_error("threads must be >= 0 and evaluations >= 1");
+            if (config.threads < 0 || config.evaluations < 1 ||
+                config.evaluations > max_calibration_evaluations) {
+                throw py::value_error("threads must be >= 0 and evaluations from 1 to " +
+                                      std::to_string(max_calibration_evaluations));
             }
             InterruptWatch watch;
             CalibrationResult r;

@@ -2,6 +2,7 @@
 # also answers the keys of the dict it was before.
 import csv
 import dataclasses
+import fcntl
 import os
 import re
 import shutil
@@ -122,7 +123,7 @@ def test_configuration_mistakes_raise_input_error_with_the_line(config):
 def test_ctrl_c_stops_writes_and_raises_keyboard_interrupt(config):
     script = ("import sys, quarn\n"
               "try:\n"
-              "    quarn.calibrate(sys.argv[1], evaluations=10000000)\n"
+              "    quarn.calibrate(sys.argv[1], evaluations=1000000)\n"
               "except KeyboardInterrupt:\n"
               "    print('interrupted')\n"
               "    sys.exit(3)\n")
@@ -155,7 +156,8 @@ def test_scores_give_whole_counts_and_none_where_undefined(config, tmp_path):
     assert type(r["evaluations"]) is int
 
 
-@pytest.mark.parametrize("change", [dict(evaluations=0), dict(evaluations=-3), dict(threads=-1)])
+@pytest.mark.parametrize("change", [dict(evaluations=0), dict(evaluations=-3), dict(threads=-1),
+                                    dict(evaluations=1000001), dict(evaluations=2**62)])
 def test_a_calibration_of_no_evaluation_is_refused(config, tmp_path, change):
     with pytest.raises(ValueError):
         quarn.calibrate(config, output=tmp_path / "none", **change)
@@ -265,3 +267,18 @@ def test_report_profiles_draw_temperature_at_of_the_best_run(tmp_path):
         assert len(drawn) == len(observed)
         for (t, z), (ot, oz) in zip(drawn, observed):
             assert abs(t - ot) < 1e-3 and abs(z - oz) < 1e-3
+
+
+def test_a_folder_another_program_holds_is_refused(config, tmp_path):
+    """quarn.calibrate takes the output folder's lock as quarn-calibrate does: while another
+    program holds it (here this process, as 1qn would), the call raises InputError naming the
+    lock file and writes nothing; once it is free the calibration runs."""
+    out = tmp_path / "locked"
+    out.mkdir()
+    with open(out / ".quarn.lock", "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        with pytest.raises(quarn.InputError, match="locked/.quarn.lock: a model run"):
+            quarn.calibrate(config, evaluations=4, threads=1, output=out)
+        assert sorted(p.name for p in out.iterdir()) == [".quarn.lock"]
+    r = quarn.calibrate(config, evaluations=4, threads=1, output=out)
+    assert r["evaluations"] == 4 and (out / "par.inf").exists()

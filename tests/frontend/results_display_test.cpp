@@ -200,6 +200,33 @@ private slots:
             QCOMPARE(table(window, "StringGrid3")->rowCount(), 10001);
     }
 
+    // The mark of a run that did not finish: DISPLAY warns with its text before the files it
+    // shows; without the mark it shows them without a word.
+    void displayWarnsOfAnUnfinishedRun() {
+        RunFolder folder;
+        folder.copyResults();
+        folder.write(QStringLiteral("Unfinished.txt"),
+                     "The run stopped at step 3: forcing.txt:3: step 3: the air temperature of "
+                     "this forcing record is -300 C\r\n");
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.runPanel()->SpeedButton7Click();
+        QCOMPARE(dialogs.recorder.shown.size(), 1);
+        QCOMPARE(dialogs.recorder.shown[0].kind, quarn::RecordingDialogs::Shown::Warning);
+        const QString& text = dialogs.recorder.shown[0].text;
+        QVERIFY2(text.contains(QStringLiteral("not those of a finished run")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("The run stopped at step 3: forcing.txt:3: step 3: "
+                                              "the air temperature of this forcing record is "
+                                              "-300 C")),
+                 qPrintable(text));
+        QCOMPARE(table(window, "StringGrid3")->rowCount(), 3);
+        QFile::remove(folder.path(QStringLiteral("Unfinished.txt")));
+        dialogs.recorder.clear();
+        window.runPanel()->SpeedButton7Click();
+        QVERIFY2(dialogs.recorder.texts().isEmpty(),
+                 qPrintable(dialogs.recorder.texts().join('|')));
+    }
+
     void headerOnlyAndShortFiles() {
         RunFolder folder;
         folder.copyResults();

@@ -101,6 +101,8 @@ TEST(RunsTable, FaultsNameTheLineAndTheColumn) {
          "2: sediments: expected a whole number, found \"0.5\""},
         {"name,par,wind_factor\na,lakes/par.inf,-1\n",
          "2: wind_factor: expected a factor of 0 or more, found \"-1\""},
+        {"name,par,shortwave_factor\na,lakes/par.inf,-0.5\n",
+         "2: shortwave_factor: expected a factor of 0 or more, found \"-0.5\""},
         {"name,par,shortwave_factor\n\"a\",lakes/par.inf,\"1,5\"\n",
          "2: shortwave_factor: expected a number, found \"1,5\""},
         {"", "the table is empty (no header line)"},

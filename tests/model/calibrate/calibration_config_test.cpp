@@ -136,6 +136,17 @@ TEST(CalibrationConfig, MistakesNameTheLine) {
          "case.yaml:19: output: the output folder is the run folder"},
         {"threads: 0\n", "threads: 100000\n",
          "case.yaml:18: threads: expected at most 1024, found \"100000\""},
+        // Counts beyond any machine's memory or patience, refused before anything is reserved.
+        {"evaluations: 2000\n", "evaluations: 9223372036854775807\n",
+         "case.yaml:16: evaluations: expected at most 1000000, found \"9223372036854775807\""},
+        {"evaluations: 2000\n", "evaluations: 1000001\n",
+         "case.yaml:16: evaluations: expected at most 1000000, found \"1000001\""},
+        {"evaluations: 2000\n", "evaluations: 99999999999999999999\n",
+         "case.yaml:16: evaluations: expected a whole number >= 1, found \"99999999999999999999\""},
+        {"threads: 0\n", "threads: 0\nlocal_starts: 9223372036854775807\n",
+         "case.yaml:19: local_starts: expected at most 1024, found \"9223372036854775807\""},
+        {"threads: 0\n", "threads: 0\nlocal_starts: 4294967312\n",
+         "case.yaml:19: local_starts: expected at most 1024, found \"4294967312\""},
         {"  fetch: [200, 10000]\n", "  fetch: [200, 10000\n", "case.yaml:13: not valid YAML"},
         {"  fetch: [200, 10000]\n", "  wind_factor: [0.7, 1.2]\n",
          "case.yaml:12: parameters: expected each name once, found \"wind_factor\""},
@@ -210,6 +221,7 @@ TEST(CalibrationConfig, EdgeValuesAreAccepted) {
     replace("  fetch: [200, 10000]\n", "  fetch: [+200, 1e6]\n");          // a leading '+'
     replace("  ice_days_rmse: 0.05\n", "  ice_days_rmse: 0\n  bottom_rmse: 1e6\n");
     replace("run: lake/\n", "---\nrun: lake/\n");  // one document, its start marked
+    replace("evaluations: 2000\n", "evaluations: 1000000\nlocal_starts: 1024\n");
     const CalibrationConfig c = read_text_config(text);
     EXPECT_EQ(c.parameters[0].low, 0.5);
     EXPECT_EQ(c.parameters[0].high, 1);
@@ -218,6 +230,8 @@ TEST(CalibrationConfig, EdgeValuesAreAccepted) {
     ASSERT_EQ(c.objective.size(), 3u);
     EXPECT_EQ(c.objective[1].weight, 0);  // a zero weight stays in the objective
     EXPECT_EQ(c.objective[2].weight, 1e6);
+    EXPECT_EQ(c.evaluations, 1000000);
+    EXPECT_EQ(c.local_starts, 1024);
 }
 
 // The output folder never reaches the run folder or an input, however it is spelt.

@@ -333,3 +333,90 @@ def test_report_band_and_convergence_follow_the_evaluations(lake):
                        abs(o - objective_value) <= per_pixel * 0.0006 + 1e-9 for v, o in rows)
             assert (objective_value <= best + 0.05 * abs(best) + per_pixel * 0.001) == (
                 name == "behavioural")
+
+
+def wait_for_evaluations(out, lines, deadline=60):
+    """Waits until the running calibration's evaluations.csv holds `lines` lines."""
+    end = time.time() + deadline
+    while time.time() < end:
+        log = out / "evaluations.csv"
+        if log.exists() and log.read_text().count("\n") >= lines:
+            return
+        time.sleep(0.05)
+    raise AssertionError("the first calibration wrote no evaluations")
+
+
+@pytest.mark.parametrize("holder", ["calibration", "flock"])
+def test_a_folder_another_program_writes_into_is_refused_at_once(lake, holder):
+    """A second program holds the output folder's lock (another quarn-calibrate, or any program
+    holding .quarn.lock, as 1qn and quarn-batch do): the calibration stops at once, naming the
+    lock file in that folder, and writes nothing there."""
+    config = lake / "calibrate.yaml"
+    out = lake / "out"
+    out.mkdir()
+    if holder == "calibration":
+        config.write_text(config.read_text().replace("evaluations: 40", "evaluations: 1000000"))
+        first = subprocess.Popen([str(CALIBRATE), str(config)], stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        wait_for_evaluations(out, 5)
+        second_config = lake / "second.yaml"
+        second_config.write_text(config.read_text().replace("evaluations: 1000000",
+                                                            "evaluations: 10"))
+    else:
+        first = subprocess.Popen(["flock", "-x", str(out / ".quarn.lock"), "sleep", "60"])
+        end = time.time() + 10
+        while not (out / ".quarn.lock").exists() and time.time() < end:
+            time.sleep(0.02)
+        time.sleep(0.2)
+        second_config = config
+    try:
+        before = {p.name: p.read_bytes() for p in out.iterdir()}
+        done = subprocess.run([str(CALIBRATE), str(second_config)], capture_output=True,
+                              text=True, timeout=60)
+        assert done.returncode == 1, done.stderr
+        assert f"{out / '.quarn.lock'}: a model run, a batch or another calibration" in done.stderr
+        if holder == "flock":
+            assert {p.name: p.read_bytes() for p in out.iterdir()} == before
+    finally:
+        first.send_signal(signal.SIGINT)
+        first.wait(timeout=60)
+    if holder == "calibration":
+        # The first one wrote on undisturbed: whole rows, one per index.
+        assert first.returncode == 130
+        rows = (out / "evaluations.csv").read_text().splitlines()
+        indices = [r.split(",")[0] for r in rows[1:] if "stopped:" not in r]
+        assert len(indices) == len(set(indices)) and len(indices) >= 4
+        assert all(r.count(",") == rows[0].count(",") for r in rows if "stopped:" not in r)
+
+
+OUTPUT_NAMES = ["par.inf", "forcing_typeB.txt", "Temperature.txt", "Flux.txt", "evaluations.csv",
+                "report.html", "physics.yaml", ".evaluations-local-3"]
+UNSAFE_KINDS = {"symlink": "is a symbolic link", "hard_link": "is a hard link",
+                "fifo": "is not a plain file", "folder": "is not a plain file"}
+
+
+@pytest.mark.parametrize("name", OUTPUT_NAMES)
+@pytest.mark.parametrize("kind", list(UNSAFE_KINDS))
+def test_links_and_other_files_in_place_of_its_files_are_not_written_through(lake, name, kind):
+    """A link or what is not a plain file in place of any name the calibration writes into
+    its output folder is refused before anything is written: the file it reaches keeps its
+    bytes, and no evaluation runs."""
+    out = lake / "out"
+    out.mkdir()
+    victim = lake / "victim.txt"
+    victim.write_text("another folder's file\n")
+    place = out / name
+    if kind == "symlink":
+        place.symlink_to(victim)
+    elif kind == "hard_link":
+        os.link(victim, place)
+    elif kind == "fifo":
+        os.mkfifo(place)
+    else:
+        place.mkdir()
+    done = subprocess.run([str(CALIBRATE), str(lake / "calibrate.yaml")], capture_output=True,
+                          text=True, timeout=60)
+    assert done.returncode == 1, done.stderr
+    assert f"{place}: the calibration's file {UNSAFE_KINDS[kind]}" in done.stderr, done.stderr
+    assert victim.read_text() == "another folder's file\n"
+    assert sorted(p.name for p in out.iterdir()) == sorted([name, ".quarn.lock"])
