@@ -22,6 +22,10 @@ FreeFormReader::FreeFormReader(std::string file_name) : lines_(std::move(file_na
 FreeFormReader::FreeFormReader(std::string file_name, const std::string& open_path)
     : lines_(std::move(file_name), open_path) {}
 
+FreeFormReader::FreeFormReader(LineSource::FromText from_text, std::string file_name,
+                               std::string text)
+    : lines_(from_text, std::move(file_name), std::move(text)) {}
+
 bool FreeFormReader::next_line() {
     pos_ = 0;
     if (!lines_.next_line(line_)) {
@@ -98,11 +102,20 @@ bool FreeFormReader::scan_value(ValueKind kind, double& value) {
     return true;
 }
 
-double FreeFormReader::read_token(std::string_view field, ValueKind kind) {
+std::string_view FreeFormReader::cut_token() {
     std::size_t end = pos_;
     while (end < line_.size() && !ends_value(line_[end])) ++end;
-    const double value = parse_value(field, kind, line_.substr(pos_, end - pos_));
+    const std::string_view token = line_.substr(pos_, end - pos_);
     pos_ = end;
+    return token;
+}
+
+double FreeFormReader::read_token(std::string_view field, ValueKind kind) {
+    const std::size_t start = pos_;
+    const std::string_view token = cut_token();
+    pos_ = start;  // a failure reports the line with the read position on the token
+    const double value = parse_value(field, kind, token);
+    pos_ = start + token.size();
     return value;
 }
 
@@ -151,28 +164,53 @@ void FreeFormReader::skip_line(std::string_view field) {
     value_line_ = lines_.line_number();
 }
 
-bool FreeFormReader::read_record(const RecordField* fields, int count, double* values) {
+template <typename Take, typename CutShort>
+int FreeFormReader::record_loop(int count, Take take, CutShort cut_short) {
     bool started = false;  // every record starts on a new line
-    for (int v = 0; v < count; ++v) {
+    int v = 0;
+    for (; v < count; ++v) {
         for (;;) {
             if (started) {
                 while (pos_ < line_.size() && is_record_separator(line_[pos_])) ++pos_;
                 if (pos_ < line_.size()) break;
             }
             if (!next_line()) {
-                if (v == 0) return false;
-                throw InputError({lines_.file_name(), record_line_}, std::string(fields[v].name),
-                                 expected_for(fields[v].kind), "the end of the file");
+                if (v == 0) return -1;
+                cut_short(v);
+                return v;
             }
             started = true;
         }
         if (v == 0) record_line_ = lines_.line_number();
         if (line_[pos_] == '/') break;
-        if (scan_value(fields[v].kind, values[v])) continue;
-        values[v] = read_token(fields[v].name, fields[v].kind);
+        take(v);
     }
     // The rest of the line is ignored.
     pos_ = line_.size();
+    return v;
+}
+
+bool FreeFormReader::read_record(const RecordField* fields, int count, double* values) {
+    const int taken = record_loop(
+        count,
+        [&](int v) {
+            if (!scan_value(fields[v].kind, values[v]))
+                values[v] = read_token(fields[v].name, fields[v].kind);
+        },
+        [&](int v) {
+            throw InputError({lines_.file_name(), record_line_}, std::string(fields[v].name),
+                             expected_for(fields[v].kind), "the end of the file");
+        });
+    return taken >= 0;
+}
+
+bool FreeFormReader::read_record_texts(int count, RecordTexts& texts, RecordTextsEnd& end) {
+    end = RecordTextsEnd{};
+    const int taken = record_loop(
+        count, [&](int v) { texts.value_text(v, cut_token(), lines_.line_number()); },
+        [&](int) { end.cut_short = true; });
+    if (taken < 0) return false;
+    end.values = taken;
     return true;
 }
 

@@ -21,12 +21,31 @@ struct RecordField {
     ValueKind kind;
 };
 
+// Where the value texts of a lenient record read go (FreeFormReader::read_record_texts).
+class RecordTexts {
+public:
+    // The text of value `index` (0-based) of the record, found on 1-based line `line`; the
+    // view is valid during the call only.
+    virtual void value_text(int index, std::string_view text, long line) = 0;
+
+protected:
+    ~RecordTexts() = default;
+};
+
+// How a lenient record read ended.
+struct RecordTextsEnd {
+    int values = 0;          // value texts handed over (a slash may end the record early)
+    bool cut_short = false;  // the file ended inside the record
+};
+
 // Every failure throws InputError with the file name, the 1-based line and the offending text.
 class FreeFormReader {
 public:
     explicit FreeFormReader(std::string file_name);  // throws InputError when it cannot open
     // Opens `open_path` (when not empty) and names the file `file_name` in messages.
     FreeFormReader(std::string file_name, const std::string& open_path);
+    // Reads `text` held in memory; `file_name` only names it in messages.
+    FreeFormReader(LineSource::FromText, std::string file_name, std::string text);
 
     const std::string& file_name() const { return lines_.file_name(); }
     void close() { lines_.close(); }
@@ -62,8 +81,16 @@ public:
     // A slash ends the record early and leaves the values not yet read unchanged.
     // Returns false when the file ends before the record's first value.
     bool read_record(const RecordField* fields, int count, double* values);
+    // The lenient door, for counting a file's records as read_record reads them whatever
+    // their values: cuts the next record of `count` values by exactly the rules of
+    // read_record, but converts and refuses no value. Each value's text goes to `texts`;
+    // a record that the end of the file cuts short still counts (end.cut_short). Returns
+    // false when the file ends before the record's first value.
+    bool read_record_texts(int count, RecordTexts& texts, RecordTextsEnd& end);
     // Line on which the last record started.
     long record_line() const { return record_line_; }
+    // The line source, for its settings (LineSource::refuse_lines_over).
+    LineSource& lines() { return lines_; }
     // Number of lines read so far.
     long lines_read() const { return lines_.line_number(); }
 
@@ -73,6 +100,15 @@ private:
     [[noreturn]] void fail_at_end(std::string_view field, const char* expected) const;
     double read_line_value(std::string_view field, ValueKind kind);
     double parse_value(std::string_view field, ValueKind kind, std::string_view token) const;
+    // The token at the read position, up to a separator or the line end; moves past it.
+    std::string_view cut_token();
+    // The record loop of both record reads: a record starts on a new line; for each of
+    // `count` values skips separators and empty lines, stops at a slash, and calls take(v)
+    // with the read position on the value, which take moves past it. When the file ends
+    // inside the record, cut_short(v) is called and the record ends. Returns the number of
+    // values taken, or -1 when the file ends before the first value.
+    template <typename Take, typename CutShort>
+    int record_loop(int count, Take take, CutShort cut_short);
     // The value of the token at the read position (up to a separator or the line end), by
     // the general path; moves past it. Throws InputError when it is not a valid value.
     double read_token(std::string_view field, ValueKind kind);
