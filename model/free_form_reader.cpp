@@ -8,8 +8,6 @@ namespace quarn {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_record_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
-bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
 const char* expected_for(ValueKind kind) {
     return kind == ValueKind::whole32 ? "a whole number" : "a number";
@@ -102,14 +100,6 @@ bool FreeFormReader::scan_value(ValueKind kind, double& value) {
     return true;
 }
 
-std::string_view FreeFormReader::cut_token() {
-    std::size_t end = pos_;
-    while (end < line_.size() && !ends_value(line_[end])) ++end;
-    const std::string_view token = line_.substr(pos_, end - pos_);
-    pos_ = end;
-    return token;
-}
-
 double FreeFormReader::read_token(std::string_view field, ValueKind kind) {
     const std::size_t start = pos_;
     const std::string_view token = cut_token();
@@ -164,32 +154,6 @@ void FreeFormReader::skip_line(std::string_view field) {
     value_line_ = lines_.line_number();
 }
 
-template <typename Take, typename CutShort>
-int FreeFormReader::record_loop(int count, Take take, CutShort cut_short) {
-    bool started = false;  // every record starts on a new line
-    int v = 0;
-    for (; v < count; ++v) {
-        for (;;) {
-            if (started) {
-                while (pos_ < line_.size() && is_record_separator(line_[pos_])) ++pos_;
-                if (pos_ < line_.size()) break;
-            }
-            if (!next_line()) {
-                if (v == 0) return -1;
-                cut_short(v);
-                return v;
-            }
-            started = true;
-        }
-        if (v == 0) record_line_ = lines_.line_number();
-        if (line_[pos_] == '/') break;
-        take(v);
-    }
-    // The rest of the line is ignored.
-    pos_ = line_.size();
-    return v;
-}
-
 bool FreeFormReader::read_record(const RecordField* fields, int count, double* values) {
     const int taken = record_loop(
         count,
@@ -202,16 +166,6 @@ bool FreeFormReader::read_record(const RecordField* fields, int count, double* v
                              expected_for(fields[v].kind), "the end of the file");
         });
     return taken >= 0;
-}
-
-bool FreeFormReader::read_record_texts(int count, RecordTexts& texts, RecordTextsEnd& end) {
-    end = RecordTextsEnd{};
-    const int taken = record_loop(
-        count, [&](int v) { texts.value_text(v, cut_token(), lines_.line_number()); },
-        [&](int) { end.cut_short = true; });
-    if (taken < 0) return false;
-    end.values = taken;
-    return true;
 }
 
 }  // namespace quarn

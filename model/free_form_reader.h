@@ -21,17 +21,6 @@ struct RecordField {
     ValueKind kind;
 };
 
-// Where the value texts of a lenient record read go (FreeFormReader::read_record_texts).
-class RecordTexts {
-public:
-    // The text of value `index` (0-based) of the record, found on 1-based line `line`; the
-    // view is valid during the call only.
-    virtual void value_text(int index, std::string_view text, long line) = 0;
-
-protected:
-    ~RecordTexts() = default;
-};
-
 // How a lenient record read ended.
 struct RecordTextsEnd {
     int values = 0;          // value texts handed over (a slash may end the record early)
@@ -83,10 +72,20 @@ public:
     bool read_record(const RecordField* fields, int count, double* values);
     // The lenient door, for counting a file's records as read_record reads them whatever
     // their values: cuts the next record of `count` values by exactly the rules of
-    // read_record, but converts and refuses no value. Each value's text goes to `texts`;
-    // a record that the end of the file cuts short still counts (end.cut_short). Returns
-    // false when the file ends before the record's first value.
-    bool read_record_texts(int count, RecordTexts& texts, RecordTextsEnd& end);
+    // read_record, but converts and refuses no value. Each value's text goes to
+    // text(index, text, line) (0-based index, 1-based line; the view is valid during the
+    // call only); a record that the end of the file cuts short still counts
+    // (end.cut_short). Returns false when the file ends before the record's first value.
+    template <typename Text>
+    bool read_record_texts(int count, Text&& text, RecordTextsEnd& end) {
+        end = RecordTextsEnd{};
+        const int taken = record_loop(
+            count, [&](int v) { text(v, cut_token(), lines_.line_number()); },
+            [&](int) { end.cut_short = true; });
+        if (taken < 0) return false;
+        end.values = taken;
+        return true;
+    }
     // Line on which the last record started.
     long record_line() const { return record_line_; }
     // The line source, for its settings (LineSource::refuse_lines_over).
@@ -100,15 +99,47 @@ private:
     [[noreturn]] void fail_at_end(std::string_view field, const char* expected) const;
     double read_line_value(std::string_view field, ValueKind kind);
     double parse_value(std::string_view field, ValueKind kind, std::string_view token) const;
-    // The token at the read position, up to a separator or the line end; moves past it.
-    std::string_view cut_token();
+    // The token at the read position, up to a separator (blank, tab, comma, slash) or the
+    // line end; moves past it.
+    std::string_view cut_token() {
+        std::size_t end = pos_;
+        while (end < line_.size() && !ends_value(line_[end])) ++end;
+        const std::string_view token = line_.substr(pos_, end - pos_);
+        pos_ = end;
+        return token;
+    }
+    static bool is_record_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
+    static bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
     // The record loop of both record reads: a record starts on a new line; for each of
     // `count` values skips separators and empty lines, stops at a slash, and calls take(v)
     // with the read position on the value, which take moves past it. When the file ends
     // inside the record, cut_short(v) is called and the record ends. Returns the number of
     // values taken, or -1 when the file ends before the first value.
     template <typename Take, typename CutShort>
-    int record_loop(int count, Take take, CutShort cut_short);
+    int record_loop(int count, Take take, CutShort cut_short) {
+        bool started = false;  // every record starts on a new line
+        int v = 0;
+        for (; v < count; ++v) {
+            for (;;) {
+                if (started) {
+                    while (pos_ < line_.size() && is_record_separator(line_[pos_])) ++pos_;
+                    if (pos_ < line_.size()) break;
+                }
+                if (!next_line()) {
+                    if (v == 0) return -1;
+                    cut_short(v);
+                    return v;
+                }
+                started = true;
+            }
+            if (v == 0) record_line_ = lines_.line_number();
+            if (line_[pos_] == '/') break;
+            take(v);
+        }
+        // The rest of the line is ignored.
+        pos_ = line_.size();
+        return v;
+    }
     // The value of the token at the read position (up to a separator or the line end), by
     // the general path; moves past it. Throws InputError when it is not a valid value.
     double read_token(std::string_view field, ValueKind kind);

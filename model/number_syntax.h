@@ -7,11 +7,16 @@ namespace quarn {
 
 enum class NumberParse { ok, bad_syntax, out_of_range };
 
+// The exponent letters a number may use: the model's files take E and D (either case), the
+// front end's texts E only.
+enum class ExponentLetters { e_or_d, e_only };
+
 // An optionally signed decimal number with optional fraction and optional exponent, the
 // exponent letter E or D in either case: "12", "-3.5", ".5", "7.", "1.5D-3", "+2e4".
 // The whole token must be the number. Converted with correct rounding; a value too small for
 // the type becomes 0 or a subnormal, a value too large is out_of_range.
-NumberParse parse_real64(std::string_view token, double& value);
+NumberParse parse_real64(std::string_view token, double& value,
+                         ExponentLetters letters = ExponentLetters::e_or_d);
 NumberParse parse_real32(std::string_view token, float& value);
 // An optionally signed whole number without decimal point or exponent, within 32 bits.
 NumberParse parse_whole32(std::string_view token, int& value);

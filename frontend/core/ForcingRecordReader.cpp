@@ -17,31 +17,6 @@ constexpr std::size_t kMaxReportedToken = 64;
 
 QString display_name(const QString& path) { return QFileInfo(path).fileName(); }
 
-// The values of one record as floats by the front end's number rules, and the first text
-// that is not a number.
-class FloatValues final : public RecordTexts {
-public:
-    explicit FloatValues(float* values) : values_(values) {}
-    void value_text(int index, std::string_view text, long line) override {
-        const NumberToken number = read_number_token(text);
-        if (number.status != NumberToken::Status::NotANumber) {
-            values_[index] = static_cast<float>(number.value);
-            return;
-        }
-        values_[index] = 0;
-        if (bad_line == 0) {
-            bad_line = line;
-            bad_token.assign(text.substr(0, kMaxReportedToken));
-        }
-    }
-
-    long bad_line = 0;
-    std::string bad_token;
-
-private:
-    float* values_;
-};
-
 }  // namespace
 
 ForcingRecordReader::ForcingRecordReader(const QString& path) : name_(path) {
@@ -80,11 +55,26 @@ ForcingRecordReader& ForcingRecordReader::operator=(ForcingRecordReader&&) noexc
 ForcingRecordReader::~ForcingRecordReader() = default;
 
 bool ForcingRecordReader::read_record(int count, float* values) {
-    FloatValues texts(values);
+    // The values as floats by the front end's number rules, and the first text that is not
+    // a number.
+    long bad_line = 0;
+    std::string bad_token;
+    const auto value_text = [&](int index, std::string_view text, long line) {
+        const NumberToken number = read_number_token(text);
+        if (number.status != NumberToken::Status::NotANumber) {
+            values[index] = static_cast<float>(number.value);
+            return;
+        }
+        values[index] = 0;
+        if (bad_line == 0) {
+            bad_line = line;
+            bad_token.assign(text.substr(0, kMaxReportedToken));
+        }
+    };
     RecordTextsEnd end;
     bool got = false;
     try {
-        got = reader_->read_record_texts(count, texts, end);
+        got = reader_->read_record_texts(count, value_text, end);
     } catch (const LineTooLongError& e) {
         throw TextReadError(
             TextReadError::Kind::CannotRead, name_, e.where.line, QString(),
@@ -103,11 +93,10 @@ bool ForcingRecordReader::read_record(int count, float* values) {
     if (end.cut_short) {
         for (int w = end.values; w < count; ++w) values[w] = 0;
     }
-    if (texts.bad_line > 0) {
-        throw TextReadError(
-            TextReadError::Kind::NotANumber, name_, texts.bad_line,
-            printable_token(texts.bad_token),
-            not_a_number_message(display_name(name_), texts.bad_line, texts.bad_token));
+    if (bad_line > 0) {
+        throw TextReadError(TextReadError::Kind::NotANumber, name_, bad_line,
+                            printable_token(bad_token),
+                            not_a_number_message(display_name(name_), bad_line, bad_token));
     }
     if (end.cut_short) {
         throw TextReadError(TextReadError::Kind::NotANumber, name_, record_line_, QString(),

@@ -8,10 +8,13 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "model/number_syntax.h"
 
 namespace quarn {
 
@@ -71,7 +74,27 @@ struct NumberToken {
     Status status = Status::NotANumber;
     double value = 0;  // the value; +-infinity for OutOfRange, 0 for NotANumber
 };
-NumberToken read_number_token(std::string_view token);
+// Inline: it runs for every value of a forcing file.
+inline NumberToken read_number_token(std::string_view token) {
+    NumberToken out;
+    // The model's number syntax and conversion, without its D exponent letter; a magnitude
+    // beyond the double range is an infinity here rather than a failure.
+    double value = 0;
+    switch (parse_real64(token, value, ExponentLetters::e_only)) {
+        case NumberParse::ok:
+            out.status = NumberToken::Status::Ok;
+            out.value = value;
+            break;
+        case NumberParse::out_of_range:
+            out.status = NumberToken::Status::OutOfRange;
+            out.value = token.front() == '-' ? -std::numeric_limits<double>::infinity()
+                                             : std::numeric_limits<double>::infinity();
+            break;
+        case NumberParse::bad_syntax:
+            break;
+    }
+    return out;
+}
 
 // The plain decimal at the start of a text: optional sign, digits, optional "." and fraction
 // digits, at least one digit and at most 15 digits in all (leading zeros counted). `stop` is

@@ -185,10 +185,10 @@ TEST(FreeFormRecords, EveryValueEqualsTheConversionOfItsToken) {
 }
 
 // Collects the value texts of lenient record reads.
-struct CollectedTexts final : RecordTexts {
+struct CollectedTexts {
     std::vector<std::string> texts;
     std::vector<long> lines;
-    void value_text(int index, std::string_view text, long line) override {
+    void operator()(int index, std::string_view text, long line) {
         texts.push_back(std::to_string(index) + ":" + std::string(text));
         lines.push_back(line);
     }
