@@ -91,8 +91,7 @@ bool FreeFormReader::scan_value(ValueKind kind, double& value) {
             break;
         }
         default:
-            stop = scan_real64_prefix(first, last, value);
-            break;
+            return scan_real64(value, ExponentLetters::e_or_d);
     }
     // The value is the whole token only when a separator or the line end follows.
     if (stop == nullptr || (stop != last && !ends_value(*stop))) return false;

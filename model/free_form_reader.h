@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/line_source.h"
+#include "model/number_syntax.h"
 
 namespace quarn {
 
@@ -72,15 +73,22 @@ public:
     bool read_record(const RecordField* fields, int count, double* values);
     // The lenient door, for counting a file's records as read_record reads them whatever
     // their values: cuts the next record of `count` values by exactly the rules of
-    // read_record, but converts and refuses no value. Each value's text goes to
-    // text(index, text, line) (0-based index, 1-based line; the view is valid during the
-    // call only); a record that the end of the file cuts short still counts
+    // read_record, but refuses no value. A value that is a plain number by the fast path of
+    // read_record (with the exponent letters `letters`) is stored in values[index]; the text
+    // of any other goes to other_text(index, text, line) (1-based line; the view is valid
+    // during the call only), which stores what it makes of it. Values after a slash stay
+    // unchanged. A record that the end of the file cuts short still counts
     // (end.cut_short). Returns false when the file ends before the record's first value.
-    template <typename Text>
-    bool read_record_texts(int count, Text&& text, RecordTextsEnd& end) {
+    template <typename OtherText>
+    bool read_record_values(int count, double* values, ExponentLetters letters,
+                            OtherText&& other_text, RecordTextsEnd& end) {
         end = RecordTextsEnd{};
         const int taken = record_loop(
-            count, [&](int v) { text(v, cut_token(), lines_.line_number()); },
+            count,
+            [&](int v) {
+                if (!scan_real64(values[v], letters))
+                    other_text(v, cut_token(), lines_.line_number());
+            },
             [&](int) { end.cut_short = true; });
         if (taken < 0) return false;
         end.values = taken;
@@ -107,6 +115,15 @@ private:
         const std::string_view token = line_.substr(pos_, end - pos_);
         pos_ = end;
         return token;
+    }
+    // The real64 fast path of scan_value, with the given exponent letters.
+    bool scan_real64(double& value, ExponentLetters letters) {
+        const char* first = line_.data() + pos_;
+        const char* last = line_.data() + line_.size();
+        const char* stop = scan_real64_prefix(first, last, value, letters);
+        if (stop == nullptr || (stop != last && !ends_value(*stop))) return false;
+        pos_ = static_cast<std::size_t>(stop - line_.data());
+        return true;
     }
     static bool is_record_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
     static bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }

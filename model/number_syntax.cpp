@@ -199,9 +199,12 @@ NumberParse parse_real32(std::string_view token, float& value) {
     return parse_general(token, value);
 }
 
-const char* scan_real64_prefix(const char* first, const char* last, double& value) {
+const char* scan_real64_prefix(const char* first, const char* last, double& value,
+                               ExponentLetters letters) {
     DecimalParts d;
-    const char* stop = scan_decimal_prefix(first, last, d);
+    const char* stop = letters == ExponentLetters::e_only
+                           ? scan_decimal_prefix(first, last, d, false)
+                           : scan_decimal_prefix(first, last, d);
     return stop != nullptr && fast_real64(d, value) ? stop : nullptr;
 }
 

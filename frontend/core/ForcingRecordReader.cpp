@@ -14,6 +14,7 @@ namespace quarn {
 namespace {
 
 constexpr std::size_t kMaxReportedToken = 64;
+constexpr int kMaxRecordValues = 7;  // Type B
 
 QString display_name(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -55,18 +56,17 @@ ForcingRecordReader& ForcingRecordReader::operator=(ForcingRecordReader&&) noexc
 ForcingRecordReader::~ForcingRecordReader() = default;
 
 bool ForcingRecordReader::read_record(int count, float* values) {
-    // The values as floats by the front end's number rules, and the first text that is not
-    // a number.
+    // The values as doubles (a float widens exactly, so the values a slash leaves come back
+    // unchanged); the plain numbers read by the model's fast path, the others by the front
+    // end's number rules. The first text that is not a number is kept for the report.
+    double record[kMaxRecordValues];
+    for (int v = 0; v < count; ++v) record[v] = values[v];
     long bad_line = 0;
     std::string bad_token;
-    const auto value_text = [&](int index, std::string_view text, long line) {
+    const auto other_text = [&](int index, std::string_view text, long line) {
         const NumberToken number = read_number_token(text);
-        if (number.status != NumberToken::Status::NotANumber) {
-            values[index] = static_cast<float>(number.value);
-            return;
-        }
-        values[index] = 0;
-        if (bad_line == 0) {
+        record[index] = number.value;  // 0 for a text that is not a number
+        if (number.status == NumberToken::Status::NotANumber && bad_line == 0) {
             bad_line = line;
             bad_token.assign(text.substr(0, kMaxReportedToken));
         }
@@ -74,7 +74,7 @@ bool ForcingRecordReader::read_record(int count, float* values) {
     RecordTextsEnd end;
     bool got = false;
     try {
-        got = reader_->read_record_texts(count, value_text, end);
+        got = reader_->read_record_values(count, record, ExponentLetters::e_only, other_text, end);
     } catch (const LineTooLongError& e) {
         throw TextReadError(
             TextReadError::Kind::CannotRead, name_, e.where.line, QString(),
@@ -88,6 +88,7 @@ bool ForcingRecordReader::read_record(int count, float* values) {
         throw TextReadError(TextReadError::Kind::CannotRead, name_, e.where.line, why,
                             QStringLiteral("%1: cannot read the file: %2").arg(name_, why));
     }
+    for (int v = 0; v < count; ++v) values[v] = static_cast<float>(record[v]);
     if (!got) return false;
     record_line_ = reader_->record_line();
     if (end.cut_short) {

@@ -44,6 +44,7 @@ public:
     // TextReadError(NotANumber) naming the file and line; the record then counts as read.
     // Throws TextReadError(CannotRead) when the file cannot be read or holds a line over
     // kLongestForcingLine bytes.
+    // Precondition: 1 <= count <= 7.
     bool read_record(int count, float* values);
 
     // The file's name as given (for messages).

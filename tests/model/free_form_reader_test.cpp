@@ -196,29 +196,40 @@ struct CollectedTexts {
 
 TEST(FreeFormRecords, LenientReadCutsAsTheStrictReadAndRefusesNothing) {
     // Records of three values; what the strict read refuses (a bad token, a record cut short
-    // by the end of the file) the lenient read hands over or reports, and counts.
+    // by the end of the file) the lenient read hands over or reports, and counts. With the
+    // exponent letter E only, "1D3" is no plain number either.
     FreeFormReader reader(LineSource::FromText{}, "texts.txt",
                           "\xEF\xBB\xBF"
-                          "1 x,3 extra\r\n\r\n2\t1D3\n 4\r3 / 9\n4 5");
-    CollectedTexts collected;
+                          "1 x,3 extra\r\n\r\n2\t1D3\n 4.5e1\r3 / 9\n4 5");
+    CollectedTexts others;
     RecordTextsEnd end;
-    ASSERT_TRUE(reader.read_record_texts(3, collected, end));
+    double v[3] = {-1, -1, -1};
+    const auto next = [&] {
+        return reader.read_record_values(3, v, ExponentLetters::e_only, others, end);
+    };
+    ASSERT_TRUE(next());
     EXPECT_EQ(end.values, 3);
     EXPECT_FALSE(end.cut_short);
     EXPECT_EQ(reader.record_line(), 1);
-    ASSERT_TRUE(reader.read_record_texts(3, collected, end));
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(v[2], 3);
+    ASSERT_TRUE(next());
     EXPECT_EQ(reader.record_line(), 3);
     EXPECT_EQ(end.values, 3);
-    ASSERT_TRUE(reader.read_record_texts(3, collected, end));
-    EXPECT_EQ(end.values, 1);  // the slash ends the record
+    EXPECT_EQ(v[0], 2);
+    EXPECT_EQ(v[2], 45);
+    ASSERT_TRUE(next());
+    EXPECT_EQ(end.values, 1);  // the slash ends the record, the other values stay
     EXPECT_FALSE(end.cut_short);
-    ASSERT_TRUE(reader.read_record_texts(3, collected, end));
+    EXPECT_EQ(v[0], 3);
+    EXPECT_EQ(v[2], 45);
+    ASSERT_TRUE(next());
     EXPECT_EQ(end.values, 2);
     EXPECT_TRUE(end.cut_short);
-    EXPECT_FALSE(reader.read_record_texts(3, collected, end));
-    EXPECT_EQ(collected.texts, (std::vector<std::string>{"0:1", "1:x", "2:3", "0:2", "1:1D3", "2:4",
-                                                         "0:3", "0:4", "1:5"}));
-    EXPECT_EQ(collected.lines, (std::vector<long>{1, 1, 1, 3, 3, 4, 5, 6, 6}));
+    EXPECT_EQ(v[1], 5);
+    EXPECT_FALSE(next());
+    EXPECT_EQ(others.texts, (std::vector<std::string>{"1:x", "1:1D3"}));
+    EXPECT_EQ(others.lines, (std::vector<long>{1, 3}));
 }
 
 TEST(LineSource, RefusesLinesOverItsOwnLimit) {
