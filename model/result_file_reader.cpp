@@ -3,12 +3,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <thread>
 
+#include "model/input_error.h"
 #include "model/number_run_reader.h"
+#include "model/result_sink.h"
 
 namespace quarn {
 
@@ -138,6 +141,81 @@ void read_result_files(std::vector<ResultFileJob>& files) {
     for (std::thread& thread : threads) thread.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
+}
+
+namespace {
+
+struct ResultFileKind {
+    const char* file_name;
+    int numbers_per_row;
+    ResultRows RunResultRows::*rows;
+};
+constexpr ResultFileKind result_file_kinds[] = {
+    {"Temperature.txt", 7, &RunResultRows::temperature},
+    {"Depth.txt", 5, &RunResultRows::depth},
+    {"Flux.txt", 6, &RunResultRows::flux},
+};
+
+}  // namespace
+
+RunResultRows read_run_results(const std::string& folder) {
+    std::vector<ResultFileJob> jobs;
+    for (const ResultFileKind& kind : result_file_kinds) {
+        ResultFileJob job;
+        job.path = folder.empty() || folder.back() == '/' ? folder + kind.file_name
+                                                          : folder + "/" + kind.file_name;
+        job.numbers_per_row = kind.numbers_per_row;
+        jobs.push_back(std::move(job));
+    }
+    read_result_files(jobs);
+    RunResultRows out;
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        ResultFileJob& job = jobs[i];
+        if (!job.ok) {
+            // The message names the file already; InputError puts the name before it again.
+            const std::string prefix = job.path + ": ";
+            const bool named = job.error.compare(0, prefix.size(), prefix) == 0;
+            throw InputError({job.path, 0}, named ? job.error.substr(prefix.size()) : job.error);
+        }
+        const ResultReadFailure& bad = job.rows.failure;
+        if (bad.row >= 0) {
+            throw InputError({job.path, bad.line},
+                             "expected a number, found \"" + bad.token + "\"");
+        }
+        const ResultReadFailure& large = job.rows.out_of_range;
+        if (large.row >= 0) {
+            throw InputError({job.path, large.line},
+                             "number too large, found " + quoted_text(large.token));
+        }
+        out.*result_file_kinds[i].rows = std::move(job.rows);
+    }
+    return out;
+}
+
+std::vector<double> result_file_column(const RunResultRows& rows, std::string_view name) {
+    const auto& names = result_column_names();
+    const auto at = std::find(names.begin(), names.end(), name);
+    if (at == names.end()) {
+        throw std::invalid_argument("unknown result column \"" + std::string(name) + "\"");
+    }
+    // Names in file order: "step", then the columns of the three files one after the other.
+    int index = static_cast<int>(at - names.begin());
+    const ResultRows* file = &rows.temperature;
+    int column = 0;
+    if (index > 0) {
+        for (const ResultFileKind& kind : result_file_kinds) {
+            file = &(rows.*kind.rows);
+            if (index <= kind.numbers_per_row - 1) {
+                column = index;
+                break;
+            }
+            index -= kind.numbers_per_row - 1;
+        }
+    }
+    std::vector<double> out(static_cast<std::size_t>(file->row_count));
+    for (int r = 0; r < file->row_count; ++r)
+        out[static_cast<std::size_t>(r)] = file->value(r, column);
+    return out;
 }
 
 }  // namespace quarn

@@ -96,4 +96,21 @@ struct ResultFileJob {
 // and returns when all are read. An allocation failure in any of them is raised here.
 void read_result_files(std::vector<ResultFileJob>& files);
 
+// The three result files of a run folder, read whole.
+struct RunResultRows {
+    ResultRows temperature;  // "Temperature.txt": step and 6 numbers a row
+    ResultRows depth;        // "Depth.txt": step and 4
+    ResultRows flux;         // "Flux.txt": step and 5
+};
+
+// Reads "Temperature.txt", "Depth.txt" and "Flux.txt" of `folder` side by side. Throws
+// InputError naming the file when one cannot be read, and the file and line of a row that
+// does not read ("expected a number, found ...") or of a number too large for a double.
+RunResultRows read_run_results(const std::string& folder);
+
+// One column of the files by the names of result_column_names() (result_sink.h: "step",
+// "Surfmod", ..., "Temperature.Botsedmax", ..., "SW Net"), in the files' units and as the
+// files round them; one value per row of its file. std::invalid_argument for an unknown name.
+std::vector<double> result_file_column(const RunResultRows& rows, std::string_view name);
+
 }  // namespace quarn

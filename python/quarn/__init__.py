@@ -7,6 +7,7 @@
     results["Surfmod"]          # surface temperature, degrees C, one value per step
     results.temperature_at([0, 5, 10])  # degrees C at those depths, steps x depths
     results.write("out")        # Temperature.txt, Depth.txt, Flux.txt as the model writes them
+    files = quarn.read_results("out")   # those files read back, columns named as in results
     summary = quarn.batch("runs.csv")   # many lakes: a runs table on all cores or a Dask cluster
     o = quarn.PhysicsOptions(thermocline_diffusion=True)   # physics beyond the two layers
     results = quarn.run(p, forcing, physics=o)
@@ -18,6 +19,7 @@ from ._quarn import (
     InputError,
     Parameters,
     PhysicsOptions,
+    ResultFiles,
     Results,
     Summary,
     calibrate,
@@ -26,6 +28,7 @@ from ._quarn import (
     physics_option_table,
     read_forcing,
     read_parameters,
+    read_results,
     run,
     run_folder,
     run_summary,
@@ -40,6 +43,7 @@ __all__ = [
     "InputError",
     "Parameters",
     "PhysicsOptions",
+    "ResultFiles",
     "Results",
     "Summary",
     "calibrate",
@@ -48,6 +52,7 @@ __all__ = [
     "physics_option_table",
     "read_forcing",
     "read_parameters",
+    "read_results",
     "run",
     "run_folder",
     "run_summary",

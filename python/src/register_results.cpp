@@ -8,6 +8,7 @@
 #include "bindings.h"
 #include "model/depth_temperatures.h"
 #include "model/memory_run.h"
+#include "model/result_file_reader.h"
 
 namespace quarn::python {
 namespace {
@@ -57,9 +58,45 @@ py::object temperature_at(const MemoryRun& run, const std::vector<double>& depth
     return py::module_::import("pandas").attr("DataFrame")(data);
 }
 
+py::array_t<double> file_column_array(const RunResultRows& rows, const std::string& name) {
+    const std::vector<double> values = result_file_column(rows, name);
+    py::array_t<double> out(static_cast<py::ssize_t>(values.size()));
+    std::copy(values.begin(), values.end(), out.mutable_data());
+    return out;
+}
+
 }  // namespace
 
 void register_results(py::module_& m) {
+    py::class_<RunResultRows>(m, "ResultFiles",
+                              R"(The result files of a run folder, as read_results reads them.
+
+files["Surfmod"] is a column as a NumPy array, named as the columns of Results (names lists
+them), one value per line of its file, as the files round them.)")
+        .def_property_readonly(
+            "names", [](const RunResultRows&) { return result_column_names(); },
+            "The column names, in file order.")
+        .def("keys", [](const RunResultRows&) { return result_column_names(); })
+        .def("__getitem__", &file_column_array, py::arg("name"))
+        .def("__contains__",
+             [](const RunResultRows&, const std::string& name) {
+                 const auto& names = result_column_names();
+                 return std::find(names.begin(), names.end(), name) != names.end();
+             })
+        .def("__len__", [](const RunResultRows& rows) { return rows.temperature.row_count; })
+        .def("__repr__", [](const RunResultRows& rows) {
+            return "quarn.ResultFiles(lines=" + std::to_string(rows.temperature.row_count) + ")";
+        });
+    m.def(
+        "read_results",
+        [](const std::filesystem::path& folder) {
+            py::gil_scoped_release release;
+            return read_run_results(folder.string());
+        },
+        py::arg("folder"),
+        R"(Reads Temperature.txt, Depth.txt and Flux.txt of a run folder (as 1qn, run_folder or
+Results.write leave them) into a ResultFiles, with the reader the front end uses. Raises
+quarn.InputError naming the file and line that does not read.)");
     py::class_<IceSeason>(m, "IceSeason", "One ice season: result lines of ice-on and ice-off.")
         .def_readonly("on_step", &IceSeason::on_step,
                       "First result line with ice; -1 when the run starts under ice.")
