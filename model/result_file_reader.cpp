@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -193,13 +192,8 @@ RunResultRows read_run_results(const std::string& folder) {
 }
 
 std::vector<double> result_file_column(const RunResultRows& rows, std::string_view name) {
-    const auto& names = result_column_names();
-    const auto at = std::find(names.begin(), names.end(), name);
-    if (at == names.end()) {
-        throw std::invalid_argument("unknown result column \"" + std::string(name) + "\"");
-    }
     // Names in file order: "step", then the columns of the three files one after the other.
-    int index = static_cast<int>(at - names.begin());
+    int index = result_column_index(name);
     const ResultRows* file = &rows.temperature;
     int column = 0;
     if (index > 0) {

@@ -42,13 +42,17 @@ const std::vector<std::string>& result_column_names() {
     return names;
 }
 
-std::vector<double> result_column(const ColumnSink& sink, std::string_view name) {
+int result_column_index(std::string_view name) {
     const auto& names = result_column_names();
     const auto at = std::find(names.begin(), names.end(), name);
     if (at == names.end()) {
         throw std::invalid_argument("unknown result column \"" + std::string(name) + "\"");
     }
-    const int column = static_cast<int>(at - names.begin());
+    return static_cast<int>(at - names.begin());
+}
+
+std::vector<double> result_column(const ColumnSink& sink, std::string_view name) {
+    const int column = result_column_index(name);
     const std::size_t n = sink.states.size();
     std::vector<double> out(n);
     constexpr double k = physics::freezing_temp;

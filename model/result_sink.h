@@ -62,6 +62,9 @@ public:
 // columns ("LW Net", "Sensible", "Latent", "Total", "SW Net"). The two files name their
 // sediment column "Botsedmax"; here the file name tells them apart.
 const std::vector<std::string>& result_column_names();
+// The 0-based place of a name in result_column_names(); std::invalid_argument for an unknown
+// name.
+int result_column_index(std::string_view name);
 
 // One column in the units and signs of the files (degrees C, m, W/m2 with sensible and latent
 // positive into the lake, "step" from 1), not rounded. std::invalid_argument for an unknown

@@ -65,24 +65,31 @@ py::array_t<double> file_column_array(const RunResultRows& rows, const std::stri
     return out;
 }
 
+// names, keys and __contains__ of a class whose columns are named as result_column_names().
+template <typename Class>
+Class& with_column_names(Class& cls) {
+    using Held = typename Class::type;
+    cls.def_property_readonly(
+           "names", [](const Held&) { return result_column_names(); },
+           "The column names, in file order.")
+        .def("keys", [](const Held&) { return result_column_names(); })
+        .def("__contains__", [](const Held&, const std::string& name) {
+            const auto& names = result_column_names();
+            return std::find(names.begin(), names.end(), name) != names.end();
+        });
+    return cls;
+}
+
 }  // namespace
 
 void register_results(py::module_& m) {
-    py::class_<RunResultRows>(m, "ResultFiles",
-                              R"(The result files of a run folder, as read_results reads them.
+    py::class_<RunResultRows> files(m, "ResultFiles",
+                                    R"(The result files of a run folder, as read_results reads them.
 
 files["Surfmod"] is a column as a NumPy array, named as the columns of Results (names lists
-them), one value per line of its file, as the files round them.)")
-        .def_property_readonly(
-            "names", [](const RunResultRows&) { return result_column_names(); },
-            "The column names, in file order.")
-        .def("keys", [](const RunResultRows&) { return result_column_names(); })
+them), one value per line of its file, as the files round them.)");
+    with_column_names(files)
         .def("__getitem__", &file_column_array, py::arg("name"))
-        .def("__contains__",
-             [](const RunResultRows&, const std::string& name) {
-                 const auto& names = result_column_names();
-                 return std::find(names.begin(), names.end(), name) != names.end();
-             })
         .def("__len__", [](const RunResultRows& rows) { return rows.temperature.row_count; })
         .def("__repr__", [](const RunResultRows& rows) {
             return "quarn.ResultFiles(lines=" + std::to_string(rows.temperature.row_count) + ")";
@@ -127,21 +134,13 @@ quarn.InputError naming the file and line that does not read.)");
                    ", max_ice_thickness_m=" + std::to_string(s.max_ice_thickness_m) + ")";
         });
 
-    py::class_<MemoryRun, std::shared_ptr<MemoryRun>>(m, "Results", R"(The results of a run.
+    py::class_<MemoryRun, std::shared_ptr<MemoryRun>> results(m, "Results", R"(The results of a run.
 
 results["Surfmod"] is a column as a NumPy array, named as in the result files' headers
 (names lists them; the sediment columns of Temperature.txt and Depth.txt are
-"Temperature.Botsedmax" and "Depth.Botsedmax"), in the files' units, not rounded.)")
-        .def_property_readonly(
-            "names", [](const MemoryRun&) { return result_column_names(); },
-            "The column names, in file order.")
-        .def("keys", [](const MemoryRun&) { return result_column_names(); })
+"Temperature.Botsedmax" and "Depth.Botsedmax"), in the files' units, not rounded.)");
+    with_column_names(results)
         .def("__getitem__", &column_array, py::arg("name"))
-        .def("__contains__",
-             [](const MemoryRun&, const std::string& name) {
-                 const auto& names = result_column_names();
-                 return std::find(names.begin(), names.end(), name) != names.end();
-             })
         .def("__len__", [](const MemoryRun& run) { return run.steps_done; })
         .def_readonly("steps_done", &MemoryRun::steps_done, "Steps made.")
         .def_readonly("warnings", &MemoryRun::warnings, "Warnings of the physics, in order.")
