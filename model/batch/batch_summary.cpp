@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "model/batch/summary_file.h"
+#include "model/number_format.h"
 
 namespace quarn {
 namespace {
@@ -55,8 +56,7 @@ std::vector<std::string> summary_header(bool scores) {
 
 std::vector<std::string> summary_fields(const BatchRecord& r, bool scores) {
     const std::size_t width = summary_header(scores).size();
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
+    const std::string seconds = fixed_number_text(r.seconds, 6);
     std::vector<std::string> fields{r.name,    std::to_string(r.line),  r.ok ? "ok" : "failed",
                                     r.message, std::to_string(r.steps), seconds};
     if (!r.ok) {
