@@ -104,6 +104,22 @@ TextNumberReader::TextNumberReader(TextNumberReader&&) noexcept = default;
 TextNumberReader& TextNumberReader::operator=(TextNumberReader&&) noexcept = default;
 TextNumberReader::~TextNumberReader() = default;
 
+double TextNumberReader::ReadNumber() {
+    try {
+        return reader_->read_number();
+    } catch (const NumberRunError& e) {
+        throw_run_error(name_, e);
+    }
+}
+
+bool TextNumberReader::AtEnd() {
+    try {
+        return reader_->at_end();
+    } catch (const NumberRunError& e) {
+        throw_run_error(name_, e);
+    }
+}
+
 void TextNumberReader::SkipLine() {
     bool read = false;
     try {

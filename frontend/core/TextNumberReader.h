@@ -61,13 +61,14 @@ public:
     TextNumberReader& operator=(TextNumberReader&&) noexcept;
     ~TextNumberReader();
 
-    // NumberRunReader::read_number.
-    double ReadNumber() { return reader_->read_number(); }
+    // NumberRunReader::read_number; a failure to read the file is raised as
+    // TextReadError(CannotRead), as by SkipLine and AtEnd.
+    double ReadNumber();
     // Moves past the next LF (CR LF is one line end; a lone CR ends no line). Raises the
     // pending failure, if any, as TextReadError(NotANumber) naming the first bad token.
     void SkipLine();
     // True when no byte is left or the next byte is Ctrl-Z.
-    bool AtEnd() { return reader_->at_end(); }
+    bool AtEnd();
 
     // As NumberRunReader: the line of the read position, the last token, a bad token
     // pending, the last token as a plain decimal.
