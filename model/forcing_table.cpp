@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "model/general_number_text.h"
 #include "model/input_error.h"
 #include "model/line_source.h"
+#include "model/number_format.h"
 #include "model/physics/physics_constants.h"
 #include "model/replaced_file.h"
 
@@ -166,8 +166,7 @@ void check_forcing_table(const ForcingTable& t) {
             const double v = row[c];
             const bool bad_step = c == 0 && !(v >= -2147483648.0 && v <= 2147483647.0);
             if (std::isfinite(v) && !bad_step) continue;
-            char text[40];
-            std::snprintf(text, sizeof text, "%g", v);
+            const std::string text = significant_number_text(v, 6);
             throw InputError(
                 {name, line, line > 0 ? 0 : r + 1}, forcing_column_name(t.forcing_type, c),
                 c == 0 ? "a whole number within 32 bits" : "a finite number", quoted_text(text));

@@ -8,8 +8,6 @@ namespace quarn {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_record_separator(char c) { return c == ' ' || c == '\t' || c == ','; }
-bool ends_value(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
 
 const char* expected_for(ValueKind kind) {
     return kind == ValueKind::whole32 ? "a whole number" : "a number";
@@ -21,6 +19,10 @@ FreeFormReader::FreeFormReader(std::string file_name) : lines_(std::move(file_na
 
 FreeFormReader::FreeFormReader(std::string file_name, const std::string& open_path)
     : lines_(std::move(file_name), open_path) {}
+
+FreeFormReader::FreeFormReader(LineSource::FromText from_text, std::string file_name,
+                               std::string text)
+    : lines_(from_text, std::move(file_name), std::move(text)) {}
 
 bool FreeFormReader::next_line() {
     pos_ = 0;
@@ -89,8 +91,7 @@ bool FreeFormReader::scan_value(ValueKind kind, double& value) {
             break;
         }
         default:
-            stop = scan_real64_prefix(first, last, value);
-            break;
+            return scan_real64(value, ExponentLetters::e_or_d);
     }
     // The value is the whole token only when a separator or the line end follows.
     if (stop == nullptr || (stop != last && !ends_value(*stop))) return false;
@@ -99,10 +100,11 @@ bool FreeFormReader::scan_value(ValueKind kind, double& value) {
 }
 
 double FreeFormReader::read_token(std::string_view field, ValueKind kind) {
-    std::size_t end = pos_;
-    while (end < line_.size() && !ends_value(line_[end])) ++end;
-    const double value = parse_value(field, kind, line_.substr(pos_, end - pos_));
-    pos_ = end;
+    const std::size_t start = pos_;
+    const std::string_view token = cut_token();
+    pos_ = start;  // a failure reports the line with the read position on the token
+    const double value = parse_value(field, kind, token);
+    pos_ = start + token.size();
     return value;
 }
 
@@ -152,28 +154,17 @@ void FreeFormReader::skip_line(std::string_view field) {
 }
 
 bool FreeFormReader::read_record(const RecordField* fields, int count, double* values) {
-    bool started = false;  // every record starts on a new line
-    for (int v = 0; v < count; ++v) {
-        for (;;) {
-            if (started) {
-                while (pos_ < line_.size() && is_record_separator(line_[pos_])) ++pos_;
-                if (pos_ < line_.size()) break;
-            }
-            if (!next_line()) {
-                if (v == 0) return false;
-                throw InputError({lines_.file_name(), record_line_}, std::string(fields[v].name),
-                                 expected_for(fields[v].kind), "the end of the file");
-            }
-            started = true;
-        }
-        if (v == 0) record_line_ = lines_.line_number();
-        if (line_[pos_] == '/') break;
-        if (scan_value(fields[v].kind, values[v])) continue;
-        values[v] = read_token(fields[v].name, fields[v].kind);
-    }
-    // The rest of the line is ignored.
-    pos_ = line_.size();
-    return true;
+    const int taken = record_loop(
+        count,
+        [&](int v) {
+            if (!scan_value(fields[v].kind, values[v]))
+                values[v] = read_token(fields[v].name, fields[v].kind);
+        },
+        [&](int v) {
+            throw InputError({lines_.file_name(), record_line_}, std::string(fields[v].name),
+                             expected_for(fields[v].kind), "the end of the file");
+        });
+    return taken >= 0;
 }
 
 }  // namespace quarn

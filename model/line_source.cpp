@@ -60,6 +60,12 @@ LineSource::LineSource(std::string file_name, const std::string& open_path)
     buffer_.resize(initial_buffer_size);
 }
 
+LineSource::LineSource(FromText, std::string file_name, std::string text)
+    : file_name_(std::move(file_name)), file_done_(true) {
+    buffer_.assign(text.begin(), text.end());
+    end_ = buffer_.size();
+}
+
 LineSource::~LineSource() { close(); }
 
 void LineSource::close() {
@@ -80,9 +86,9 @@ bool LineSource::refill() {
     }
     if (end_ == buffer_.size()) {
         if (buffer_.size() > longest_line) {
-            throw InputError({file_name_, line_number_ + 1},
-                             "the line is longer than " + std::to_string(longest_line) +
-                                 " characters; this is not a text file of numbers");
+            throw LineTooLongError({file_name_, line_number_ + 1},
+                                   "the line is longer than " + std::to_string(longest_line) +
+                                       " characters; this is not a text file of numbers");
         }
         buffer_.resize(buffer_.size() * 2);
     }
@@ -146,6 +152,11 @@ bool LineSource::next_line(std::string_view& line) {
             }
             line = std::string_view(buffer_.data() + begin_, end_ - begin_);
             begin_ = end_;
+        }
+        if (refuse_over_ > 0 && line.size() > refuse_over_) {
+            throw LineTooLongError({file_name_, line_number_ + 1},
+                                   "the line is longer than " + std::to_string(refuse_over_) +
+                                       " characters; this is not a text file of numbers");
         }
         if (!line.empty() && line.front() == ctrl_z) {
             at_end_ = true;

@@ -6,7 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "model/input_error.h"
+
 namespace quarn {
+
+// A line too long for a text file of numbers (a file without line ends, a binary file).
+class LineTooLongError : public InputError {
+public:
+    using InputError::InputError;
+};
 
 // Lines may end with CR LF, a bare LF or a bare CR; the line end is not part of the text.
 // A line that starts with Ctrl-Z (the old end-of-file mark) ends the input; a UTF-8
@@ -18,12 +26,19 @@ public:
     explicit LineSource(std::string file_name);
     // Opens `open_path` (when not empty) but names the file `file_name` in every message.
     LineSource(std::string file_name, const std::string& open_path);
+    // Reads the lines of `text` held in memory; `file_name` only names it in messages.
+    struct FromText {};
+    LineSource(FromText, std::string file_name, std::string text);
     ~LineSource();
     LineSource(const LineSource&) = delete;
     LineSource& operator=(const LineSource&) = delete;
 
     // The next line; false at the end of the input. The view stays valid until the next call.
     bool next_line(std::string_view& line);
+    // Refuses every line longer than `bytes` with LineTooLongError, however long the buffer
+    // may grow. Without it, a line is refused only once it fills the largest buffer
+    // (LineTooLongError too), which lets lines somewhat longer than 1 MiB through.
+    void refuse_lines_over(std::size_t bytes) { refuse_over_ = bytes; }
     // 1-based number of the line last returned (0 before the first).
     long line_number() const { return line_number_; }
     const std::string& file_name() const { return file_name_; }
@@ -44,6 +59,7 @@ private:
     bool file_done_ = false;
     bool at_end_ = false;
     long line_number_ = 0;
+    std::size_t refuse_over_ = 0;  // 0: no limit of its own
 };
 
 }  // namespace quarn

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace quarn {
@@ -13,7 +12,7 @@ namespace {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Checks the syntax; on success tells where the exponent letter is (npos when none).
-bool check_real_syntax(std::string_view t, std::size_t& exponent_at) {
+bool check_real_syntax(std::string_view t, std::size_t& exponent_at, bool d_exponent) {
     std::size_t i = 0;
     const std::size_t n = t.size();
     if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
@@ -25,7 +24,7 @@ bool check_real_syntax(std::string_view t, std::size_t& exponent_at) {
     }
     if (digits == 0) return false;
     exponent_at = std::string_view::npos;
-    if (i < n && (t[i] == 'e' || t[i] == 'E' || t[i] == 'd' || t[i] == 'D')) {
+    if (i < n && (t[i] == 'e' || t[i] == 'E' || (d_exponent && (t[i] == 'd' || t[i] == 'D')))) {
         exponent_at = i++;
         if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
         std::size_t exponent_digits = 0;
@@ -33,6 +32,33 @@ bool check_real_syntax(std::string_view t, std::size_t& exponent_at) {
         if (exponent_digits == 0) return false;
     }
     return i == n;
+}
+
+// Decimal exponent of the leading significant digit of a number of valid syntax whose value
+// is out of range: far above 0 means overflow, far below underflow.
+long long leading_exponent(const char* p, const char* end) {
+    if (p != end && *p == '-') ++p;
+    long long lead = 0;
+    bool significant = false;
+    for (; p != end && is_digit(*p); ++p) {
+        significant = significant || *p != '0';
+        if (significant) ++lead;
+    }
+    if (p != end && *p == '.') {
+        for (++p; p != end && is_digit(*p) && !significant; ++p) {
+            significant = *p != '0';
+            if (!significant) --lead;
+        }
+    }
+    while (p != end && *p != 'e') ++p;
+    if (p == end) return lead;
+    ++p;
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    long long exponent = 0;
+    for (; p != end; ++p)
+        if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - '0');
+    return lead + (negative ? -exponent : exponent);
 }
 
 // Rewrites the token for from_chars: no leading '+', exponent letter 'e'.
@@ -54,18 +80,11 @@ NumberParse convert(std::string_view t, std::size_t exponent_at, Real& value) {
     const auto r = std::from_chars(text, text + n, value, std::chars_format::general);
     if (r.ec == std::errc() && r.ptr == text + n) return NumberParse::ok;
     if (r.ec == std::errc::result_out_of_range) {
-        // Underflow gives zero or a subnormal, as a compiler's reader would; overflow fails.
-        Real v;
-        if constexpr (sizeof(Real) == sizeof(float)) {
-            v = std::strtof(text, nullptr);
-        } else {
-            v = std::strtod(text, nullptr);
-        }
-        if (std::isfinite(v)) {
-            value = v;
-            return NumberParse::ok;
-        }
-        return NumberParse::out_of_range;
+        // Underflow gives zero, as a compiler's reader would (from_chars gives subnormals
+        // itself); overflow fails. Decided without strtod, which would follow the C locale.
+        if (leading_exponent(text, text + n) > 0) return NumberParse::out_of_range;
+        value = text[0] == '-' ? -Real(0) : Real(0);
+        return NumberParse::ok;
     }
     return NumberParse::bad_syntax;
 }
@@ -90,8 +109,10 @@ struct DecimalParts {
 // the number. Returns nullptr when there is no such number there or it needs the general
 // path: more than 19 significant digits or a large exponent (the general path then decides).
 // Inlined into its callers: this scan is the hot part of reading a forcing file.
+// `d_exponent`: D and d are exponent letters as well as E and e.
 [[gnu::always_inline]] inline const char* scan_decimal_prefix(const char* p, const char* end,
-                                                              DecimalParts& d) {
+                                                              DecimalParts& d,
+                                                              bool d_exponent = true) {
     if (p < end && (*p == '+' || *p == '-')) d.negative = *p++ == '-';
     int digit_count = 0;
     for (; p < end && is_digit(*p); ++p, ++digit_count) {
@@ -108,7 +129,7 @@ struct DecimalParts {
         }
     }
     if (digit_count == 0) return nullptr;
-    if (p < end && (*p == 'e' || *p == 'E' || *p == 'd' || *p == 'D')) {
+    if (p < end && (*p == 'e' || *p == 'E' || (d_exponent && (*p == 'd' || *p == 'D')))) {
         ++p;
         bool negative_exponent = false;
         if (p < end && (*p == '+' || *p == '-')) negative_exponent = *p++ == '-';
@@ -124,9 +145,10 @@ struct DecimalParts {
 }
 
 // The whole token as one plain number.
-[[gnu::always_inline]] inline bool scan_plain_decimal(std::string_view t, DecimalParts& d) {
+[[gnu::always_inline]] inline bool scan_plain_decimal(std::string_view t, DecimalParts& d,
+                                                      bool d_exponent = true) {
     const char* end = t.data() + t.size();
-    return scan_decimal_prefix(t.data(), end, d) == end;
+    return scan_decimal_prefix(t.data(), end, d, d_exponent) == end;
 }
 
 // Up to 15 significant digits and a power of ten within 1e22 are exact doubles, so one
@@ -149,27 +171,40 @@ struct DecimalParts {
     return true;
 }
 
+// The general path of a whole token: syntax check and full conversion. Kept out of line, so
+// that the fast path of its callers stays small.
+template <typename Real>
+[[gnu::noinline]] NumberParse parse_general(std::string_view token, Real& value,
+                                            bool d_exponent = true) {
+    std::size_t exponent_at;
+    if (!check_real_syntax(token, exponent_at, d_exponent)) return NumberParse::bad_syntax;
+    return convert(token, exponent_at, value);
+}
+
 }  // namespace
 
-NumberParse parse_real64(std::string_view token, double& value) {
+NumberParse parse_real64(std::string_view token, double& value, ExponentLetters letters) {
     DecimalParts d;
+    if (letters == ExponentLetters::e_only) {
+        if (scan_plain_decimal(token, d, false) && fast_real64(d, value)) return NumberParse::ok;
+        return parse_general(token, value, false);
+    }
     if (scan_plain_decimal(token, d) && fast_real64(d, value)) return NumberParse::ok;
-    std::size_t exponent_at;
-    if (!check_real_syntax(token, exponent_at)) return NumberParse::bad_syntax;
-    return convert(token, exponent_at, value);
+    return parse_general(token, value);
 }
 
 NumberParse parse_real32(std::string_view token, float& value) {
     DecimalParts d;
     if (scan_plain_decimal(token, d) && fast_real32(d, value)) return NumberParse::ok;
-    std::size_t exponent_at;
-    if (!check_real_syntax(token, exponent_at)) return NumberParse::bad_syntax;
-    return convert(token, exponent_at, value);
+    return parse_general(token, value);
 }
 
-const char* scan_real64_prefix(const char* first, const char* last, double& value) {
+const char* scan_real64_prefix(const char* first, const char* last, double& value,
+                               ExponentLetters letters) {
     DecimalParts d;
-    const char* stop = scan_decimal_prefix(first, last, d);
+    const char* stop = letters == ExponentLetters::e_only
+                           ? scan_decimal_prefix(first, last, d, false)
+                           : scan_decimal_prefix(first, last, d);
     return stop != nullptr && fast_real64(d, value) ? stop : nullptr;
 }
 

@@ -124,7 +124,7 @@ double result_value(int column, long long index, const LakeState& s, const StepF
     return v;
 }
 
-std::vector<double> result_column(const ColumnSink& sink, std::string_view name) {
+int result_column_index(std::string_view name) {
     const auto& names = result_column_names();
     const auto& infos = result_columns();
     const auto at = std::find(names.begin(), names.end(), name);
@@ -133,8 +133,11 @@ std::vector<double> result_column(const ColumnSink& sink, std::string_view name)
     if (at == names.end() && alias == infos.end()) {
         throw std::invalid_argument("unknown result column \"" + std::string(name) + "\"");
     }
-    const int column =
-        static_cast<int>(at != names.end() ? at - names.begin() : alias - infos.begin());
+    return static_cast<int>(at != names.end() ? at - names.begin() : alias - infos.begin());
+}
+
+std::vector<double> result_column(const ColumnSink& sink, std::string_view name) {
+    const int column = result_column_index(name);
     const std::size_t n = sink.states.size();
     std::vector<double> out(n);
     for (std::size_t i = 0; i < n; ++i) {

@@ -62,6 +62,9 @@ public:
 // columns ("LW Net", "Sensible", "Latent", "Total", "SW Net"). The two files name their
 // sediment column "Botsedmax"; here the file name tells them apart.
 const std::vector<std::string>& result_column_names();
+// The 0-based place of a column in result_column_names(), by its file name or its snake_case
+// name (result_columns()); std::invalid_argument for an unknown name.
+int result_column_index(std::string_view name);
 
 // A result column as scripts and standard files (CSV with named columns, NetCDF) name it:
 // `name` in snake_case (the file header `file_name` is its alias), its `units` as UDUNITS

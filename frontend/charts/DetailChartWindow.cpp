@@ -265,7 +265,8 @@ void DetailChartWindow::draw() {
         dialogs().warning(this, QStringLiteral("%1:%2: number too large, found \"%3\"")
                                     .arg(kind_.file_name)
                                     .arg(out_of_range.line)
-                                    .arg(out_of_range.token));
+                                    .arg(QString::fromLatin1(out_of_range.token.data(),
+                                                             int(out_of_range.token.size()))));
         return;
     }
     if (has_failure) {
@@ -274,7 +275,7 @@ void DetailChartWindow::draw() {
         dialogs().warning(this, QStringLiteral("%1:%2: expected a number, found \"%3\"")
                                     .arg(kind_.file_name)
                                     .arg(failure.line)
-                                    .arg(failure.token));
+                                    .arg(QString::fromStdString(failure.token)));
         return;
     }
     for (int s = 0; s < n; ++s)

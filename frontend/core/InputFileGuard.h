@@ -9,15 +9,16 @@
 #include <QtGlobal>
 #include <optional>
 
+#include "model/result_file_reader.h"
+
 namespace quarn {
 
 // A text file of numbers read by TextNumberReader, unless its reader says otherwise.
 constexpr qint64 kMaxTextFileBytes = qint64(1024) * 1024 * 1024;
 // "par.inf": 28 short lines (line 20 a path); anything larger is not our file.
 constexpr qint64 kMaxParFileBytes = 64 * 1024;
-// A result file is read whole into rows of doubles for the tables and charts: 512 MiB are
-// about seven million rows of the model's widest lines (400 years of 30-minute steps).
-constexpr qint64 kMaxResultFileBytes = qint64(512) * 1024 * 1024;
+// A result file is read whole into rows for the tables and charts (result_file_reader.h).
+constexpr qint64 kMaxResultFileBytes = max_result_file_bytes;
 // The converter's input becomes a table of doubles, one row per line.
 constexpr qint64 kMaxConverterFileBytes = kMaxTextFileBytes;
 constexpr long long kMaxConverterInputLines = 10'000'000;

@@ -1,5 +1,6 @@
-// Number <-> text rules of the front end. std::to_chars / std::from_chars do the digit work:
-// they are exact and never look at a locale.
+// Number <-> text rules of the front end, over the model's number syntax and general text.
+// std::to_chars / std::from_chars do the digit work: they are exact and never look at a
+// locale.
 #include "frontend/core/NumberText.h"
 
 #include <algorithm>
@@ -7,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "model/general_number_text.h"
+#include "model/number_syntax.h"
 
 namespace quarn {
 namespace {
@@ -49,20 +53,6 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 bool all_zero(const std::string& digits) {
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c == '0'; });
-}
-
-void strip_trailing_zeros(std::string& digits) {
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-}
-
-void append_exponent(std::string& out, int exponent, int exponent_digits) {
-    out.push_back('E');
-    if (exponent < 0) out.push_back('-');
-    std::string e = std::to_string(std::abs(exponent));
-    if (static_cast<int>(e.size()) < exponent_digits) {
-        out.append(static_cast<std::size_t>(exponent_digits) - e.size(), '0');
-    }
-    out += e;
 }
 
 // Plain notation of d1.d2...dn x 10^x with exactly `decimals` decimals (missing digits are
@@ -108,32 +98,21 @@ QString invalid_integer_message(const QString& text) {
 }
 
 void append_general_text(std::string& out, double value, int precision, int exponent_digits) {
-    precision = std::clamp(precision, 2, 18);
     if (exponent_digits < 0 || exponent_digits > 4) exponent_digits = 0;
-    if (value == 0 || !std::isfinite(value)) {
-        // Non-finite values never come from the readers; write them recognisably.
-        if (value == 0) {
-            out.push_back('0');
-        } else {
-            out += std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
-        }
+    // The model's general text; only the exponent's least number of digits is the front end's.
+    const std::string text = general_number_text(value, precision);
+    const std::size_t letter = text.find('E');
+    if (letter == std::string::npos) {
+        out += text;
         return;
     }
-    Decimal d = round_to_significant(value, precision);
-    strip_trailing_zeros(d.digits);
-    const int e = d.exponent + 1;  // value = 0.d1d2... x 10^e
-    if (d.negative) out.push_back('-');
-    if (e >= -3 && e <= precision) {
-        const int decimals = std::max(0, static_cast<int>(d.digits.size()) - e);
-        append_plain(out, d.digits, d.exponent, decimals);
-        return;
-    }
-    out.push_back(d.digits[0]);
-    if (d.digits.size() > 1) {
-        out.push_back('.');
-        out.append(d.digits, 1, std::string::npos);
-    }
-    append_exponent(out, e - 1, exponent_digits);
+    std::size_t digits_at = letter + 1;
+    if (text[digits_at] == '-') ++digits_at;
+    out.append(text, 0, digits_at);
+    const std::size_t digits = text.size() - digits_at;
+    if (digits < static_cast<std::size_t>(exponent_digits))
+        out.append(static_cast<std::size_t>(exponent_digits) - digits, '0');
+    out.append(text, digits_at, std::string::npos);
 }
 
 void append_fixed_text(std::string& out, double value, int precision, int decimals) {
@@ -193,105 +172,6 @@ QString FixedText(double value, int precision, int decimals) {
     return QString::fromLatin1(out.data(), static_cast<int>(out.size()));
 }
 
-namespace {
-
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
-// Up to 15 digits, the digits as a whole number stay below 2^53, so they are exact.
-constexpr int kExactDigits = 15;
-
-// Decimal exponent of the leading significant digit of a token of valid syntax whose value
-// is out of the double range: far above 0 means overflow, far below underflow.
-long long leading_exponent(const char* p, const char* end) {
-    long long lead = 0;
-    bool significant = false;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
-        significant = significant || *p != '0';
-        if (significant) ++lead;
-    }
-    if (p != end && *p == '.') {
-        for (++p; p != end && *p >= '0' && *p <= '9' && !significant; ++p) {
-            significant = *p != '0';
-            if (!significant) --lead;
-        }
-    }
-    while (p != end && *p != 'e' && *p != 'E') ++p;
-    if (p == end) return lead;
-    ++p;
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    long long exponent = 0;
-    for (; p != end; ++p)
-        if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - '0');
-    return lead + (negative ? -exponent : exponent);
-}
-
-}  // namespace
-
-NumberToken read_number_token(std::string_view token) {
-    NumberToken out;
-    const char* p = token.data();
-    const char* const end = p + token.size();
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    const char* const mantissa = p;  // from_chars takes no leading '+', and the sign is ours
-    std::uint64_t digits_value = 0;
-    int digits = 0;
-    int fraction_digits = 0;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
-        if (digits < kExactDigits) digits_value = digits_value * 10 + unsigned(*p - '0');
-    if (p != end && *p == '.') {
-        for (++p; p != end && *p >= '0' && *p <= '9'; ++p, ++digits, ++fraction_digits)
-            if (digits < kExactDigits) digits_value = digits_value * 10 + unsigned(*p - '0');
-    }
-    if (digits == 0) return out;
-    int exponent = 0;
-    bool exponent_small = true;
-    if (p != end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        bool exponent_negative = false;
-        if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
-        if (p == end || *p < '0' || *p > '9') return out;
-        for (; p != end && *p >= '0' && *p <= '9'; ++p) {
-            if (exponent < 10000)
-                exponent = exponent * 10 + (*p - '0');
-            else
-                exponent_small = false;
-        }
-        if (exponent_negative) exponent = -exponent;
-    }
-    if (p != end) return out;
-    out.status = NumberToken::Status::Ok;
-    double magnitude = 0;
-    const int scale = exponent - fraction_digits;
-    if (digits <= kExactDigits && exponent_small && scale >= -kLargestExactPower &&
-        scale <= kLargestExactPower) {
-        // Exact digits times or over an exact power of ten: one correctly rounded operation.
-        const double whole = static_cast<double>(digits_value);
-        magnitude =
-            scale >= 0 ? whole * kExactPowersOfTen[scale] : whole / kExactPowersOfTen[-scale];
-    } else {
-        const auto result = std::from_chars(mantissa, end, magnitude, std::chars_format::general);
-        if (result.ec == std::errc::result_out_of_range) {
-            // Out of range means far beyond 1e308 or below 1e-308, so the side is plain.
-            if (leading_exponent(mantissa, end) > 0) {
-                out.status = NumberToken::Status::OutOfRange;
-                magnitude = std::numeric_limits<double>::infinity();
-            } else {
-                magnitude = 0;
-            }
-        } else if (result.ec != std::errc() || result.ptr != end) {
-            out.status = NumberToken::Status::NotANumber;
-            return out;
-        }
-    }
-    out.value = negative ? -magnitude : magnitude;
-    return out;
-}
-
 std::optional<double> parse_number_token(std::string_view token) {
     const NumberToken read = read_number_token(token);
     if (read.status != NumberToken::Status::Ok) return std::nullopt;
@@ -309,25 +189,15 @@ std::optional<double> text_to_float(const QString& text) {
 
 std::optional<std::int32_t> text_to_integer(const QString& text) {
     const QString core = trimmed_blanks(text);
-    int i = 0;
-    bool negative = false;
-    if (i < core.size() && (core[i] == '+' || core[i] == '-')) {
-        negative = core[i] == '-';
-        ++i;
+    for (QChar c : core) {
+        if (c.unicode() > 127) return std::nullopt;
     }
-    if (i == core.size()) return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < core.size(); ++i) {
-        const char16_t c = core[i].unicode();
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
-            return std::nullopt;
-        }
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    const QByteArray bytes = core.toLatin1();
+    int value = 0;
+    if (parse_whole32(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                      value) != NumberParse::ok)
+        return std::nullopt;
+    return value;
 }
 
 double StrToFloat(const QString& text) {

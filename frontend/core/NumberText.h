@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/number_syntax.h"
+
 namespace quarn {
 
 // A box's text (or a table cell's text) that does not convert to a number. what() and
@@ -53,68 +55,8 @@ void append_fixed_text(std::string& out, double value, int precision, int decima
 // Rounding of decimal digits (both writers): the value's exact binary value is rounded to the
 // nearest decimal; an exact tie goes to the even digit, as for whole numbers below.
 
-// One number token read by the front end's rules, the one parser of every front-end reader
-// (file readers and box texts alike).
-//
-// Syntax: optional sign, digits, optional "." and fraction digits (at least one digit in
-// all), optional exponent E or e with optional sign and digits. Nothing else is allowed (no
-// blanks, no comma, no "inf"/"nan", no hex, no D exponent). The syntax alone decides whether
-// a token is a number: a file reader raises a reading failure only for NotANumber.
-//
-// Magnitudes beyond the double range: a token of number syntax whose magnitude is too large
-// reads as an infinity of its sign (OutOfRange). The file readers take that value, so a
-// result file value of 1E400 reads, and DISPLAY then refuses to draw it ("bad data"), while
-// a token such as "1,5" is a reading failure ("READING ERROR"). A magnitude too small for a
-// double reads as 0 (or the nearest subnormal) and counts as Ok.
-struct NumberToken {
-    enum class Status { Ok, NotANumber, OutOfRange };
-    Status status = Status::NotANumber;
-    double value = 0;  // the value; +-infinity for OutOfRange, 0 for NotANumber
-};
-NumberToken read_number_token(std::string_view token);
-
-// The plain decimal at the start of a text: optional sign, digits, optional "." and fraction
-// digits, at least one digit and at most 15 digits in all (leading zeros counted). `stop` is
-// where it ends; it is a whole token only when the text ends there or a separator (a byte of
-// code 1 to 32) follows. The fast path of the file readers: for such a token, value() equals
-// read_number_token's value bit for bit. False for any other text (an exponent, more digits,
-// no digit), which then goes to read_number_token.
-struct PlainDecimal {
-    std::uint64_t digits = 0;  // the digits as a whole number, sign and point left out
-    int fraction_digits = 0;
-    bool negative = false;
-    const char* stop = nullptr;
-    // The same single correctly rounded division as read_number_token.
-    double value() const {
-        static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-        const double magnitude = static_cast<double>(digits) / powers[fraction_digits];
-        return negative ? -magnitude : magnitude;
-    }
-};
-// Inline: it runs for every number of a result file.
-inline bool scan_plain_decimal(const char* begin, const char* end, PlainDecimal& out) {
-    constexpr int most_digits = 15;  // below 2^53: the whole number is exact
-    const char* p = begin;
-    out.negative = false;
-    if (p != end && (*p == '+' || *p == '-')) out.negative = *p++ == '-';
-    std::uint64_t value = 0;
-    int digits = 0;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digits)
-        value = value * 10 + unsigned(*p - '0');
-    int fraction_digits = 0;
-    if (p != end && *p == '.') {
-        for (++p; p != end && *p >= '0' && *p <= '9'; ++p, ++fraction_digits)
-            value = value * 10 + unsigned(*p - '0');
-    }
-    digits += fraction_digits;
-    // More than 15 digits may overflow the whole number above; such a text is refused.
-    if (digits == 0 || digits > most_digits) return false;
-    out.digits = value;
-    out.fraction_digits = fraction_digits;
-    out.stop = p;
-    return true;
-}
+// NumberToken, read_number_token (the one parser of every front-end reader) and the fast
+// path scan_plain_decimal live with the model's number syntax (model/number_syntax.h).
 
 // A complete token as a finite number: read_number_token's value when Ok, nullopt for
 // NotANumber and OutOfRange (a box's value is written back as text, so it must be finite).

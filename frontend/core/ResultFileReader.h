@@ -1,70 +1,14 @@
-// Reads the model's result files ("Temperature.txt", "Depth.txt", "Flux.txt") into compact
-// numeric rows with TextNumberReader: the header line is skipped whole, then each row is a
-// fixed count of ReadNumber calls (numbers separated by any run of bytes of code 1 to 32,
-// line ends included) followed by SkipLine.
+// The model's result-file reader (model/result_file_reader.h) with the front end's Qt types:
+// paths and messages as QString, texts held in a QByteArray.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
-#include <climits>
-#include <cstdint>
-#include <unordered_map>
 #include <vector>
 
+#include "model/result_file_reader.h"
+
 namespace quarn {
-
-// Where and why reading stopped at a row whose numbers did not all read.
-struct ResultReadFailure {
-    int row = -1;   // 0-based data row whose reading failed; -1 when every row read
-    int line = 0;   // 1-based line of the file holding the first bad token
-    QString token;  // the first text of that row that is not a number
-};
-
-// The data rows of one result file, row-major. Only rows that read completely are kept;
-// reading stops at the first row with a bad token, which failure describes.
-//
-// The numbers are held compactly as codes: column 0 (the step) as a whole number, the other
-// columns in thousandths, which holds every number the model writes (at most three decimals)
-// exactly. A number that does not fit (more decimals, an infinity, a huge value) is kept
-// whole in `others` under its cell index; a negative zero has a code of its own.
-struct ResultRows {
-    static constexpr std::int32_t kOtherCode = INT32_MIN;  // the number lies in `others`
-    static constexpr std::int32_t kNegativeZeroCode = INT32_MIN + 1;
-    static constexpr double kValueScale = 1000.0;  // codes of columns 1, 2, ...: thousandths
-
-    int numbers_per_row = 0;
-    int row_count = 0;                // rows read completely
-    std::vector<std::int32_t> codes;  // row_count * numbers_per_row codes
-    std::unordered_map<std::size_t, double> others;
-    ResultReadFailure failure;
-    // The first number too large for a double (read as an infinity); the rows read on.
-    ResultReadFailure out_of_range;
-
-    bool has_failure() const { return failure.row >= 0; }
-    // Rows the file holds as far as reading went: the complete ones plus a failing one.
-    int rows_started() const { return row_count + (has_failure() ? 1 : 0); }
-    // Number of column (0-based) of a row; 0 for a row beyond the rows read, as the reader
-    // gives 0 for every number missing at the end of the file.
-    double value(int row, int column) const {
-        if (row >= row_count) return 0.0;
-        const std::size_t cell = static_cast<std::size_t>(row) * numbers_per_row + column;
-        const std::int32_t k = codes[cell];
-        return k == kOtherCode ? others.at(cell) : code_value(k, column);
-    }
-    // The number of a code other than kOtherCode for a column.
-    static double code_value(std::int32_t code, int column) {
-        if (code == kNegativeZeroCode) return -0.0;
-        // code / 1000 rounds to the double nearest the decimal code * 10^-3: the number as read.
-        return column == 0 ? code : code / kValueScale;
-    }
-    // The code of a cell (0-based row and column) of a row read.
-    std::int32_t code(int row, int column) const {
-        return codes[static_cast<std::size_t>(row) * numbers_per_row + column];
-    }
-};
-
-// The code of a number for a column (see ResultRows), kOtherCode when it has none.
-std::int32_t result_code(double value, int column);
 
 // Reads the rows of a result file held in memory. A byte of code 26 ends the text.
 ResultRows parse_result_text(const QByteArray& text, int numbers_per_row);

@@ -1,14 +1,6 @@
-// Reads numbers from a text file the way every front-end loader does: free-form numbers, one
-// row = a fixed count of ReadNumber calls followed by one SkipLine.
-//
-// Characters are bytes. A byte 26 (Ctrl-Z) counts as the end of the file for every operation.
-// Bytes 1 to 32 separate numbers; a NUL byte (0) separates nothing, so a token holding one is
-// not a number and its row fails to read: a binary file gives a reading error, and a run of
-// NULs is never skipped as blanks. Numbers are read by read_number_token (NumberText.h), the
-// one parser of the front end; a plain decimal of at most 15 digits (what the model writes)
-// takes the fast path scan_plain_decimal, which gives the same value bit for bit. The file is
-// read in large blocks, so million-line files go fast. The decimal separator is always ".";
-// no locale is consulted.
+// Reads numbers from a text file the way every front-end loader does: the model's
+// NumberRunReader (model/number_run_reader.h, its rules), with the front end's errors and
+// messages. One row = a fixed count of ReadNumber calls followed by one SkipLine.
 //
 // Typical use:
 //     TextNumberReader reader(path, max_bytes);   // throws TextReadError if it cannot open
@@ -19,16 +11,15 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "frontend/core/InputFileGuard.h"
 #include "frontend/core/NumberText.h"
+#include "model/number_run_reader.h"
 
 namespace quarn {
 
@@ -70,11 +61,8 @@ public:
     TextNumberReader& operator=(TextNumberReader&&) noexcept;
     ~TextNumberReader();
 
-    // Skips every byte of code 1 to 32; at the end of the file returns 0 without failure.
-    // Otherwise takes the run of other bytes (at most 64) as a decimal number by
-    // read_number_token: a magnitude beyond the double range reads as an infinity. A run
-    // that is no number returns 0 and leaves a failure pending until the next SkipLine, so
-    // the row's remaining reads still take place.
+    // NumberRunReader::read_number; a failure to read the file is raised as
+    // TextReadError(CannotRead), as by SkipLine and AtEnd.
     double ReadNumber();
     // Moves past the next LF (CR LF is one line end; a lone CR ends no line). Raises the
     // pending failure, if any, as TextReadError(NotANumber) naming the first bad token.
@@ -82,41 +70,19 @@ public:
     // True when no byte is left or the next byte is Ctrl-Z.
     bool AtEnd();
 
-    // 1-based number of the line the read position stands on (after ReadNumber: the line
-    // of the token just read).
-    long long line_number() const { return line_; }
-    // The token of the last ReadNumber that found one; valid until the next call of any
-    // operation.
-    std::string_view last_token() const { return {token_, token_length_}; }
-    // True while a bad token of the current row waits for SkipLine.
-    bool failure_pending() const { return failure_pending_; }
-    // The last token as a plain decimal (NumberText.h) when it was one, else nullptr; valid
-    // until the next ReadNumber.
-    const PlainDecimal* last_decimal() const { return last_plain_ ? &plain_ : nullptr; }
+    // As NumberRunReader: the line of the read position, the last token, a bad token
+    // pending, the last token as a plain decimal.
+    long long line_number() const { return reader_->line_number(); }
+    std::string_view last_token() const { return reader_->last_token(); }
+    bool failure_pending() const { return reader_->failure_pending(); }
+    const PlainDecimal* last_decimal() const { return reader_->last_decimal(); }
 
 private:
     TextNumberReader() = default;
-    // Keeps the unread bytes and appends what the file has next; false when nothing came.
-    bool fill();
-    // Ends the data at the first Ctrl-Z from `from` on.
-    void cut_at_ctrl_z(std::size_t from);
 
     QString name_;
-    std::unique_ptr<QFile> file_;
-    QByteArray bytes_;           // the text of from_bytes (shared, not copied)
-    std::vector<char> storage_;  // the read block of a file
-    const char* data_ = nullptr;
-    std::size_t pos_ = 0;
-    std::size_t len_ = 0;
-    bool done_ = false;  // nothing more to read (end of file or Ctrl-Z met)
-    long long line_ = 1;
-    const char* token_ = nullptr;
-    std::size_t token_length_ = 0;
-    bool failure_pending_ = false;
-    bool last_plain_ = false;
-    PlainDecimal plain_;
-    long long failure_line_ = 0;
-    std::string failure_token_;
+    QByteArray bytes_;  // the text of from_bytes (shared, not copied)
+    std::unique_ptr<NumberRunReader> reader_;
 };
 
 // The text of a token for a message: bytes below 32 or above 126 as \xNN, cut to 64 bytes.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "model/batch/summary_file.h"
+#include "model/number_format.h"
 
 namespace quarn {
 namespace {
@@ -62,8 +63,7 @@ std::string record_status(const BatchRecord& r) {
 
 std::vector<std::string> summary_fields(const BatchRecord& r, bool scores) {
     const std::size_t width = summary_header(scores).size();
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.6f", r.seconds);
+    const std::string seconds = fixed_number_text(r.seconds, 6);
     std::vector<std::string> fields{r.name,    std::to_string(r.line),  record_status(r),
                                     r.message, std::to_string(r.steps), seconds};
     if (!r.ok) {

@@ -3,16 +3,14 @@
 
 #include <cmath>
 
+#include "model/number_format.h"
+
 namespace quarn {
 namespace {
 
 constexpr double terminal_interval_s = 0.1;
 
-std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
+std::string fixed(double value, int decimals) { return fixed_number_text(value, decimals); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "model/calibrate/evaluation_log.h"
 #include "model/calibrate/svg_chart.h"
+#include "model/number_format.h"
 
 namespace quarn {
 namespace {
@@ -16,9 +17,7 @@ constexpr double seconds_per_day = 86400;
 std::string fixed(double v, int decimals) {
     if (std::isnan(v)) return "&ndash;";
     if (std::isinf(v)) return v > 0 ? "&infin;" : "&minus;&infin;";
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*f", decimals, v);
-    return text;
+    return fixed_number_text(v, decimals);
 }
 
 std::string cell(const std::string& s) { return "<td>" + s + "</td>"; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/number_format.h"
 #include "model/parameter_set.h"
 #include "model/physics_option_table.h"
 
@@ -54,9 +55,8 @@ std::string calibratable_names_text() {
 }
 
 double quantised(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return std::strtod(text, nullptr);
+    const std::string text = significant_number_text(value, 6);
+    return std::strtod(text.c_str(), nullptr);
 }
 
 const char* switch_text(const CalibratableParameter& info, double value) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/number_format.h"
+
 namespace quarn {
 namespace {
 
@@ -26,9 +28,7 @@ std::string csv_text(const std::string& text) {
 std::string csv_number_text(double value, int digits) {
     if (std::isnan(value)) return "";
     if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*g", digits, value);
-    return text;
+    return significant_number_text(value, digits);
 }
 
 EvaluationLog::EvaluationLog(const CalibrationConfig& config, const ObservationSet& observations,

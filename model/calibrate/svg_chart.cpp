@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/number_format.h"
+
 namespace quarn {
 namespace {
 
@@ -12,24 +14,12 @@ constexpr double plot_left = 60, plot_top = 30;
 // Room of the legend on the right, and of the axis labels below.
 constexpr double legend_room = 140, bottom_room = 40;
 
-std::string num(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", v);
-    return text;
-}
+std::string num(double v) { return fixed_number_text(v, 2); }
 
 // Plotted points get three decimals, so their steps and values can be read back from the page.
-std::string coordinate(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", v);
-    return text;
-}
+std::string coordinate(double v) { return fixed_number_text(v, 3); }
 
-std::string general(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", v);
-    return text;
-}
+std::string general(double v) { return significant_number_text(v, 10); }
 
 // A "nice" tick spacing for the range: 1, 2 or 5 times a power of ten.
 double tick_spacing(double range, int wanted) {

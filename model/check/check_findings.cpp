@@ -3,13 +3,11 @@
 
 #include <cstdio>
 
+#include "model/number_format.h"
+
 namespace quarn {
 
-std::string check_number_text(double v) {
-    char s[32];
-    std::snprintf(s, sizeof s, "%.6g", v);
-    return s;
-}
+std::string check_number_text(double v) { return significant_number_text(v, 6); }
 
 void CountedFinding::note(const std::string& file, long line, const std::string& what) {
     if (count_++ == 0) first_ = file + ":" + std::to_string(line) + ": " + what;

@@ -13,6 +13,7 @@
     results.write_netcdf("results.nc", depths=[0, 5, 10])
     results.periods()           # ice winters and stratified periods, with dates
     results.write("out")        # Temperature.txt, Depth.txt, Flux.txt as the model writes them
+    files = quarn.read_results("out")   # those files read back, columns named as in results
     summary = quarn.batch("runs.csv")   # many lakes: a runs table on all cores or a Dask cluster
     o = quarn.PhysicsOptions(thermocline_diffusion=True)   # physics beyond the two layers
     results = quarn.run(p, forcing, physics=o)
@@ -24,6 +25,7 @@ from ._quarn import (
     InputError,
     Parameters,
     PhysicsOptions,
+    ResultFiles,
     Results,
     Summary,
     calibrate,
@@ -32,6 +34,7 @@ from ._quarn import (
     physics_option_table,
     read_forcing,
     read_parameters,
+    read_results,
     run,
     run_folder,
     run_summary,
@@ -53,6 +56,7 @@ __all__ = [
     "InputError",
     "Parameters",
     "PhysicsOptions",
+    "ResultFiles",
     "Results",
     "Summary",
     "calibrate",
@@ -61,6 +65,7 @@ __all__ = [
     "physics_option_table",
     "read_forcing",
     "read_parameters",
+    "read_results",
     "run",
     "run_folder",
     "run_summary",

@@ -8,6 +8,7 @@
 #include "bindings.h"
 #include "model/depth_temperatures.h"
 #include "model/memory_run.h"
+#include "model/result_file_reader.h"
 
 namespace quarn::python {
 namespace {
@@ -57,9 +58,59 @@ py::object temperature_at(const MemoryRun& run, const std::vector<double>& depth
     return py::module_::import("pandas").attr("DataFrame")(data);
 }
 
+py::array_t<double> file_column_array(const RunResultRows& rows, const std::string& name) {
+    const std::vector<double> values = result_file_column(rows, name);
+    py::array_t<double> out(static_cast<py::ssize_t>(values.size()));
+    std::copy(values.begin(), values.end(), out.mutable_data());
+    return out;
+}
+
+// names, keys and __contains__ of a class whose columns are named as result_column_names()
+// (or by their snake_case names of result_columns()).
+template <typename Class>
+Class& with_column_names(Class& cls) {
+    using Held = typename Class::type;
+    cls.def_property_readonly(
+           "names", [](const Held&) { return result_column_names(); },
+           "The column names, in file order.")
+        .def("keys", [](const Held&) { return result_column_names(); })
+        .def(
+            "__contains__",
+            [](const Held&, const std::string& name) {
+                const auto& names = result_column_names();
+                const auto& infos = result_columns();
+                return std::find(names.begin(), names.end(), name) != names.end() ||
+                       std::any_of(infos.begin(), infos.end(),
+                                   [&](const ResultColumnInfo& c) { return c.name == name; });
+            },
+            py::arg("name"));
+    return cls;
+}
+
 }  // namespace
 
 void register_results(py::module_& m) {
+    py::class_<RunResultRows> files(m, "ResultFiles",
+                                    R"(The result files of a run folder, as read_results reads them.
+
+files["Surfmod"] is a column as a NumPy array, named as the columns of Results (names lists
+them), one value per line of its file, as the files round them.)");
+    with_column_names(files)
+        .def("__getitem__", &file_column_array, py::arg("name"))
+        .def("__len__", [](const RunResultRows& rows) { return rows.temperature.row_count; })
+        .def("__repr__", [](const RunResultRows& rows) {
+            return "quarn.ResultFiles(lines=" + std::to_string(rows.temperature.row_count) + ")";
+        });
+    m.def(
+        "read_results",
+        [](const std::filesystem::path& folder) {
+            py::gil_scoped_release release;
+            return read_run_results(folder.string());
+        },
+        py::arg("folder"),
+        R"(Reads Temperature.txt, Depth.txt and Flux.txt of a run folder (as 1qn, run_folder or
+Results.write leave them) into a ResultFiles, with the reader the front end uses. Raises
+quarn.InputError naming the file and line that does not read.)");
     py::class_<IceSeason>(m, "IceSeason", "One ice season: result lines of ice-on and ice-off.")
         .def_readonly("on_step", &IceSeason::on_step,
                       "First result line with ice; -1 when the run starts under ice.")
@@ -131,28 +182,15 @@ days apart are one period.)")
         "The result columns in file order, each a dict: name (snake_case), file_name (the\n"
         "files' header, its alias), units (as CF attributes write them) and long_name.");
 
-    py::class_<MemoryRun, std::shared_ptr<MemoryRun>>(m, "Results", py::dynamic_attr(),
-                                                      R"(The results of a run.
+    py::class_<MemoryRun, std::shared_ptr<MemoryRun>> results(m, "Results", py::dynamic_attr(),
+                                                              R"(The results of a run.
 
 results["Surfmod"] is a column as a NumPy array, named as in the result files' headers
 (names lists them; the sediment columns of Temperature.txt and Depth.txt are
 "Temperature.Botsedmax" and "Depth.Botsedmax") or by its snake_case name
-(results["surface_temp"]; result_columns() lists both), in the files' units, not rounded.)")
-        .def_property_readonly(
-            "names", [](const MemoryRun&) { return result_column_names(); },
-            "The column names, in file order.")
-        .def("keys", [](const MemoryRun&) { return result_column_names(); })
+(results["surface_temp"]; result_columns() lists both), in the files' units, not rounded.)");
+    with_column_names(results)
         .def("__getitem__", &column_array, py::arg("name"))
-        .def(
-            "__contains__",
-            [](const MemoryRun&, const std::string& name) {
-                const auto& names = result_column_names();
-                const auto& infos = result_columns();
-                return std::find(names.begin(), names.end(), name) != names.end() ||
-                       std::any_of(infos.begin(), infos.end(),
-                                   [&](const ResultColumnInfo& c) { return c.name == name; });
-            },
-            py::arg("name"))
         .def("__len__", [](const MemoryRun& run) { return run.steps_done; })
         .def_readonly("steps_done", &MemoryRun::steps_done, "Steps made.")
         .def_readonly("warnings", &MemoryRun::warnings, "Warnings of the physics, in order.")

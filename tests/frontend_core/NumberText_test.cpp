@@ -137,6 +137,9 @@ TEST(NumberText, TokenRuleForValuesBeyondTheDoubleRange) {
         {"1,5", S::NotANumber, 0},
         {"1e+", S::NotANumber, 0},
         {"+.", S::NotANumber, 0},
+        // The model's D exponent letter is no part of the front end's syntax.
+        {"1.5D-3", S::NotANumber, 0},
+        {"2d4", S::NotANumber, 0},
     };
     for (const Case& c : cases) {
         const NumberToken read = read_number_token(c.token);

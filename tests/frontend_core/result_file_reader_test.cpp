@@ -109,7 +109,7 @@ TEST(ResultFileReader, BadTokenStopsAtItsRowWithLineAndText) {
         EXPECT_EQ(rows.failure.row, c.good_rows);
         EXPECT_EQ(rows.rows_started(), c.good_rows + 1);
         EXPECT_EQ(rows.failure.line, c.line);
-        EXPECT_EQ(rows.failure.token, QString::fromLatin1(c.token));
+        EXPECT_EQ(rows.failure.token, std::string(c.token));
         EXPECT_EQ(rows.codes.size(), static_cast<size_t>(c.good_rows) * 3);
     }
 }
@@ -133,7 +133,7 @@ TEST(ResultFileReader, ValuesBeyondDoubleRangeBecomeInfinityOrZero) {
     // The first of them is kept with its row, line and text; the rows read on.
     EXPECT_EQ(rows.out_of_range.row, 0);
     EXPECT_EQ(rows.out_of_range.line, 2);
-    EXPECT_EQ(rows.out_of_range.token, QStringLiteral("1e400"));
+    EXPECT_EQ(rows.out_of_range.token, "1e400");
     const ResultRows later = parse("h\r\n1 2\r\n3 4\r\n5 -1E999\r\n7 8\r\n", 2);
     EXPECT_EQ(later.row_count, 4);
     EXPECT_EQ(later.out_of_range.row, 2);
@@ -167,7 +167,7 @@ TEST(ResultFileReader, ReadsAsTheTextNumberReaderDoes) {
             }
         }
         EXPECT_EQ(all_values(rows), values);
-        EXPECT_EQ(rows.failure.token, bad);
+        EXPECT_EQ(QString::fromStdString(rows.failure.token), bad);
     }
 }
 
@@ -176,7 +176,7 @@ TEST(ResultFileReader, NulByteIsAReadingFailureOfItsRow) {
     EXPECT_EQ(rows.row_count, 1);
     EXPECT_EQ(rows.failure.row, 1);
     EXPECT_EQ(rows.failure.line, 3);
-    EXPECT_EQ(rows.failure.token, QStringLiteral("\\x00"));
+    EXPECT_EQ(rows.failure.token, "\\x00");
 }
 
 TEST(ResultFileReader, MissingFileIsReportedWithItsName) {
@@ -235,5 +235,5 @@ TEST(ResultFileReader, FilesReadInBlocksAndTogetherGiveTheSameRows) {
     EXPECT_EQ(all_values(from_file), all_values(from_memory));
     EXPECT_EQ(from_file.failure.row, rows);
     EXPECT_EQ(from_file.failure.line, rows + 2);
-    EXPECT_EQ(from_file.failure.token, QStringLiteral("1,5"));
+    EXPECT_EQ(from_file.failure.token, "1,5");
 }

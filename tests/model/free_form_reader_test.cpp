@@ -184,6 +184,71 @@ TEST(FreeFormRecords, EveryValueEqualsTheConversionOfItsToken) {
     EXPECT_EQ(read_all_records(folder, "3 2.5/ 9\r\n"), (std::vector<double>{3, 2.5, 0}));
 }
 
+// Collects the value texts of lenient record reads.
+struct CollectedTexts {
+    std::vector<std::string> texts;
+    std::vector<long> lines;
+    void operator()(int index, std::string_view text, long line) {
+        texts.push_back(std::to_string(index) + ":" + std::string(text));
+        lines.push_back(line);
+    }
+};
+
+TEST(FreeFormRecords, LenientReadCutsAsTheStrictReadAndRefusesNothing) {
+    // Records of three values; what the strict read refuses (a bad token, a record cut short
+    // by the end of the file) the lenient read hands over or reports, and counts. With the
+    // exponent letter E only, "1D3" is no plain number either.
+    FreeFormReader reader(LineSource::FromText{}, "texts.txt",
+                          "\xEF\xBB\xBF"
+                          "1 x,3 extra\r\n\r\n2\t1D3\n 4.5e1\r3 / 9\n4 5");
+    CollectedTexts others;
+    RecordTextsEnd end;
+    double v[3] = {-1, -1, -1};
+    const auto next = [&] {
+        return reader.read_record_values(3, v, ExponentLetters::e_only, others, end);
+    };
+    ASSERT_TRUE(next());
+    EXPECT_EQ(end.values, 3);
+    EXPECT_FALSE(end.cut_short);
+    EXPECT_EQ(reader.record_line(), 1);
+    EXPECT_EQ(v[0], 1);
+    EXPECT_EQ(v[2], 3);
+    ASSERT_TRUE(next());
+    EXPECT_EQ(reader.record_line(), 3);
+    EXPECT_EQ(end.values, 3);
+    EXPECT_EQ(v[0], 2);
+    EXPECT_EQ(v[2], 45);
+    ASSERT_TRUE(next());
+    EXPECT_EQ(end.values, 1);  // the slash ends the record, the other values stay
+    EXPECT_FALSE(end.cut_short);
+    EXPECT_EQ(v[0], 3);
+    EXPECT_EQ(v[2], 45);
+    ASSERT_TRUE(next());
+    EXPECT_EQ(end.values, 2);
+    EXPECT_TRUE(end.cut_short);
+    EXPECT_EQ(v[1], 5);
+    EXPECT_FALSE(next());
+    EXPECT_EQ(others.texts, (std::vector<std::string>{"1:x", "1:1D3"}));
+    EXPECT_EQ(others.lines, (std::vector<long>{1, 3}));
+}
+
+TEST(LineSource, RefusesLinesOverItsOwnLimit) {
+    LineSource lines(LineSource::FromText{}, "long.txt", "12345\n123456\n");
+    lines.refuse_lines_over(5);
+    std::string_view line;
+    ASSERT_TRUE(lines.next_line(line));
+    EXPECT_EQ(line, "12345");
+    try {
+        lines.next_line(line);
+        FAIL() << "read a line over the limit";
+    } catch (const LineTooLongError& e) {
+        EXPECT_EQ(e.where.line, 2);
+        EXPECT_NE(std::string(e.what()).find("long.txt:2: the line is longer than 5 characters"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(FreeFormLines, OneLineLateAfterAnEmptyLine) {
     ScratchFolder folder;
     const std::string path = folder.file("lines.txt");

@@ -28,6 +28,9 @@ TEST(NumberSyntax, RealTokens) {
         {"2E4", NumberParse::ok, 2e4},
         {"1e-400", NumberParse::ok, 0},
         {"1e400", NumberParse::out_of_range, 0},
+        {"-1D400", NumberParse::out_of_range, 0},
+        {"0.0001e-321", NumberParse::ok, 0},  // 1e-325: below the least subnormal
+        {"1000e-311", NumberParse::ok, 1e-308},
         {"5.6tz", NumberParse::bad_syntax, 0},
         {"", NumberParse::bad_syntax, 0},
         {".", NumberParse::bad_syntax, 0},
