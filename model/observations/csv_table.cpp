@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 #include "model/input_error.h"
 
@@ -23,6 +24,30 @@ bool without_plus(std::string_view& text) {
         if (text.empty() || text.front() == '+' || text.front() == '-') return false;
     }
     return true;
+}
+
+// The field as a T (double or long) by the rules of csv_number; `kind` names T in messages.
+template <typename T>
+T field_value(const CsvTable& table, const CsvRow& row, std::size_t column, const char* what,
+              const char* kind) {
+    if (column >= row.fields.size()) {
+        throw InputError({table.file_name, row.line}, what, kind,
+                         "only " + std::to_string(row.fields.size()) + " fields");
+    }
+    const std::string_view text = trimmed(row.fields[column]);
+    std::string_view digits = text;
+    const bool sign_ok = without_plus(digits);
+    T value = 0;
+    const char* first = digits.data();
+    const char* last = first + digits.size();
+    const auto result = std::from_chars(first, last, value);
+    bool finite = true;
+    if constexpr (std::is_floating_point_v<T>) finite = std::isfinite(value);
+    if (!sign_ok || text.empty() || result.ec != std::errc() || result.ptr != last || !finite) {
+        throw InputError({table.file_name, row.line}, what, kind,
+                         text.empty() ? std::string("an empty field") : quoted_text(text));
+    }
+    return value;
 }
 
 }  // namespace
@@ -92,43 +117,12 @@ std::string_view csv_field(const CsvRow& row, std::size_t column) {
 }
 
 double csv_number(const CsvTable& table, const CsvRow& row, std::size_t column, const char* what) {
-    if (column >= row.fields.size()) {
-        throw InputError({table.file_name, row.line}, what, "a number",
-                         "only " + std::to_string(row.fields.size()) + " fields");
-    }
-    const std::string_view text = trimmed(row.fields[column]);
-    std::string_view digits = text;
-    const bool sign_ok = without_plus(digits);
-    double value = 0;
-    const char* first = digits.data();
-    const char* last = first + digits.size();
-    const auto result = std::from_chars(first, last, value);
-    if (!sign_ok || text.empty() || result.ec != std::errc() || result.ptr != last ||
-        !std::isfinite(value)) {
-        throw InputError({table.file_name, row.line}, what, "a number",
-                         text.empty() ? std::string("an empty field") : quoted_text(text));
-    }
-    return value;
+    return field_value<double>(table, row, column, what, "a number");
 }
 
 long csv_whole_number(const CsvTable& table, const CsvRow& row, std::size_t column,
                       const char* what) {
-    if (column >= row.fields.size()) {
-        throw InputError({table.file_name, row.line}, what, "a whole number",
-                         "only " + std::to_string(row.fields.size()) + " fields");
-    }
-    const std::string_view text = trimmed(row.fields[column]);
-    std::string_view digits = text;
-    const bool sign_ok = without_plus(digits);
-    long value = 0;
-    const char* first = digits.data();
-    const char* last = first + digits.size();
-    const auto result = std::from_chars(first, last, value);
-    if (!sign_ok || text.empty() || result.ec != std::errc() || result.ptr != last) {
-        throw InputError({table.file_name, row.line}, what, "a whole number",
-                         text.empty() ? std::string("an empty field") : quoted_text(text));
-    }
-    return value;
+    return field_value<long>(table, row, column, what, "a whole number");
 }
 
 }  // namespace quarn

@@ -28,7 +28,8 @@ struct CsvTable {
 // fields after the last column, trailing commas, are allowed).
 CsvTable read_csv_table(const std::string& path);
 
-// The same reading, row by row without keeping the rows: `on_header` gets the header once
+// The same reading, row by row without keeping the rows (the file's text is held while it is
+// read, not its fields): `on_header` gets the header once
 // (blanks around the names removed) with its line, then `on_row` each data row in file order.
 // Throws as read_csv_table does.
 void read_csv_rows(const std::string& path,
