@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -14,6 +13,8 @@
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
 #include "frontend/core/RunFolderFiles.h"
+#include "model/csv_text.h"
+#include "model/input_error.h"
 #include "model/named_forcing.h"
 #include "model/parameter_set.h"
 
@@ -85,35 +86,6 @@ bool read_lines(const QString& path, QStringList& lines, QString& error) {
     }
     lines = par_file_lines(file.readAll());
     return true;
-}
-
-// The fields of a CSV line; a field in double quotes may hold commas and doubled quotes.
-QStringList csv_fields(const QString& line) {
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                field += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == QLatin1Char('"')) {
-            quoted = true;
-        } else if (c == QLatin1Char(',')) {
-            fields.append(field.trimmed());
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.append(field.trimmed());
-    return fields;
 }
 
 // Absolute and cleaned, with the links of the part that exists followed: "/a/link/new/.."
@@ -287,23 +259,23 @@ QString named_forcing_file(const QString& run_folder) {
 bool read_score_table(const QString& csv_path, QList<ScoreRow>& rows, QString& error) {
     rows.clear();
     const QString name = QFileInfo(csv_path).fileName();
-    QFile file(csv_path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = QStringLiteral("%1: cannot open the file").arg(csv_path);
+    // The log is read by the model's CSV rules, as every CSV file of the programs.
+    std::vector<CsvRecord> records;
+    try {
+        records = read_csv_file(QFile::encodeName(csv_path).toStdString());
+    } catch (const InputError& e) {
+        error = QString::fromStdString(e.what());
         return false;
     }
-    QTextStream in(&file);
     QStringList header;
     QStringList first;
     QStringList best;
     double best_objective = std::numeric_limits<double>::infinity();
     int objective_column = -1;
-    int line_number = 0;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        ++line_number;
-        if (line.trimmed().isEmpty()) continue;
-        const QStringList fields = csv_fields(line);
+    for (const CsvRecord& record : records) {
+        const long line_number = record.line;
+        QStringList fields;
+        for (const std::string& f : record.fields) fields.append(QString::fromStdString(f));
         if (header.isEmpty()) {
             header = fields;
             objective_column = static_cast<int>(header.indexOf(QStringLiteral("objective")));

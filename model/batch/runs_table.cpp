@@ -11,7 +11,7 @@
 
 #include "model/batch/batch_folder.h"
 #include "model/batch/batch_messages.h"
-#include "model/batch/csv_text.h"
+#include "model/csv_text.h"
 #include "model/input_error.h"
 #include "model/parameter_set.h"
 #include "model/physics_option_table.h"
@@ -127,7 +127,8 @@ std::string file_field(const std::string& text, const fs::path& table_folder,
 std::vector<HeaderColumn> read_header(const CsvRecord& header, const std::string& path) {
     std::vector<HeaderColumn> columns;
     std::set<std::string> seen;
-    for (const std::string& title : header.fields) {
+    for (const std::string& field : header.fields) {
+        const std::string title(trimmed(field));  // a quoted name too
         const InputPlace where{path, header.line};
         if (!seen.insert(title).second)
             throw InputError(where, "column " + quoted_text(title), "each column once", "it twice");

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "model/batch/csv_text.h"
+#include "model/csv_text.h"
 #include "model/forcing_table.h"
 #include "model/physics/physics_options.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "model/batch/csv_text.h"
+#include "model/csv_text.h"
 
 namespace quarn {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/csv_text.h"
 #include "model/number_format.h"
 
 namespace quarn {
@@ -12,15 +13,15 @@ namespace {
 constexpr ScoreKind logged_kinds[] = {ScoreKind::n, ScoreKind::bias, ScoreKind::rmse,
                                       ScoreKind::mae, ScoreKind::nse};
 
-// A text field: quoted when it holds a comma, a quote or a line end.
-std::string csv_text(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += (c == '\r' || c == '\n') ? ' ' : c;
-    }
-    return quoted + "\"";
+// A text field on one line of the log (line ends become blanks: one evaluation, one line),
+// quoted by the rules of every CSV file; a field that held a line end stays in quotes, as
+// the log has always written it.
+std::string one_line_field(std::string text) {
+    const bool had_line_end = text.find_first_of("\r\n") != std::string::npos;
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    const std::string field = quoted_csv_field(text);
+    return had_line_end && field.front() != '"' ? '"' + field + '"' : field;
 }
 
 }  // namespace
@@ -66,10 +67,10 @@ std::string EvaluationLog::header() const {
 }
 
 std::string EvaluationLog::line(const Evaluation& e, const char* phase, int start) const {
-    std::string s = std::to_string(e.index) + "," + phase + "," +
-                    (start >= 0 ? std::to_string(start) : std::string()) + "," +
-                    csv_number_text(e.objective) + "," +
-                    (e.failure.empty() ? std::string("ok") : csv_text("stopped: " + e.failure));
+    std::string s =
+        std::to_string(e.index) + "," + phase + "," +
+        (start >= 0 ? std::to_string(start) : std::string()) + "," + csv_number_text(e.objective) +
+        "," + (e.failure.empty() ? std::string("ok") : one_line_field("stopped: " + e.failure));
     for (double v : e.values) s += "," + csv_number_text(v);
     auto period = [&](const ScoreTable& t) {
         for (ScoreGroup g : groups_) {

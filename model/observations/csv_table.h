@@ -6,13 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/csv_text.h"
+
 namespace quarn {
 
-// One data row: its fields as text (quotes removed) and its 1-based line in the file.
-struct CsvRow {
-    long line = 0;
-    std::vector<std::string> fields;
-};
+// One data row: its fields as text (quotes removed) and the 1-based line where it starts.
+using CsvRow = CsvRecord;
 
 struct CsvTable {
     std::string file_name;            // as the caller gave it, for messages
@@ -21,15 +20,16 @@ struct CsvTable {
     std::vector<CsvRow> rows;         // data rows in file order; blank lines are left out
 };
 
-// Reads the whole file. Fields are separated by commas; a field may be enclosed in double
-// quotes (a doubled quote inside stands for one). CR LF and LF line ends are both accepted,
-// and a UTF-8 byte-order mark at the start (spreadsheets write one). Throws InputError when
-// the file cannot be opened, is empty, holds an unclosed quote, or has a row with more filled
+// Reads the whole file by the rules of parse_csv (quoted fields may hold commas, doubled
+// quotes and line ends; LF, CR LF and bare CR line ends; a UTF-8 byte-order mark at the start);
+// the first record is the header. Throws InputError when the file cannot be opened, is empty,
+// holds an unclosed quote or text after a closing quote, or has a row with more filled
 // fields than the header has names (a decimal comma, "12,5", splits a number in two; empty
 // fields after the last column, trailing commas, are allowed).
 CsvTable read_csv_table(const std::string& path);
 
-// The same reading, row by row without keeping the rows: `on_header` gets the header once
+// The same reading, row by row without keeping the rows (the file's text is held while it is
+// read, not its fields): `on_header` gets the header once
 // (blanks around the names removed) with its line, then `on_row` each data row in file order.
 // Throws as read_csv_table does.
 void read_csv_rows(const std::string& path,
@@ -49,8 +49,5 @@ std::string_view csv_field(const CsvRow& row, std::size_t column);
 double csv_number(const CsvTable& table, const CsvRow& row, std::size_t column, const char* what);
 long csv_whole_number(const CsvTable& table, const CsvRow& row, std::size_t column,
                       const char* what);
-
-// The field without blanks and tabs around it.
-std::string_view trimmed(std::string_view text);
 
 }  // namespace quarn

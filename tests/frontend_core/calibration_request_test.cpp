@@ -154,6 +154,34 @@ TEST(CalibrationOutput, ScoreTableTakesTheFirstAndTheBestEvaluation) {
     EXPECT_TRUE(error.contains(QStringLiteral("none.csv")));
 }
 
+// The window reads the log by the rules of every CSV file: a status whose quotes hold a line
+// end is one field, later lines keep their numbers, and text after a closing quote is refused
+// with the file and line.
+TEST(CalibrationOutput, ScoreTableReadsByTheSharedCsvRules) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto log_of = [&](const QByteArray& text) {
+        const QString path = dir.filePath(QStringLiteral("evaluations.csv"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        return path;
+    };
+    const QByteArray head = "index,objective,status,cal_surface_rmse\r";
+    QList<ScoreRow> rows;
+    QString error;
+    ASSERT_TRUE(read_score_table(log_of(head + "0,2.5,ok,2.1\r1,,\"stopped:\rtwo lines\",\r"
+                                               "2,1.5,ok,1.1\r"),
+                                 rows, error))
+        << error.toStdString();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].before, QStringLiteral("2.1"));
+    EXPECT_EQ(rows[1].after, QStringLiteral("1.1"));
+    EXPECT_FALSE(read_score_table(log_of(head + "0,2.5,ok,2.1\r1,1.5,\"ok\"x,1.1\r"), rows, error));
+    EXPECT_TRUE(error.contains(QStringLiteral("evaluations.csv:3: a field in quotes")))
+        << error.toStdString();
+}
+
 TEST(CalibrationOutput, ChangesListTheLakeLinesAndTheAdjustedForcing) {
     QList<ParameterChange> changes;
     QString error;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "model/batch/csv_text.h"
+#include "model/csv_text.h"
 #include "model/run_folder_lock.h"
 #include "program_child.h"
 #include "tests/text_files.h"

@@ -69,6 +69,34 @@ TEST(RunsTable, AByteOrderMarkBeforeTheHeaderIsLetThrough) {
     EXPECT_EQ(plain.identity.size(), 16u);
 }
 
+// A runs table is read by the rules of every CSV file: quoted header names with blanks
+// around them, lone CR line ends, a quoted name holding a comma; a quoted name over two lines
+// is refused at the line its row starts on, and the lines after it are counted on.
+TEST(RunsTable, ReadByTheRulesOfEveryCsvFile) {
+    const RunsTable table = read_runs_table(
+        write_table("\" name \", par \rnorth,lakes/par.inf\r\"south, deep\",lakes/par.inf\r")
+            .string());
+    ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_EQ(table.rows[1].name, "south, deep");
+    EXPECT_EQ(table.rows[1].line, 3);
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"name,par\rnorth,lakes/par.inf\r\"two\rlines\",lakes/par.inf\r",
+         "runs.csv:3: name: expected a name usable as a folder name"},
+        {"name,par\rn,\"lakes/\rpar.inf\"x\r", "runs.csv:3: a field in quotes: expected a comma"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_runs_table(write_table(c.text).string());
+            ADD_FAILURE() << c.text;
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(RunsTable, FaultsNameTheLineAndTheColumn) {
     struct Case {
         const char* table;

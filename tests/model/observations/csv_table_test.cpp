@@ -104,5 +104,47 @@ TEST(CsvTable, AmbiguousRowsAndHeadersNameTheLine) {
     EXPECT_EQ(csv_column(t, "temp_C"), 4u);
 }
 
+// The observation and weather tables read by the rules of every CSV file, where this reader
+// once had its own: a quoted field over two lines, lone CR line ends, text after a closing
+// quote, and quoted header names with blanks around them.
+TEST(CsvTable, ReadsByTheRulesOfEveryCsvFile) {
+    const CsvTable t = read_csv_table(
+        write_case("shared_rules.csv",
+                   "\" step \",\"depth_m\",temp_C,note\r1,0,4,\"buoy A,\rmoved\"\r2,1,5,x\r"));
+    EXPECT_EQ(t.header, (std::vector<std::string>{"step", "depth_m", "temp_C", "note"}));
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[0].line, 2);
+    EXPECT_EQ(t.rows[0].fields[3], "buoy A,\rmoved");
+    EXPECT_EQ(t.rows[1].line, 4);
+    EXPECT_EQ(csv_number(t, t.rows[1], 2, "temp_C"), 5);
+
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"after_quote.csv", "step,temp_C\n1,\"4\"5\n",
+         "after_quote.csv:2: a field in quotes: expected a comma or the end of the line after "
+         "its closing quote, found \"5\""},
+        {"after_quote_cr.csv", "step,note\r1,\"a\rb\"\r2,\"c\"d\r",
+         "after_quote_cr.csv:4: a field in quotes: expected a comma"},
+        {"open_quote.csv", "step,note\n1,ok\n2,\"open\n3,4\n",
+         "open_quote.csv:3: a field in quotes: expected its closing quote, found the end of the "
+         "file"},
+        {"too_many_cr.csv", "step,temp_C\r1,4\r2,12,5\r",
+         "too_many_cr.csv:3: expected at most 2 fields as the header has, found 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            read_csv_table(write_case(c.name, c.text));
+            ADD_FAILURE() << "no error";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quarn

@@ -73,7 +73,8 @@ TEST(ObservationFiles, BadRowsNameFileAndLine) {
         {"bad_missing_column.csv", temperature,
          "bad_missing_column.csv:1: header: expected a column named \"depth_m\", found none"},
         {"bad_open_quote.csv", temperature,
-         "bad_open_quote.csv:2: a quoted field is not closed on its line"},
+         "bad_open_quote.csv:2: a field in quotes: expected its closing quote, found the end of "
+         "the file"},
         {"bad_ice_event.csv", ice,
          "bad_ice_event.csv:3: event: expected ice_on or ice_off, found \"thaw\""},
         {"bad_negative_thickness.csv", thickness,

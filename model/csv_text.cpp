@@ -1,5 +1,5 @@
-// Reading and writing comma-separated text.
-#include "model/batch/csv_text.h"
+// Reading and writing comma-separated text by one set of rules.
+#include "model/csv_text.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,18 +13,18 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string trimmed(std::string_view s) {
-    std::size_t b = 0, e = s.size();
-    while (b < e && is_blank(s[b])) ++b;
-    while (e > b && is_blank(s[e - 1])) --e;
-    return std::string(s.substr(b, e - b));
-}
-
 bool all_blank(const std::vector<std::string>& fields) {
     return fields.size() == 1 && fields[0].empty();
 }
 
 }  // namespace
+
+std::string_view trimmed(std::string_view s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && is_blank(s[b])) ++b;
+    while (e > b && is_blank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
 
 CsvParser::CsvParser(std::string_view text, const std::string& file_for_messages)
     : text_(text), file_(file_for_messages) {
@@ -43,7 +43,7 @@ bool CsvParser::next(CsvRecord& record) {
         bool quoted = false;       // the field began with a quote
         bool after_quote = false;  // its closing quote has been seen
         auto end_field = [&] {
-            record.fields.push_back(quoted ? field : trimmed(field));
+            record.fields.push_back(quoted ? field : std::string(trimmed(field)));
             field.clear();
             quoted = after_quote = false;
         };
@@ -59,7 +59,10 @@ bool CsvParser::next(CsvRecord& record) {
                         after_quote = true;
                     }
                 } else {
-                    if (c == '\n') ++line_;
+                    // A line end in quotes: LF, CR LF (counted at its LF) or a bare CR.
+                    const bool crlf =
+                        c == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n';
+                    if (c == '\n' || (c == '\r' && !crlf)) ++line_;
                     field += c;
                 }
             } else if (c == ',') {
@@ -115,7 +118,7 @@ std::vector<CsvRecord> read_csv_file(const std::string& path) {
     return parse_csv(read_text_file(path), path);
 }
 
-std::string csv_field(std::string_view value) {
+std::string quoted_csv_field(std::string_view value) {
     const bool needs_quotes =
         value.find_first_of(",\"\r\n") != std::string_view::npos ||
         (!value.empty() && (is_blank(value.front()) || is_blank(value.back())));
@@ -132,7 +135,7 @@ std::string csv_line(const std::vector<std::string>& fields) {
     std::string s;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         if (k > 0) s += ',';
-        s += csv_field(fields[k]);
+        s += quoted_csv_field(fields[k]);
     }
     return s;
 }
