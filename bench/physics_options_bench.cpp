@@ -159,5 +159,13 @@ int main(int argc, char** argv) {
         "  stable_surface_layer on the same steps: exchange %.2f ms with, %.2f ms without,"
         " %+5.1f %% of the step with every option off\n",
         1e3 * with_option, 1e3 * without, 100 * (with_option - without) / off);
+    // The road in the exchange: the exchange without the option over the steps of the run with
+    // it, against the steps of the run with every option off (the same code, other air).
+    const double off_steps =
+        exchange_seconds(params, PhysicsOptions{}, PhysicsOptions{}, table, repeat);
+    std::printf(
+        "  stable_surface_layer's road: exchange without it %.2f ms on its steps, %.2f ms on"
+        " those of the run with every option off, %+5.1f %% of the step\n",
+        1e3 * without, 1e3 * off_steps, 100 * (without - off_steps) / off);
     return 0;
 }
