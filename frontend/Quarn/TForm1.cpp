@@ -149,7 +149,11 @@ void TForm1::wirePanels() {
     // Observations and dates: chosen on the viewer tab, kept in "QuarnEnv.ini", used by
     // DISPLAY and handed on to the detail windows.
     ObservationPanel* observations = viewer_->observationPanel();
-    results_->setObservationSource([observations] { return observations->settings(); });
+    // The lake.yaml beside par.inf is read anew each time, so an edited start is taken.
+    results_->setObservationSource([this, observations] {
+        observations->setLakeYaml(quarn::read_lake_yaml_start(parameters_->ParFileName));
+        return observations->settings();
+    });
     connect(results_, &RunAndResults::observationsChanged, this, [this] {
         viewer_->setObservations(results_->matchedObservations(), results_->calendar());
     });
@@ -176,6 +180,7 @@ void TForm1::startUp() {
     parameters_->ParFileName = ownFolder() + quarn::par_file_name();
     viewer_->observationPanel()->setSettings(quarn::read_observation_settings(
         quarn::observation_settings_path(parameters_->ParFileName)));
+    viewer_->observationPanel()->setLakeYaml(quarn::read_lake_yaml_start(parameters_->ParFileName));
     if (!parameters_->SpeedButton2Click()) return;
     converter_->ComboBox3Change();
     Timer1->start();
