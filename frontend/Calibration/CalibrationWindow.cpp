@@ -21,6 +21,7 @@
 #include "frontend/core/CalibrationReportText.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/RunFolderFiles.h"
+#include "frontend/widgets/KeyboardRoad.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -85,6 +86,7 @@ CalibrationWindow::CalibrationWindow(const QString& folder, CalibrationHooks hoo
     buildParameters(left);
     buildSettings(right);
     resize(900, 660);
+    quarn::assign_mnemonics(this);
 }
 
 void CalibrationWindow::buildParameters(QWidget* area) {

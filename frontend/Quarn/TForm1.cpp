@@ -49,10 +49,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm1::orderKeyboardRoad() {
-    // On "Quarn  Model " Tab goes from RUN, DISPLAY and "Calibration..." (top left) through
+    // On "Quarn  Model " Tab goes from RUN, DISPLAY, "Calibration..." and "Profile..." (top
+    // left) through
     // the step boxes and the lake parameters, then over the charts and tables on the right.
     QList<QWidget*> order;
-    for (const char* name : {"SpeedButton5", "SpeedButton7", "Calibration"})
+    for (const char* name : {"SpeedButton5", "SpeedButton7", "Calibration", "Profile"})
         if (QWidget* w = parameters_->findChild<QWidget*>(QString::fromLatin1(name)))
             order.append(w);
     for (QWidget* w = parameters_->nextInFocusChain(); parameters_->isAncestorOf(w);
@@ -63,6 +64,7 @@ void TForm1::orderKeyboardRoad() {
     order.append(results_);
     for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     quarn::install_keyboard_road(this);
+    quarn::assign_mnemonics(this);
 }
 
 TForm1::~TForm1() = default;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/widgets/KeyboardRoad.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace quarn {
@@ -108,6 +109,7 @@ ProfileWindow::ProfileWindow(std::shared_ptr<const ModelColumns> model,
         showLine(lines_.front());
     }
     read_out_->setAccessibleName(read_out_->text());
+    assign_mnemonics(this);
 }
 
 void ProfileWindow::showLine(long line) {
