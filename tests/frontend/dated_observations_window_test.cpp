@@ -1,6 +1,7 @@
 // The run's calendar from a lake.yaml beside "par.inf" (its start and offset), said on the
 // viewer tab, and observation files with dates in place of steps, in our layout and the
 // ensemble tooling's, which DISPLAY matches with the result lines as it does the step files.
+#include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/RunAndResults.h"
 #include "frontend/Quarn/TextSpinBox.h"
+#include "frontend/charts/ProfileWindow.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "results_test_support.h"
 
@@ -192,6 +194,12 @@ private slots:
                                 dialogs.recorder.texts().join('|')));
             QCOMPARE(window.runPanel()->skillText(), by_steps);
         }
+        // The profile window lists the dated observations' lines by their dates.
+        quarn::ProfileWindow* profile = window.runPanel()->openProfileWindow();
+        QVERIFY(profile);
+        QCOMPARE(profile->lines(), (std::vector<long>{1, 2, 3}));
+        QCOMPARE(profile->dateChoice()->itemText(1), QStringLiteral("2015-06-02 00:00 (step 2)"));
+        profile->close();
 
         // A dated file without a date of the first record: named, the run shown all the same.
         QVERIFY(QFile::remove(folder.path("lake.yaml")));
