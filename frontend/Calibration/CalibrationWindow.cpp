@@ -12,13 +12,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "frontend/Quarn/ModelConsole.h"
+#include "frontend/core/CalibrationReportText.h"
 #include "frontend/core/NumberText.h"
 #include "frontend/core/RunFolderFiles.h"
+#include "frontend/widgets/KeyboardRoad.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace {
@@ -82,7 +85,8 @@ CalibrationWindow::CalibrationWindow(const QString& folder, CalibrationHooks hoo
     layout->addWidget(right, 1);
     buildParameters(left);
     buildSettings(right);
-    resize(900, 560);
+    resize(900, 660);
+    quarn::assign_mnemonics(this);
 }
 
 void CalibrationWindow::buildParameters(QWidget* area) {
@@ -207,7 +211,28 @@ void CalibrationWindow::buildSettings(QWidget* area) {
     scores_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     scores_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     scores_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    column->addWidget(scores_, 1);
+    // The report's warnings above the tables, in the page's own words.
+    warnings_ = new QLabel(area);
+    warnings_->setObjectName(QStringLiteral("CalibrationWarnings"));
+    warnings_->setWordWrap(true);
+    warnings_->setTextFormat(Qt::PlainText);
+    warnings_->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    warnings_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    warnings_->hide();
+    column->addWidget(warnings_);
+    identifiability_ = new QTableWidget(0, 0, area);
+    identifiability_->setObjectName(QStringLiteral("IdentifiabilityTable"));
+    identifiability_->setAccessibleName(QStringLiteral("Identifiability of the parameters"));
+    identifiability_->verticalHeader()->hide();
+    identifiability_->verticalHeader()->setDefaultSectionSize(20);
+    identifiability_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    identifiability_->setTabKeyNavigation(false);
+    results_ = new QTabWidget(area);
+    results_->setObjectName(QStringLiteral("CalibrationResults"));
+    results_->setAccessibleName(QStringLiteral("Calibration results"));
+    results_->addTab(scores_, QStringLiteral("&Scores"));
+    results_->addTab(identifiability_, QStringLiteral("&Identifiability"));
+    column->addWidget(results_, 1);
     status_ = new QLabel(area);
     status_->setObjectName(QStringLiteral("CalibrationStatus"));
     status_->setAccessibleDescription(QStringLiteral("Calibration status"));
@@ -336,6 +361,9 @@ void CalibrationWindow::startCalibration() {
         return;
     }
     scores_->setRowCount(0);
+    identifiability_->setRowCount(0);
+    warnings_->clear();
+    warnings_->hide();
     report_->setEnabled(false);
     use_->setEnabled(false);
     running_output_ = outputFolder();
@@ -382,9 +410,39 @@ void CalibrationWindow::calibrationEnded() {
     } else {
         text += error;
     }
+    showFindings();
     report_->setEnabled(QFileInfo::exists(QDir(running_output_).filePath("report.html")));
     use_->setEnabled(QFileInfo::exists(QDir(running_output_).filePath(quarn::par_file_name())));
     showStatus(text);
+}
+
+void CalibrationWindow::showFindings() {
+    quarn::CalibrationFindings findings;
+    QString error;
+    const QString page = QDir(running_output_).filePath(QStringLiteral("report.html"));
+    const bool read =
+        QFileInfo::exists(page) && quarn::read_calibration_findings(page, findings, error);
+    QStringList lines;
+    for (const QString& w : findings.warnings) lines << QStringLiteral("Warning: ") + w;
+    if (!error.isEmpty()) lines << error;
+    warnings_->setText(lines.join(QLatin1Char('\n')));
+    warnings_->setAccessibleName(lines.isEmpty() ? QStringLiteral("No warnings")
+                                                 : warnings_->text());
+    warnings_->setVisible(!lines.isEmpty());
+    identifiability_->clear();
+    identifiability_->setRowCount(read ? static_cast<int>(findings.parameter_rows.size()) : 0);
+    identifiability_->setColumnCount(read ? static_cast<int>(findings.parameter_header.size()) : 0);
+    if (!read) return;
+    identifiability_->setHorizontalHeaderLabels(findings.parameter_header);
+    for (int r = 0; r < findings.parameter_rows.size(); ++r) {
+        const QStringList& cells = findings.parameter_rows[r];
+        for (int c = 0; c < cells.size() && c < identifiability_->columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            if (c > 1) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            identifiability_->setItem(r, c, item);
+        }
+    }
+    identifiability_->resizeColumnsToContents();
 }
 
 void CalibrationWindow::openReport() {

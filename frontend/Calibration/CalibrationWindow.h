@@ -16,6 +16,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 
 namespace quarn {
@@ -70,6 +71,8 @@ private:
     void buildParameters(QWidget* area);
     void buildSettings(QWidget* area);
     void showStatus(const QString& text);
+    // The report's warnings and identifiability table, from its page.
+    void showFindings();
     struct ParameterRow {
         quarn::CalibrationParameter parameter;
         QCheckBox* chosen;
@@ -95,6 +98,9 @@ private:
     QPushButton* report_ = nullptr;
     QPushButton* use_ = nullptr;
     QTableWidget* scores_ = nullptr;
+    QTableWidget* identifiability_ = nullptr;  // the report's parameter table
+    QLabel* warnings_ = nullptr;               // the report's warnings; hidden when none
+    QTabWidget* results_ = nullptr;            // scores and identifiability
     QLabel* status_ = nullptr;
     QPointer<quarn::ModelConsole> console_;
     QString running_output_;  // output folder of the calibration started last

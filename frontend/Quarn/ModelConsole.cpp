@@ -101,6 +101,7 @@ ModelConsole::ModelConsole(const QString& program, const ConsoleOptions& options
     process_->setProgram(program);
     process_->setArguments(options.arguments);
     process_->start();
+    assign_mnemonics(this);
 }
 
 ModelConsole::~ModelConsole() { detach(); }

@@ -8,6 +8,7 @@
 #include "frontend/core/ObservationSettings.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class ObservationPanel : public QWidget {
@@ -19,6 +20,9 @@ public:
     quarn::ObservationSettings settings() const;
     // The boxes from a record (no changed() signal).
     void setSettings(const quarn::ObservationSettings& settings);
+    // The lake.yaml beside par.inf: when read, its start fills the first-record box (which
+    // then cannot be typed in) and the line under it says where the date comes from.
+    void setLakeYaml(const quarn::LakeYamlStart& start);
 
 signals:
     // The user changed a box, chose a file or switched the markers.
@@ -33,5 +37,9 @@ private:
     QLineEdit* thickness_ = nullptr;
     QLineEdit* first_record_ = nullptr;
     QCheckBox* show_ = nullptr;
+    QLabel* date_source_ = nullptr;
+    quarn::LakeYamlStart lake_yaml_;
+    QString typed_first_record_;  // the box's own text, kept while lake.yaml gives the date
+    void showDateSource();
     bool updating_ = false;  // boxes set from a record: no changed()
 };

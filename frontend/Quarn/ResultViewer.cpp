@@ -102,7 +102,7 @@ ResultViewer::ResultViewer(QWidget* parent) : QWidget(parent) {
     CheckBox3 = new QCheckBox(QStringLiteral("Screen logo at startup"), this);
     CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
     CheckBox3->setAccessibleName(CheckBox3->text());
-    CheckBox3->setGeometry(10, 600, 220, 19);
+    CheckBox3->setGeometry(10, 606, 220, 19);
 }
 
 bool ResultViewer::logoTicked() const { return CheckBox3->isChecked(); }

@@ -2,6 +2,8 @@
 // rows, their markers on the summary charts and the skill read-out under them.
 #include <QLabel>
 #include <QTabWidget>
+#include <cmath>
+#include <cstdint>
 
 #include "frontend/Quarn/ParameterPanel.h"
 #include "frontend/Quarn/RunAndResults.h"
@@ -30,7 +32,7 @@ double number_or_zero(const QString& text) {
 }  // namespace
 
 void RunAndResults::setCalendarFrom(const quarn::ObservationSettings& settings) {
-    calendar_ = {settings.first_record, number_or_zero(parameters_.secondsText())};
+    calendar_ = {settings.run_first_record(), number_or_zero(parameters_.secondsText())};
     for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) {
         chart->setCalendar(calendar_);
         if (!calendar_.has_dates())
@@ -80,7 +82,19 @@ void RunAndResults::showObservations(const quarn::ResultRows& temperature,
     setCalendarFrom(settings);
 
     QStringList problems;
-    const quarn::ObservationSet observations = quarn::load_observations(settings, problems);
+    // With dates, observation files may give dates in place of steps: each date goes to the
+    // nearest result line on the run's calendar (the first record's clock and its offset).
+    quarn::LineDates dates;
+    const bool dated = calendar_.has_dates() && std::llround(step_seconds) > 0;
+    if (dated) {
+        dates.utc_offset_minutes = settings.run_utc_offset_minutes();
+        dates.first_time = calendar_.first_record.toSecsSinceEpoch() -
+                           static_cast<std::int64_t>(dates.utc_offset_minutes) * 60;
+        dates.step = std::llround(step_seconds);
+        dates.lines = temperature.row_count;
+    }
+    const quarn::ObservationSet observations =
+        quarn::load_observations(settings, problems, dated ? &dates : nullptr);
     // A bad observation file is named; the run's own results are shown all the same.
     if (!problems.isEmpty()) quarn::dialogs().warning(this, problems.join(QLatin1Char('\n')));
 

@@ -18,6 +18,7 @@
 #include "frontend/charts/HeatMapChart.h"
 #include "frontend/charts/HeatMapWindow.h"
 #include "frontend/charts/LineChart.h"
+#include "frontend/charts/ProfileWindow.h"
 #include "frontend/core/ResultTableModel.h"
 #include "frontend/widgets/Gauge.h"
 #include "frontend/widgets/TableColumns.h"
@@ -303,6 +304,12 @@ void RunAndResults::buildRunBlock(QWidget* page) {
         form::button(page, "Calibration", QStringLiteral("Calibration..."), QRect(8, 124, 132, 22));
     calibration->setToolTip(QStringLiteral("Fit the lake parameters to observations"));
     connect(calibration, &QPushButton::clicked, this, &RunAndResults::calibrationRequested);
+    auto* profile =
+        form::button(page, "Profile", QStringLiteral("Profile..."), QRect(8, 150, 132, 22));
+    profile->setToolTip(
+        QStringLiteral("The modelled against the observed temperature by depth on a chosen "
+                       "observation date (after DISPLAY)"));
+    connect(profile, &QPushButton::clicked, this, [this] { openProfileWindow(); });
     connect(SpeedButton5, &QPushButton::clicked, this, &RunAndResults::SpeedButton5Click);
     connect(SpeedButton7, &QPushButton::clicked, this, &RunAndResults::SpeedButton7Click);
     StaticText3->installEventFilter(new ClickFilter(this, [this] { SpeedButton7Click(); }));
@@ -335,6 +342,17 @@ quarn::HeatMapWindow* RunAndResults::openHeatMapWindow() {
     quarn::open_beside(w, window());
     w->show();
     w->draw();
+    return w;
+}
+
+quarn::ProfileWindow* RunAndResults::openProfileWindow() {
+    if (!heat_columns_) {
+        quarn::dialogs().message(this, QStringLiteral("Press DISPLAY first!"));
+        return nullptr;
+    }
+    auto* w = new quarn::ProfileWindow(heat_columns_, heat_observed_, calendar_, window());
+    quarn::open_beside(w, window());
+    w->show();
     return w;
 }
 

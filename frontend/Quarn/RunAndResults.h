@@ -31,6 +31,7 @@ class EscapeKeyWatch;
 class Gauge;
 class HeatMapChart;
 class HeatMapWindow;
+class ProfileWindow;
 class LineChart;
 class ModelConsole;
 struct ConsoleOptions;
@@ -107,6 +108,8 @@ public:
     // "in details" of the depth-time page: the chart in a window of its own, drawn at once
     // (nullptr before a DISPLAY).
     quarn::HeatMapWindow* openHeatMapWindow();
+    // "Profile...": the modelled against the observed profile of an observation date.
+    quarn::ProfileWindow* openProfileWindow();
     // The first record's date (or none) was set: the charts' axes show dates (or steps) at
     // once, without another DISPLAY, and the detail windows follow (observationsChanged).
     void applyCalendar();

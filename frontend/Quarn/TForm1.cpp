@@ -49,10 +49,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm1::orderKeyboardRoad() {
-    // On "Quarn  Model " Tab goes from RUN, DISPLAY and "Calibration..." (top left) through
+    // On "Quarn  Model " Tab goes from RUN, DISPLAY, "Calibration..." and "Profile..." (top
+    // left) through
     // the step boxes and the lake parameters, then over the charts and tables on the right.
     QList<QWidget*> order;
-    for (const char* name : {"SpeedButton5", "SpeedButton7", "Calibration"})
+    for (const char* name : {"SpeedButton5", "SpeedButton7", "Calibration", "Profile"})
         if (QWidget* w = parameters_->findChild<QWidget*>(QString::fromLatin1(name)))
             order.append(w);
     for (QWidget* w = parameters_->nextInFocusChain(); parameters_->isAncestorOf(w);
@@ -63,6 +64,7 @@ void TForm1::orderKeyboardRoad() {
     order.append(results_);
     for (int i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     quarn::install_keyboard_road(this);
+    quarn::assign_mnemonics(this);
 }
 
 TForm1::~TForm1() = default;
@@ -149,7 +151,11 @@ void TForm1::wirePanels() {
     // Observations and dates: chosen on the viewer tab, kept in "QuarnEnv.ini", used by
     // DISPLAY and handed on to the detail windows.
     ObservationPanel* observations = viewer_->observationPanel();
-    results_->setObservationSource([observations] { return observations->settings(); });
+    // The lake.yaml beside par.inf is read anew each time, so an edited start is taken.
+    results_->setObservationSource([this, observations] {
+        observations->setLakeYaml(quarn::read_lake_yaml_start(parameters_->ParFileName));
+        return observations->settings();
+    });
     connect(results_, &RunAndResults::observationsChanged, this, [this] {
         viewer_->setObservations(results_->matchedObservations(), results_->calendar());
     });
@@ -176,6 +182,7 @@ void TForm1::startUp() {
     parameters_->ParFileName = ownFolder() + quarn::par_file_name();
     viewer_->observationPanel()->setSettings(quarn::read_observation_settings(
         quarn::observation_settings_path(parameters_->ParFileName)));
+    viewer_->observationPanel()->setLakeYaml(quarn::read_lake_yaml_start(parameters_->ParFileName));
     if (!parameters_->SpeedButton2Click()) return;
     converter_->ComboBox3Change();
     Timer1->start();

@@ -15,6 +15,7 @@
 #include "frontend/core/ResultPasses.h"
 #include "frontend/widgets/AllocationGuard.h"
 #include "frontend/widgets/Gauge.h"
+#include "frontend/widgets/KeyboardRoad.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace quarn {
@@ -126,6 +127,7 @@ DetailChartWindow::DetailChartWindow(const DetailWindowKind& kind,
     connect(Panel4, &QPushButton::clicked, this, &DetailChartWindow::Panel4Click);
     connect(save_panel_, &QPushButton::clicked, this, &DetailChartWindow::Panel6Click);
     connect(close_panel_, &QPushButton::clicked, this, &DetailChartWindow::Panel1Click);
+    assign_mnemonics(this);
 }
 
 void DetailChartWindow::setCalendar(const RunCalendar& calendar) {

@@ -8,6 +8,7 @@
 #include <climits>
 
 #include "frontend/charts/HeatMapChart.h"
+#include "frontend/widgets/KeyboardRoad.h"
 #include "frontend/widgets/UserDialogs.h"
 
 namespace quarn {
@@ -78,6 +79,7 @@ HeatMapWindow::HeatMapWindow(std::shared_ptr<const ModelColumns> model,
         if (!path.isEmpty() && !chart_->save(path))
             dialogs().warning(this, QStringLiteral("Cannot write the file \"%1\".").arg(path));
     });
+    assign_mnemonics(this);
 }
 
 void HeatMapWindow::draw() {

@@ -4,6 +4,9 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "frontend/core/RunCalendar.h"
 
 namespace quarn {
@@ -32,7 +35,25 @@ protected:
         QVector<double> ticks = QCPAxisTickerDateTime::createTickVector(
             tick_step * calendar_.step_seconds, seconds(range));
         const double origin = step_epoch_seconds(calendar_, 1.0);
-        for (double& t : ticks) t = 1.0 + (t - origin) / calendar_.step_seconds;
+        for (double& t : ticks) {
+            t = 1.0 + (t - origin) / calendar_.step_seconds;
+            // A tick on a whole step stays on it (the division may leave it a hair below,
+            // and a first step a hair below the axis start is not drawn).
+            const double whole = std::round(t);
+            if (std::abs(t - whole) < 1e-9 * std::max(1.0, std::abs(whole))) t = whole;
+        }
+        // The first record gets a tick of its own when the axis starts on it and the date
+        // ticks begin later (long steps of months are aligned to the calendar, not to the
+        // run): the run's first date is always labelled, at least half a tick step before
+        // the next label.
+        if (range.contains(1.0)) {
+            auto next = std::find_if(ticks.begin(), ticks.end(), [](double t) { return t >= 1.0; });
+            if (next == ticks.end() || *next - 1.0 >= 0.5 * tick_step) {
+                ticks.insert(next, 1.0);
+                // Ticks before it lie outside the axis; they would crowd the new one.
+                ticks.erase(ticks.begin(), std::find(ticks.begin(), ticks.end(), 1.0));
+            }
+        }
         return ticks;
     }
 

@@ -140,6 +140,11 @@ QList<CalibrationObjective> default_calibration_objectives() {
         {QStringLiteral("ice_days_rmse"), QStringLiteral("Ice dates RMSE [days]"), 0.05},
         {QStringLiteral("ice_thickness_rmse"), QStringLiteral("Ice thickness RMSE [cm]"), 0.0,
          100.0},
+        // Every observed temperature against the model's profile at its depth, and the
+        // depth of each observed profile's steepest fall against the mixed-layer depth.
+        {QStringLiteral("profile_rmse"), QStringLiteral("Profile RMSE [C]"), 0.0},
+        {QStringLiteral("thermocline_depth_rmse"), QStringLiteral("Thermocline depth RMSE [m]"),
+         0.0},
     };
 }
 

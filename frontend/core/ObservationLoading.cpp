@@ -21,11 +21,32 @@ void read_part(const QString& path, Part& part, Reader reader, QStringList& prob
 
 }  // namespace
 
-ObservationSet load_observations(const ObservationSettings& settings, QStringList& problems) {
+ObservationSet load_observations(const ObservationSettings& settings, QStringList& problems,
+                                 const LineDates* dates) {
     ObservationSet set;
-    read_part(settings.temperature_file, set.temperature, read_temperature_observations, problems);
-    read_part(settings.ice_file, set.ice, read_ice_events, problems);
-    read_part(settings.ice_thickness_file, set.ice_thickness, read_ice_thickness_observations,
+    if (dates) {
+        const LineDates d = *dates;
+        read_part(
+            settings.temperature_file, set.temperature,
+            [d](const std::string& p) { return read_temperature_observations(p, d); }, problems);
+        read_part(
+            settings.ice_file, set.ice, [d](const std::string& p) { return read_ice_events(p, d); },
+            problems);
+        read_part(
+            settings.ice_thickness_file, set.ice_thickness,
+            [d](const std::string& p) { return read_ice_thickness_observations(p, d); }, problems);
+        return set;
+    }
+    // The step readers by name: the dated readers overload them.
+    read_part(
+        settings.temperature_file, set.temperature,
+        static_cast<TemperatureObservations (*)(const std::string&)>(read_temperature_observations),
+        problems);
+    read_part(settings.ice_file, set.ice,
+              static_cast<IceEvents (*)(const std::string&)>(read_ice_events), problems);
+    read_part(settings.ice_thickness_file, set.ice_thickness,
+              static_cast<IceThicknessObservations (*)(const std::string&)>(
+                  read_ice_thickness_observations),
               problems);
     return set;
 }

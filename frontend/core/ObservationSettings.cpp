@@ -4,10 +4,25 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <cstdlib>
 
 #include "frontend/core/RunCalendar.h"
 
 namespace quarn {
+
+QString ObservationSettings::first_record_source() const {
+    if (lake_yaml.ok) {
+        const int m = lake_yaml.utc_offset_minutes;
+        return QStringLiteral("From lake.yaml (time: start, UTC%1%2:%3)")
+            .arg(m < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+            .arg(std::abs(m) / 60, 2, 10, QLatin1Char('0'))
+            .arg(std::abs(m) % 60, 2, 10, QLatin1Char('0'));
+    }
+    if (lake_yaml.present)
+        return QStringLiteral("lake.yaml unreadable, from QuarnEnv.ini: ") + lake_yaml.problem;
+    return first_record.isValid() ? QStringLiteral("From QuarnEnv.ini (no lake.yaml)")
+                                  : QStringLiteral("No date: step numbers (no lake.yaml)");
+}
 
 QString observation_settings_path(const QString& par_file_path) {
     return QFileInfo(par_file_path).absoluteDir().filePath(QStringLiteral("QuarnEnv.ini"));

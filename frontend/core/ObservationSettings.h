@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "frontend/core/LakeYamlCalendar.h"
+
 namespace quarn {
 
 struct ObservationSettings {
@@ -13,6 +15,18 @@ struct ObservationSettings {
     QString ice_thickness_file;  // CSV step,total_ice_cm; empty: none
     QDateTime first_record;      // date and time of the first record (UTC); invalid: none
     bool show_observations = true;
+    // The lake.yaml beside par.inf (not kept in the ini file): when read, its start is the
+    // first record's date in place of first_record.
+    LakeYamlStart lake_yaml;
+
+    // The date of the first record the run takes: lake.yaml's, else the settings'.
+    QDateTime run_first_record() const {
+        return lake_yaml.ok ? lake_yaml.first_record : first_record;
+    }
+    // The UTC offset of that date's clock [minutes]: lake.yaml's, else 0 (dates kept as UTC).
+    int run_utc_offset_minutes() const { return lake_yaml.ok ? lake_yaml.utc_offset_minutes : 0; }
+    // Where the date comes from, for the window.
+    QString first_record_source() const;
 
     bool has_any_file() const {
         return !temperature_file.isEmpty() || !ice_file.isEmpty() || !ice_thickness_file.isEmpty();

@@ -44,4 +44,30 @@ TemperatureGrid temperature_grid(const ModelColumns& model, long first_line, lon
     return grid;
 }
 
+TemperatureProfile temperature_profile(const ModelColumns& model, long line, int points) {
+    TemperatureProfile p;
+    if (line < 1 || line > model.lines() || points < 2 || !(model.lake_depth_m > 0)) return p;
+    const double h = model.mixed_layer_depth_m[static_cast<std::size_t>(line - 1)];
+    std::vector<double> depths;
+    depths.reserve(static_cast<std::size_t>(points) + 1);
+    for (int i = 0; i < points; ++i) depths.push_back(model.lake_depth_m * i / (points - 1));
+    if (h > 0 && h < model.lake_depth_m) depths.push_back(h);
+    std::sort(depths.begin(), depths.end());
+    for (double z : depths) {
+        p.depth_m.push_back(z);
+        p.celsius.push_back(modelled_temperature_c(model, line, z));
+    }
+    return p;
+}
+
+std::vector<long> observed_profile_lines(const std::vector<TemperatureObservation>& observed,
+                                         long lines) {
+    std::vector<long> out;
+    for (const TemperatureObservation& o : observed)
+        if (o.step >= 1 && o.step <= lines) out.push_back(o.step);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 }  // namespace quarn

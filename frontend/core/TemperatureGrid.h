@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "model/observations/observation_files.h"
 #include "model/observations/observation_matching.h"
 
 namespace quarn {
@@ -33,5 +34,19 @@ struct TemperatureGrid {
 // Empty (0 columns) when the interval holds no line or the lake has no depth.
 TemperatureGrid temperature_grid(const ModelColumns& model, long first_line, long last_line,
                                  int max_columns, int max_rows);
+
+// One line's modelled profile: the model's temperature at `points` depths evenly from the top
+// of the water to the bottom, and at the mixed-layer depth itself (where the profile bends),
+// by depth. Empty when the line lies outside the model or the lake has no depth.
+struct TemperatureProfile {
+    std::vector<double> depth_m;
+    std::vector<double> celsius;
+};
+TemperatureProfile temperature_profile(const ModelColumns& model, long line, int points);
+
+// The result lines that hold observed temperatures, once each, in order: the dates a profile
+// can be compared on.
+std::vector<long> observed_profile_lines(const std::vector<TemperatureObservation>& observed,
+                                         long lines);
 
 }  // namespace quarn

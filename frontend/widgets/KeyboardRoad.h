@@ -17,4 +17,11 @@ bool focus_first_control(QWidget* page);
 // (disabled, hidden), to the next control of its window that can. Activates that window.
 void hand_focus_back(QWidget* target);
 
+// Gives every push button and every page tab under `root` an Alt mnemonic:
+// a letter of its caption, the first letter of a word where it can, not taken by another
+// control that can be on screen at the same time (controls on different pages of one tab
+// widget may share a letter). Captions that carry a mnemonic keep it; explicitly hidden
+// buttons and captions without a free letter get none. Accessible names stay the captions.
+void assign_mnemonics(QWidget* root);
+
 }  // namespace quarn

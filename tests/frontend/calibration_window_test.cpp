@@ -3,10 +3,12 @@
 // page, and "Use these values" with its confirmation. The program is a script standing in for
 // quarn-calibrate, as the run-control tests do for the model.
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -39,6 +41,31 @@ QByteArray fake_calibration() {
            "echo '<html><body>report</body></html>' > calibrated/report.html\n"
            "cp forcing.txt calibrated/adjusted_forcing.txt\n"
            "echo 'output: calibrated'\n";
+}
+
+// The fake calibration, its report page with two warnings and the parameter table as the
+// calibration writes them (entities, a choice's cell over two columns).
+QByteArray fake_calibration_with_findings() {
+    QByteArray program = fake_calibration();
+    const QByteArray plain = "echo '<html><body>report</body></html>' > calibrated/report.html\n";
+    const QByteArray page =
+        "cat > calibrated/report.html <<'EOF'\n"
+        "<html><body><h2>Warnings</h2>\n"
+        "<p class=\"warning\">Warning: bottom: the validation RMSE is higher after the "
+        "calibration (1.2 &gt; 0.9)</p>\n"
+        "<p class=\"warning\">Warning: fetch ends at its bound &quot;high&quot; (9990 of "
+        "[200, 10000])</p>\n"
+        "<table class=\"parameters\">\n<tr><th>parameter</th><th>unit</th><th>before</th>"
+        "<th>best</th><th>searched</th><th>behavioural low</th><th>behavioural high</th>"
+        "<th>share of range</th><th>rank correlation</th><th>sensitivity rank</th></tr>\n"
+        "<tr><td>fetch</td><td>m</td><td>5000</td><td>9990</td><td>[200, 10000]</td>"
+        "<td>9500</td><td>9990</td><td>5 %</td><td>-0.81</td><td>1</td></tr>\n"
+        "<tr><td>initial_profile</td><td></td><td>1</td><td>2</td><td>0, 1, 2</td>"
+        "<td colspan=\"2\">1, 2</td><td>&ndash;</td><td>0.10</td><td>&ndash;</td></tr>\n"
+        "</table></body></html>\n"
+        "EOF\n";
+    program.replace(plain, page);
+    return program;
 }
 
 // Like the calibration: writes into the output folder the configuration names, and makes the
@@ -163,6 +190,50 @@ private slots:
         render(*console, QStringLiteral("calibration_console.png"));
     }
 
+    void theReportsWarningsAndIdentifiabilityAreShown() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        set_up(folder, window, fake_calibration_with_findings());
+        window.openCalibration();
+        CalibrationWindow* cw = window.calibrationWindow();
+        auto* warnings = cw->findChild<QLabel*>("CalibrationWarnings");
+        auto* table = cw->findChild<QTableWidget*>("IdentifiabilityTable");
+        QVERIFY(warnings && table);
+        QVERIFY(warnings->isHidden());
+        cw->startCalibration();
+        QTRY_VERIFY(cw->console()->outcome() != quarn::ModelConsole::Outcome::Running);
+        // The page's warnings word for word, its entities turned back into characters.
+        QCOMPARE(warnings->text(),
+                 QStringLiteral("Warning: bottom: the validation RMSE is higher after the "
+                                "calibration (1.2 > 0.9)\nWarning: fetch ends at its bound "
+                                "\"high\" (9990 of [200, 10000])"));
+        QVERIFY(!warnings->isHidden());
+        QCOMPARE(warnings->accessibleName(), warnings->text());
+        QCOMPARE(table->columnCount(), 10);
+        QCOMPARE(table->horizontalHeaderItem(8)->text(), QStringLiteral("rank correlation"));
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("fetch"));
+        QCOMPARE(table->item(0, 7)->text(), QStringLiteral("5 %"));
+        QCOMPARE(table->item(0, 9)->text(), QStringLiteral("1"));
+        // The choice's seen values span two columns; the rest stay in their columns.
+        QCOMPARE(table->item(1, 5)->text(), QStringLiteral("1, 2"));
+        QCOMPARE(table->item(1, 6)->text(), QString());
+        QCOMPARE(table->item(1, 8)->text(), QStringLiteral("0.10"));
+        QCOMPARE(table->item(1, 9)->text(), QStringLiteral("\u2013"));
+        cw->findChild<QTabWidget*>("CalibrationResults")->setCurrentIndex(1);
+        render(*cw, QStringLiteral("calibration_window_findings.png"));
+
+        // A new calibration clears them until its own report is read.
+        folder.write(quarn::calibration_program_name(), fake_calibration());
+        cw->startCalibration();
+        QVERIFY(warnings->isHidden());
+        QCOMPARE(table->rowCount(), 0);
+        QTRY_VERIFY(cw->console()->outcome() != quarn::ModelConsole::Outcome::Running);
+        QVERIFY(warnings->isHidden());  // a page without warnings or table
+        QCOMPARE(table->rowCount(), 0);
+    }
+
     // After "Use these values" par.inf names the forcing file in "calibrated": a second
     // calibration into the default folder goes into a fresh one, and neither it nor the second
     // "Use these values" writes over the file par.inf named.
@@ -242,6 +313,9 @@ private slots:
         cw->findChild<QLineEdit*>("Evaluations")->setText(QStringLiteral("6"));
         cw->findChild<QLineEdit*>("Threads")->setText(QStringLiteral("1"));
         cw->findChild<QLineEdit*>("Weight_ice_days_rmse")->setText(QStringLiteral("0"));
+        // The profile groups are choosable and the program takes them.
+        cw->findChild<QLineEdit*>("Weight_profile_rmse")->setText(QStringLiteral("0.5"));
+        cw->findChild<QLineEdit*>("Weight_thermocline_depth_rmse")->setText(QStringLiteral("0"));
         cw->startCalibration();
         quarn::ModelConsole* console = cw->console();
         QVERIFY(console);
@@ -249,6 +323,24 @@ private slots:
                                  60000);
         QVERIFY2(console->outcome() == quarn::ModelConsole::Outcome::Finished,
                  qPrintable(console->statusText() + "\n" + console->outputText()));
+        bool profile_weight = false;
+        for (const auto& o :
+             quarn::read_calibration_config(cw->configPath().toStdString()).objective)
+            profile_weight =
+                profile_weight || (o.score.group == quarn::ScoreGroup::profile && o.weight == 0.5);
+        QVERIFY(profile_weight);
+        // The window's warnings are the ones the program printed, and its identifiability
+        // table has a row for each parameter calibrated.
+        QStringList printed;
+        for (const QString& line : console->outputText().split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("warning: ")))
+                printed << QStringLiteral("Warning: ") + line.mid(9).trimmed();
+        QCOMPARE(cw->findChild<QLabel*>("CalibrationWarnings")->text(),
+                 printed.join(QLatin1Char('\n')));
+        auto* identifiability = cw->findChild<QTableWidget*>("IdentifiabilityTable");
+        QCOMPARE(identifiability->rowCount(), 4);  // the four ticked by default
+        QCOMPARE(identifiability->horizontalHeaderItem(9)->text(),
+                 QStringLiteral("sensitivity rank"));
         QCOMPARE(console->progressValue(), console->progressMaximum());
         QVERIFY(console->progressMaximum() >= 6);
         auto* scores = cw->findChild<QTableWidget*>("ScoreTable");

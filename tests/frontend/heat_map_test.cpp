@@ -1,6 +1,7 @@
 // The depth-time temperature chart: its colours against the model's profile function on a
 // small synthetic run, the mixed layer and ice over it, the observed profiles coloured on the
 // same scale, the read-out, saving, and its page beside the line charts.
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "frontend/Quarn/TextSpinBox.h"
 #include "frontend/charts/HeatMapChart.h"
 #include "frontend/charts/HeatMapWindow.h"
+#include "frontend/charts/ProfileWindow.h"
 #include "frontend/widgets/UserDialogs.h"
 #include "model/physics/temperature_profile.h"
 #include "results_test_support.h"
@@ -163,6 +165,69 @@ private slots:
         w->findChild<QPushButton*>(QStringLiteral("HeatMapClose"))->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);  // freed on close
+    }
+
+    void theProfileWindowSetsTheModelAgainstTheObservationsOfADate() {
+        displayed();
+        auto* button = window_->findChild<QPushButton*>(QStringLiteral("Profile"));
+        QVERIFY(button);
+        button->click();
+        const auto windows =
+            window_->findChildren<quarn::ProfileWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(windows.size(), 1);
+        QPointer<quarn::ProfileWindow> w = windows[0];
+        QVERIFY(w->isVisible());
+        // The observation dates to choose from: lines 10 and 15, the first shown.
+        QCOMPARE(w->lines(), (std::vector<long>{10, 15}));
+        QCOMPARE(w->dateChoice()->count(), 2);
+        QCOMPARE(w->dateChoice()->itemText(1), QStringLiteral("step 15"));
+        QCOMPARE(w->shownLine(), 10L);
+        // The modelled profile is the profile function's, bending at the mixed-layer depth.
+        const quarn::TemperatureProfile& p = w->modelled();
+        QVERIFY(p.depth_m.size() > 100);
+        QCOMPARE(p.depth_m.front(), 0.0);
+        QCOMPARE(p.depth_m.back(), lake_depth);
+        QVERIFY(std::find(p.depth_m.begin(), p.depth_m.end(), ml_depth(10)) != p.depth_m.end());
+        for (std::size_t i = 0; i < p.depth_m.size(); ++i) {
+            const double expected =
+                quarn::column_temperature(20.0, 4.0, 0.5, ml_depth(10), lake_depth, p.depth_m[i]);
+            QVERIFY2(std::abs(p.celsius[i] - expected) < 0.02,
+                     qPrintable(QStringLiteral("%1 m: %2, expected %3")
+                                    .arg(p.depth_m[i])
+                                    .arg(p.celsius[i])
+                                    .arg(expected)));
+        }
+        QCOMPARE(w->observedShown().size(), std::size_t{2});
+        // The read-out scores this profile: 20 C at 1 m agrees, 12 C at 9.5 m does not.
+        const double d =
+            quarn::column_temperature(20.0, 4.0, 0.5, ml_depth(10), lake_depth, 9.5) - 12.0;
+        const QString expected = QStringLiteral("n 2, bias %1 C, RMSE %2 C")
+                                     .arg(d / 2, 0, 'f', 2)
+                                     .arg(std::sqrt(d * d / 2), 0, 'f', 2);
+        QVERIFY2(w->readOut()->text().contains(expected),
+                 qPrintable(w->readOut()->text() + " / " + expected));
+        render(*w, QStringLiteral("profile_window.png"));
+
+        // Another date from the list: its model and its one observation.
+        w->dateChoice()->setCurrentIndex(1);
+        QCOMPARE(w->shownLine(), 15L);
+        QCOMPARE(w->observedShown().size(), std::size_t{1});
+        QCOMPARE(w->observedShown()[0].depth_m, 6.0);
+        QVERIFY(w->readOut()->text().contains(QLatin1String("step 15")));
+        QVERIFY(w->save(folder_->path(QStringLiteral("profile.pdf"))));
+        QVERIFY(folder_->read(QStringLiteral("profile.pdf")).startsWith("%PDF"));
+
+        w->findChild<QPushButton*>(QStringLiteral("ProfileClose"))->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);  // freed on close
+    }
+
+    void theProfileWindowWantsDisplayFirst() {
+        folder_ = std::make_unique<RunFolder>();
+        dialogs_ = std::make_unique<quarn::ScopedRecordingDialogs>();
+        window_ = std::make_unique<TForm1>();
+        QVERIFY(!window_->runPanel()->openProfileWindow());
+        QCOMPARE(dialogs_->recorder.texts(), QStringList{QStringLiteral("Press DISPLAY first!")});
     }
 
     void aLongRunIsReducedToThePixels() {

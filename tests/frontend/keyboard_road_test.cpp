@@ -1,15 +1,19 @@
 // The keyboard road: the whole way from the forcing file to the result tables walked by key
 // events alone (Tab, Shift+Tab, arrows, Space, Enter, Escape), with the consoles handing the
 // focus back to the button that opened them.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QtTest>
 
+#include "frontend/Calibration/CalibrationWindow.h"
 #include "frontend/Quarn/ModelConsole.h"
 #include "frontend/core/RunFolderFiles.h"
 #include "frontend/widgets/UserDialogs.h"
@@ -56,9 +60,81 @@ quarn::ModelConsole* newest_console(const TForm1& window, int count) {
 
 }  // namespace
 
+// The letter a caption marks for Alt ("&RUN" -> 'r'); 0 when none.
+QChar mnemonic_of(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] == QLatin1Char('&')) {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return QChar();
+}
+
+// Every button and page tab on screen in `root` now, as "caption" -> its letter; a caption
+// with a letter or digit and no mnemonic, or two on screen with one letter, in `wrong`.
+void check_mnemonics_on_screen(const QWidget& root, QStringList& wrong) {
+    QMap<QChar, QString> seen;
+    auto check = [&](const QString& text) {
+        bool has_letter = false;
+        for (QChar c : text) has_letter = has_letter || c.isLetterOrNumber();
+        if (!has_letter) return;
+        const QChar m = mnemonic_of(text);
+        if (m.isNull()) {
+            wrong << QStringLiteral("no mnemonic: ") + text;
+            return;
+        }
+        if (seen.contains(m))
+            wrong << QStringLiteral("%1 and %2 share Alt+%3").arg(seen[m], text, m);
+        seen[m] = text;
+    };
+    for (const QPushButton* b : root.findChildren<QPushButton*>())
+        if (b->isVisible() && !b->objectName().startsWith(QLatin1String("qt_"))) check(b->text());
+    for (const QTabWidget* pages : root.findChildren<QTabWidget*>())
+        if (pages->isVisible())
+            for (int i = 0; i < pages->count(); ++i) check(pages->tabText(i));
+}
+
 class KeyboardRoadTest : public QObject {
     Q_OBJECT
 private slots:
+    void everyButtonAndTabOnScreenHasItsOwnAltMnemonic() {
+        RunFolder folder;
+        quarn::ScopedRecordingDialogs dialogs;
+        TForm1 window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* work = window.findChild<QTabWidget*>("PageControl3");
+        QStringList wrong;
+        for (int i = 0; i < work->count(); ++i) {
+            work->setCurrentIndex(i);
+            check_mnemonics_on_screen(window, wrong);
+        }
+        window.openCalibration();
+        check_mnemonics_on_screen(*window.calibrationWindow(), wrong);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+
+        // Alt and a page tab's letter opens the page; Alt and a button's letter presses it.
+        window.calibrationWindow()->close();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        int model = -1;
+        for (int i = 0; i < work->count(); ++i)
+            if (work->tabText(i).remove(QLatin1Char('&')) == QLatin1String("Quarn  Model "))
+                model = i;
+        QVERIFY(model >= 0);
+        work->setCurrentIndex(model == 0 ? 1 : 0);
+        const QChar tab_key = mnemonic_of(work->tabText(model));
+        QTest::keyClick(&window, tab_key.toLatin1(), Qt::AltModifier);
+        QCOMPARE(work->currentIndex(), model);
+        auto* display = window.findChild<QPushButton*>("SpeedButton7");
+        QSignalSpy pressed(display, &QPushButton::clicked);
+        QTest::keyClick(&window, mnemonic_of(display->text()).toLatin1(), Qt::AltModifier);
+        QTRY_COMPARE(pressed.count(), 1);  // a mnemonic presses the button as a click does
+    }
+
     void wholeRoadByKeysAlone() {
         RunFolder folder;
         folder.write(QStringLiteral("forcing.txt"), two_days_of_type_a_forcing());

@@ -218,6 +218,50 @@ private slots:
         QVERIFY(!chart.bottomTickLabels().join(' ').contains("2021"));
     }
 
+    void theFirstStepOnADateTickKeepsItsLabel_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<double>("step_seconds");
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("label");
+        // Steps starting on a round date, as a flux chart without markers spans them.
+        QTest::newRow("daily") << "2015-06-01 00:00" << 86400.0 << 6 << "2015-06-01";
+        QTest::newRow("hourly") << "2015-01-01 00:00" << 3600.0 << 48 << "2015-01-01";
+        QTest::newRow("half-hourly") << "2021-06-30 12:00" << 1800.0 << 49 << "2021-06-30\n12:00";
+        QTest::newRow("a year hourly") << "2015-01-01 00:00" << 3600.0 << 8760 << "2015-01-01";
+        QTest::newRow("a year half-hourly")
+            << "2015-01-01 00:00" << 1800.0 << 17520 << "2015-01-01";
+        QTest::newRow("ten years daily") << "2001-01-01 00:00" << 86400.0 << 3652 << "2001-01-01";
+    }
+    void theFirstStepOnADateTickKeepsItsLabel() {
+        QFETCH(QString, first);
+        QFETCH(double, step_seconds);
+        QFETCH(int, steps);
+        QFETCH(QString, label);
+        LineChart chart;
+        chart.resize(600, 300);
+        chart.addSeries(QStringLiteral("a"), Qt::red, QColor());
+        QList<double> x, y;
+        for (int i = 1; i <= steps; ++i) x.append(i), y.append(i);
+        chart.appendPoints(0, x, y);
+        chart.setCalendar({quarn::parse_user_date(first), step_seconds});
+        chart.replot();
+        // The first tick within the axis range (ticks outside it are not drawn) is step 1.
+        const QCPAxis* axis = chart.findChild<QCustomPlot*>()->xAxis;
+        QStringList shown;
+        double first_key = -1;
+        for (int i = 0; i < axis->tickVector().size(); ++i) {
+            if (!axis->range().contains(axis->tickVector()[i])) continue;
+            if (shown.isEmpty()) first_key = axis->tickVector()[i];
+            shown << axis->tickVectorLabels()[i];
+        }
+        QVERIFY2(
+            !shown.isEmpty() && shown.first().startsWith(label),
+            qPrintable(
+                QStringLiteral("%1 from %2: ").arg(first_key).arg(axis->range().lower, 0, 'g', 17) +
+                shown.join('|')));
+        QCOMPARE(first_key, 1.0);
+    }
+
     void manyPointsAreReducedWithoutLosingExtremes() {
         LineChart chart;
         chart.resize(500, 300);

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -103,6 +104,10 @@ inline QStringList controls_without_their_caption_as_name(const QWidget& root) {
             caption = g->title();
         else
             has_caption = false;
+        // A button's mnemonic marker is no part of its name ("&RUN" is read "RUN").
+        if (qobject_cast<const QAbstractButton*>(w))
+            caption =
+                caption.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
         if (has_caption && !caption.isEmpty()) {
             if (w->accessibleName() != caption)
                 wrong << w->objectName() + ": " + w->accessibleName() + " / " + caption;

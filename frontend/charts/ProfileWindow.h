@@ -1,0 +1,54 @@
+// The profile window: the modelled temperature by depth against the observed one for a date
+// chosen from the observation dates, on the columns and observations of the last DISPLAY.
+// Closing frees it.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "frontend/core/RunCalendar.h"
+#include "frontend/core/TemperatureGrid.h"
+#include "model/observations/observation_files.h"
+#include "model/observations/observation_matching.h"
+
+class QComboBox;
+class QCustomPlot;
+class QLabel;
+
+namespace quarn {
+
+class ProfileWindow : public QWidget {
+    Q_OBJECT
+public:
+    ProfileWindow(std::shared_ptr<const ModelColumns> model,
+                  std::vector<TemperatureObservation> observed, const RunCalendar& calendar,
+                  QWidget* parent);
+
+    // The observation dates to choose from (result lines), and the line shown (0: none).
+    const std::vector<long>& lines() const { return lines_; }
+    long shownLine() const { return shown_; }
+    // Shows result line `line` (one of lines()).
+    void showLine(long line);
+
+    // What the chart shows, for the tests and the read-out.
+    const TemperatureProfile& modelled() const { return modelled_; }
+    const std::vector<TemperatureObservation>& observedShown() const { return observed_shown_; }
+    QComboBox* dateChoice() const { return choice_; }
+    QLabel* readOut() const { return read_out_; }
+    bool save(const QString& path);
+
+private:
+    std::shared_ptr<const ModelColumns> model_;
+    std::vector<TemperatureObservation> observed_;
+    RunCalendar calendar_;
+    std::vector<long> lines_;
+    long shown_ = 0;
+    TemperatureProfile modelled_;
+    std::vector<TemperatureObservation> observed_shown_;
+    QCustomPlot* plot_;
+    QComboBox* choice_;
+    QLabel* read_out_;
+};
+
+}  // namespace quarn
