@@ -29,6 +29,22 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
+void adjust_met_table(const MetTable& table, const ForcingAdjustments& a, MetTable& out) {
+    if (out.lines.size() != table.lines.size() || out.file_name != table.file_name ||
+        out.first_time != table.first_time) {
+        out = table;
+    }
+    auto adjust = [&](MetVariable v, double factor, double offset) {
+        const std::vector<double>& from = table.values[static_cast<int>(v)];
+        std::vector<double>& to = out.values[static_cast<int>(v)];
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) to[i] = from[i] * factor + offset;
+    };
+    adjust(MetVariable::wind_speed, a.wind_factor, 0);
+    adjust(MetVariable::shortwave, a.shortwave_factor, 0);
+    adjust(MetVariable::air_temp, 1, a.air_temperature_offset);
+}
+
 MetRunPlan plan_met_run(const LakeConfig& c) {
     MetRunPlan plan;
     MetReadOptions options;
@@ -162,8 +178,11 @@ LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
     IgnoreWarnings warnings;
     RunOutcome outcome;
     if (plan) {
-        MetForcingSource source(plan->table, params, plan->first_record, c.met_options);
-        outcome = run_lake(params, source, tee, warnings);
+        MetTable adjusted;
+        if (!c.adjustments.none()) adjust_met_table(plan->table, c.adjustments, adjusted);
+        MetForcingSource source(c.adjustments.none() ? plan->table : adjusted, params,
+                                plan->first_record, c.met_options);
+        outcome = run_lake(params, c.physics, source, tee, warnings);
         if (source.had_snowfall()) {
             report.notes.push_back("snowfall on the ice from the " +
                                    std::string(plan->table.has(MetVariable::snow)
@@ -174,8 +193,8 @@ LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
                                                      "the threshold"));
         }
     } else {
-        MemoryForcingSource source(classic, params);
-        outcome = run_lake(params, source, tee, warnings);
+        MemoryForcingSource source(classic, params, c.adjustments);
+        outcome = run_lake(params, c.physics, source, tee, warnings);
     }
     report.steps = outcome.steps_done;
     if (columns) {

@@ -40,4 +40,10 @@ struct MetRunPlan {
 };
 MetRunPlan plan_met_run(const LakeConfig& config);
 
+// `out` becomes `table` with the forcing adjustments applied, as a classic forcing takes them:
+// the wind speed times wind_factor, the short-wave radiation times shortwave_factor, the air
+// temperature plus air_temperature_offset (humidity, dew point and the rest as they are).
+// `out` keeps its buffers from one call to the next.
+void adjust_met_table(const MetTable& table, const ForcingAdjustments& adjustments, MetTable& out);
+
 }  // namespace quarn
