@@ -290,6 +290,7 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
                     const PhysicsOptionInfo& info = *find_physics_option(title);
                     try {
                         set_physics_option(row.physics, title, physics_option_value(info, text));
+                        row.physics_given.push_back(title);
                     } catch (const std::invalid_argument&) {
                         throw InputError(where, title,
                                          info.kind == PhysicsOptionKind::switch_value

@@ -24,10 +24,11 @@ struct RunRow {
     std::string forcing_path;  // replaces its line 20; empty: keep line 20
     std::vector<ParameterOverride> overrides;
     ForcingAdjustments adjustments;
-    PhysicsOptions physics;         // the row's physics options (columns by option name)
-    std::string obs_temperature;    // observation files; empty when not given
-    std::string obs_ice;            // ice-on and ice-off events
-    std::string obs_ice_thickness;  // ice thickness
+    PhysicsOptions physics;                  // the row's physics options (columns by option name)
+    std::vector<std::string> physics_given;  // the options of non-empty cells, in column order
+    std::string obs_temperature;             // observation files; empty when not given
+    std::string obs_ice;                     // ice-on and ice-off events
+    std::string obs_ice_thickness;           // ice thickness
     bool has_observations() const {
         return !obs_temperature.empty() || !obs_ice.empty() || !obs_ice_thickness.empty();
     }
@@ -42,8 +43,9 @@ struct RunsTable {
 
 // The columns a table may have besides the parameter names and the physics option names
 // (physics_option_table(): "on"/"off" for a switch, a number for a coefficient, an empty
-// cell for the default): name and par (required), forcing, the forcing adjustments and the
-// observation files.
+// cell for the default): name and par (required: a par.inf, or a lake.yaml whose forcing,
+// calendar, adjustments, physics and observations the run takes, see run_batch_row), forcing, the
+// forcing adjustments and the observation files.
 const std::vector<std::string>& runs_table_columns();
 
 // Reads and checks the table: a header naming known columns once each; "name" and "par" in

@@ -204,5 +204,23 @@ TEST(LakeYamlCalibration, RecoversAKnownLakeAndItsOutputRepeatsTheRun) {
     }
 }
 
+// The Mendota example's calibrations of its lake.yaml read as the guide describes them: the
+// met forcing, periods by date, the physics of each.
+TEST(LakeYamlCalibration, TheMendotaExamplesRead) {
+    const std::string mendota = std::string(QUARN_EXAMPLES_DIR) + "/mendota/";
+    const CalibrationConfig plain = read_calibration_config(mendota + "calibrate_lake.yaml");
+    ASSERT_NE(plain.met_plan, nullptr);
+    EXPECT_TRUE(plain.lake->met_options.snowfall);
+    EXPECT_EQ(plain.calibration.first, 1);
+    EXPECT_EQ(plain.calibration.last, 5000);  // the classic example's step range
+    EXPECT_EQ(plain.validation.first, 5001);
+    EXPECT_EQ(plain.validation.last, 8754);  // to the end of the last day
+    const CalibrationConfig physics =
+        read_calibration_config(mendota + "calibrate_lake_physics.yaml");
+    EXPECT_TRUE(physics.physics.thermocline_diffusion);
+    EXPECT_TRUE(physics.parameters.back().log_scale);
+    EXPECT_TRUE(read_lake_config(mendota + "lake_stable_layer.yaml").physics.stable_surface_layer);
+}
+
 }  // namespace
 }  // namespace quarn
