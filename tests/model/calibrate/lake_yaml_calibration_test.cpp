@@ -214,7 +214,7 @@ TEST(LakeYamlCalibration, TheMendotaExamplesRead) {
     EXPECT_EQ(plain.calibration.first, 1);
     EXPECT_EQ(plain.calibration.last, 5000);  // the classic example's step range
     EXPECT_EQ(plain.validation.first, 5001);
-    EXPECT_EQ(plain.validation.last, 8754);  // to the end of the last day
+    EXPECT_EQ(plain.validation.last, 8760);  // the whole of Dec 31st (the run ends at 17:00)
     const CalibrationConfig physics =
         read_calibration_config(mendota + "calibrate_lake_physics.yaml");
     EXPECT_TRUE(physics.physics.thermocline_diffusion);
