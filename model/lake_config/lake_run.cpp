@@ -27,7 +27,40 @@ std::string in_folder(const std::string& folder, const std::string& name) {
     return (fs::path(folder) / name).string();
 }
 
+// The run of the configuration's forcing (met records or a classic table) with its
+// adjustments and physics options into `sink`; the snowfall note goes into the report.
+RunOutcome run_forcing(const LakeConfig& c, const MetRunPlan* plan, const ForcingTable& classic,
+                       const LakeParameters& params, ResultSink& sink, LakeRunReport& report) {
+    IgnoreWarnings warnings;
+    RunOutcome outcome;
+    if (plan != nullptr) {
+        MetTable adjusted;
+        if (!c.adjustments.none()) adjust_met_table(plan->table, c.adjustments, adjusted);
+        MetForcingSource source(c.adjustments.none() ? plan->table : adjusted, params,
+                                plan->first_record, c.met_options);
+        outcome = run_lake(params, c.physics, source, sink, warnings);
+        if (source.had_snowfall()) {
+            report.notes.push_back("snowfall on the ice from the " +
+                                   std::string(plan->table.has(MetVariable::snow)
+                                                   ? "Snow column"
+                                                   : "rain at air temperatures at or below the "
+                                                     "threshold"));
+        }
+    } else {
+        MemoryForcingSource source(classic, params, c.adjustments);
+        outcome = run_lake(params, c.physics, source, sink, warnings);
+    }
+    return outcome;
+}
+
 }  // namespace
+
+RunOutcome run_lake_config_in_memory(const LakeConfig& c, const MetRunPlan& plan,
+                                     ResultSink& sink) {
+    const LakeParameters params = lake_parameters(plan.parameters, c.path);
+    LakeRunReport report;
+    return run_forcing(c, &plan, ForcingTable{}, params, sink, report);
+}
 
 void adjust_met_table(const MetTable& table, const ForcingAdjustments& a, MetTable& out) {
     if (out.lines.size() != table.lines.size() || out.file_name != table.file_name ||
@@ -175,27 +208,7 @@ LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
     if (columns) targets.push_back(columns.get());
     if (also != nullptr) targets.push_back(also);
     TeeSink tee(targets);
-    IgnoreWarnings warnings;
-    RunOutcome outcome;
-    if (plan) {
-        MetTable adjusted;
-        if (!c.adjustments.none()) adjust_met_table(plan->table, c.adjustments, adjusted);
-        MetForcingSource source(c.adjustments.none() ? plan->table : adjusted, params,
-                                plan->first_record, c.met_options);
-        outcome = run_lake(params, c.physics, source, tee, warnings);
-        if (source.had_snowfall()) {
-            report.notes.push_back("snowfall on the ice from the " +
-                                   std::string(plan->table.has(MetVariable::snow)
-                                                   ? "Snow column"
-                                                   : "rain at air "
-                                                     "temperatures "
-                                                     "at or below "
-                                                     "the threshold"));
-        }
-    } else {
-        MemoryForcingSource source(classic, params, c.adjustments);
-        outcome = run_lake(params, c.physics, source, tee, warnings);
-    }
+    const RunOutcome outcome = run_forcing(c, plan.get(), classic, params, tee, report);
     report.steps = outcome.steps_done;
     if (columns) {
         const ScoreTable table = score_matches(match_observations(observations, columns->columns));
