@@ -109,7 +109,31 @@ constexpr const char* lake_yaml_name = "lake.yaml";
 void run_lake_row(const RunRow& row, const std::string& results_folder, BatchRecord& record,
                   std::optional<RunFolderLock>& folder_lock, std::unique_ptr<ResultFileSink>& files,
                   std::string& forcing) {
-    const LakeConfig lake = read_lake_config(row.par_path);
+    LakeConfig lake = read_lake_config(row.par_path);
+    // The row's dates, in the lake's calendar.
+    const std::pair<const std::string*, const char*> dates_given[] = {{&row.start, "start"},
+                                                                      {&row.stop, "stop"}};
+    for (const auto& [text, column] : dates_given) {
+        if (text->empty()) continue;
+        if (lake.met_file.empty())
+            throw InputError({row.par_path, lake.forcing_line},
+                             std::string("the row's ") + column +
+                                 " needs a met forcing (a classic file's first record is its "
+                                 "start)");
+        std::int64_t t = 0;
+        std::string problem;
+        if (!lake_time_of(lake, *text, t, problem))
+            throw InputError({row.par_path, 0}, std::string("the row's ") + column + " " +
+                                                    (problem.empty() ? *text : problem));
+        if (text == &row.start) {
+            lake.start = t;
+        } else {
+            lake.stop = t;
+            lake.has_stop = true;
+        }
+    }
+    if (lake.has_stop && lake.stop < lake.start)
+        throw InputError({row.par_path, 0}, "the row's stop lies before its start");
     if (!row.forcing_path.empty())
         throw InputError({row.par_path, lake.forcing_line},
                          "the row's forcing column does not go with a lake.yaml, which names "

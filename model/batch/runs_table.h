@@ -26,9 +26,10 @@ struct RunRow {
     ForcingAdjustments adjustments;
     PhysicsOptions physics;                  // the row's physics options (columns by option name)
     std::vector<std::string> physics_given;  // the options of non-empty cells, in column order
-    std::string obs_temperature;             // observation files; empty when not given
-    std::string obs_ice;                     // ice-on and ice-off events
-    std::string obs_ice_thickness;           // ice thickness
+    std::string start, stop;        // a lake.yaml row's time.start and time.stop, "" for the lake's
+    std::string obs_temperature;    // observation files; empty when not given
+    std::string obs_ice;            // ice-on and ice-off events
+    std::string obs_ice_thickness;  // ice thickness
     bool has_observations() const {
         return !obs_temperature.empty() || !obs_ice.empty() || !obs_ice_thickness.empty();
     }

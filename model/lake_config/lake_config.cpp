@@ -487,7 +487,20 @@ std::string lake_config_text_with(const LakeConfig& c, const ParameterSet& set,
     };
     section("lake", lake_section_names());
     section("initial", initial_section_names());
-    out << YAML::Key << "time" << YAML::Value << root["time"];
+    // The time section of the configuration's instants (a row or a caller may have set them),
+    // each stamp with its offset.
+    const TimeAxis axis = c.time_axis(3600);
+    out << YAML::Key << "time" << YAML::Value << YAML::BeginMap;
+    out << YAML::Key << "start" << YAML::Value << iso_time_text(c.start, axis.offset_at(c.start));
+    if (c.time_zone.empty()) {
+        out << YAML::Key << "utc_offset" << YAML::Value
+            << general_number_text(c.utc_offset_minutes / 60.0, 17);
+    } else {
+        out << YAML::Key << "time_zone" << YAML::Value << c.time_zone;
+    }
+    if (c.has_stop)
+        out << YAML::Key << "stop" << YAML::Value << iso_time_text(c.stop, axis.offset_at(c.stop));
+    out << YAML::EndMap;
     out << YAML::Key << "forcing" << YAML::Value << YAML::BeginMap;
     for (const auto& kv : root["forcing"]) {
         const std::string k = kv.first.Scalar();

@@ -11,6 +11,7 @@
 
 #include "model/batch/batch_run.h"
 #include "model/batch/runs_table.h"
+#include "model/input_error.h"
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
 #include "model/met/met_table.h"
@@ -130,6 +131,39 @@ TEST_F(LakeYamlBatch, AForcingColumnWithALakeYamlFailsTheRow) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("forcing column does not go with a lake.yaml"), std::string::npos)
         << r.message;
+}
+
+// Dates in a row: start and stop in the lake's calendar, an error with a par.inf.
+TEST_F(LakeYamlBatch, StartAndStopColumnsAreDatesOfTheLake) {
+    write_text(file("runs.csv"),
+               "name,par,start,stop\nday2,lake.yaml,2015-05-02 00:00,2015-05-02 23:00\n"
+               "to_noon,lake.yaml,,2015-05-01T12:00-06:00\n");
+    const RunsTable table = read_runs_table(file("runs.csv"));
+    const BatchRecord day2 = run_batch_row(table.rows[0], file("results"));
+    ASSERT_TRUE(day2.ok) << day2.message;
+    EXPECT_EQ(day2.steps, 24);
+    EXPECT_EQ(read_lake_config(file("results/day2/lake.yaml")).start,
+              days_from_civil(2015, 5, 2) * 86400 + 6 * 3600);
+    const BatchRecord noon = run_batch_row(table.rows[1]);
+    ASSERT_TRUE(noon.ok) << noon.message;
+    EXPECT_EQ(noon.steps, 13);
+
+    fs::copy_file(std::string(QUARN_TEST_DATA_DIR) + "/../../sample/par.inf", file("par.inf"));
+    const std::pair<std::string, std::string> bad[] = {
+        {"name,par,start\nclassic,par.inf,2015-05-02\n",
+         "runs.csv:2: start: expected no date with a par.inf"},
+        {"name,par,stop\nwhen,lake.yaml,someday\n",
+         "runs.csv:2: stop: expected a date-time such as 2015-01-01 00:00, found \"someday\""},
+    };
+    for (const auto& [text, expected] : bad) {
+        write_text(file("runs.csv"), text);
+        try {
+            read_runs_table(file("runs.csv"));
+            ADD_FAILURE() << text;
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace
