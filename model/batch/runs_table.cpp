@@ -344,6 +344,8 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
                              "than case (on some file systems they are one folder)",
                              quoted_text(row.name) + ", as line " + std::to_string(folded->second) +
                                  "'s but for case");
+        // A lake.yaml may name observations of its own: the summary keeps score columns.
+        if (ext == ".yaml" || ext == ".yml") table.has_observations = true;
         table.rows.push_back(std::move(row));
     }
     return table;

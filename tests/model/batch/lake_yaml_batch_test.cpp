@@ -74,6 +74,7 @@ TEST_F(LakeYamlBatch, ARowRunsTheLakeWithItsValuesAndTheRunFolderRepeatsIt) {
                "changed,lake.yaml,0.1,1.5,off,on\n");
     const RunsTable table = read_runs_table(file("runs.csv"));
     ASSERT_EQ(table.rows.size(), 2u);
+    EXPECT_TRUE(table.has_observations);  // the lake's: the summary has score columns
     const std::string results = file("results");
     const BatchRecord plain = run_batch_row(table.rows[0], results);
     const BatchRecord changed = run_batch_row(table.rows[1], results);
