@@ -14,6 +14,10 @@
 #include "model/csv_text.h"
 #include "model/forcing_source.h"
 #include "model/forcing_table.h"
+#include "model/lake_config/lake_config.h"
+#include "model/lake_config/lake_run.h"
+#include "model/met/dated_observations.h"
+#include "model/met/met_export.h"
 #include "model/named_forcing.h"
 #include "model/observations/observation_files.h"
 #include "model/parameter_set.h"
@@ -94,6 +98,170 @@ ObservationSet read_observations(const RunRow& row) {
     return set;
 }
 
+bool names_lake_yaml(const std::string& path) {
+    const std::string ext = fs::path(path).extension().string();
+    return ext == ".yaml" || ext == ".yml";
+}
+
+constexpr const char* lake_yaml_name = "lake.yaml";
+
+// A row whose par names a lake.yaml: see run_batch_row.
+void run_lake_row(const RunRow& row, const std::string& results_folder, BatchRecord& record,
+                  std::optional<RunFolderLock>& folder_lock, std::unique_ptr<ResultFileSink>& files,
+                  std::string& forcing) {
+    LakeConfig lake = read_lake_config(row.par_path);
+    // The row's dates, in the lake's calendar.
+    const std::pair<const std::string*, const char*> dates_given[] = {{&row.start, "start"},
+                                                                      {&row.stop, "stop"}};
+    for (const auto& [text, column] : dates_given) {
+        if (text->empty()) continue;
+        if (lake.met_file.empty())
+            throw InputError({row.par_path, lake.forcing_line},
+                             std::string("the row's ") + column +
+                                 " needs a met forcing (a classic file's first record is its "
+                                 "start)");
+        std::int64_t t = 0;
+        std::string problem;
+        if (!lake_time_of(lake, *text, t, problem))
+            throw InputError({row.par_path, 0}, std::string("the row's ") + column + " " +
+                                                    (problem.empty() ? *text : problem));
+        if (text == &row.start) {
+            lake.start = t;
+        } else {
+            lake.stop = t;
+            lake.has_stop = true;
+        }
+    }
+    if (lake.has_stop && lake.stop < lake.start)
+        throw InputError({row.par_path, 0}, "the row's stop lies before its start");
+    if (!row.forcing_path.empty())
+        throw InputError({row.par_path, lake.forcing_line},
+                         "the row's forcing column does not go with a lake.yaml, which names "
+                         "its own forcing");
+    std::optional<MetRunPlan> plan;
+    std::optional<ForcingTable> classic;
+    ParameterSet set;
+    if (!lake.met_file.empty()) {
+        plan = plan_met_run(lake);
+        set = plan->parameters;
+        forcing = lake.met_file;
+    } else {
+        classic = read_forcing_table(lake.classic_file, lake.classic_type);
+        set = classic_run_parameters(lake, classic->records());
+        forcing = lake.classic_file;
+    }
+    for (const ParameterOverride& o : row.overrides) set_parameter(set, o.name, o.value);
+    ForcingAdjustments adjustments = lake.adjustments;
+    adjustments.wind_factor *= row.adjustments.wind_factor;
+    adjustments.shortwave_factor *= row.adjustments.shortwave_factor;
+    adjustments.air_temperature_offset += row.adjustments.air_temperature_offset;
+    PhysicsOptions physics = lake.physics;
+    for (const std::string& name : row.physics_given)
+        set_physics_option(physics, name, get_physics_option(row.physics, name));
+    check_physics_options(physics);
+    LakeParameters params = lake_parameters(set, row.par_path);
+    params.pause_switch = false;
+
+    // Observations: the row's, else the lake's, by step or by date.
+    const bool row_observed = row.has_observations();
+    const std::string temperature =
+        row_observed ? row.obs_temperature : lake.temperature_observations;
+    const std::string ice = row_observed ? row.obs_ice : lake.ice_observations;
+    const std::string thickness =
+        row_observed ? row.obs_ice_thickness : lake.ice_thickness_observations;
+    const TimeAxis axis = lake.time_axis(static_cast<std::int64_t>(params.time_step));
+    LineDates dates;
+    dates.first_time = lake.start;
+    dates.step = axis.step;
+    dates.lines = static_cast<long>(params.step_count) + 1;
+    dates.utc_offset_minutes = axis.offset_at(lake.start);
+    std::optional<ObservationSet> observations;
+    std::optional<ObservationColumnsSink> columns;
+    if (!temperature.empty() || !ice.empty() || !thickness.empty()) {
+        observations.emplace();
+        if (!temperature.empty())
+            observations->temperature = read_temperature_observations(temperature, dates);
+        if (!ice.empty()) observations->ice = read_ice_events(ice, dates);
+        if (!thickness.empty())
+            observations->ice_thickness = read_ice_thickness_observations(thickness, dates);
+        columns.emplace(dates.lines, params.lake_depth, params.time_step);
+    }
+
+    SummarySink summary;
+    std::vector<ResultSink*> sinks{&summary};
+    if (columns) sinks.push_back(&*columns);
+    std::optional<fs::path> folder;
+    if (!results_folder.empty()) {
+        refuse_nul_in_path(results_folder, {results_folder, 0}, "results folder");
+        fs::create_directories(results_folder);
+        std::vector<std::string> names = run_folder_files();
+        names.push_back(lake_yaml_name);
+        folder = make_run_folder(results_folder, row.name, names,
+                                 {row.par_path, forcing, temperature, ice, thickness});
+        folder_lock.emplace(folder->string());
+        replace_file(
+            (*folder / lake_yaml_name).string(),
+            lake_config_text_with(lake, set, adjustments, physics, "out",
+                                  "The lake of run " + row.name + " (" + row.par_path + ")"));
+        files = std::make_unique<ResultFileSink>(folder->string());
+        sinks.push_back(files.get());
+    }
+    TeeSink tee(sinks);
+    FirstWarning warnings;
+    MetTable adjusted;
+    std::unique_ptr<MetForcingSource> met;
+    std::unique_ptr<ClassicForcingRecorder> recorder;
+    std::unique_ptr<MemoryForcingSource> memory;
+    ForcingSource* source = nullptr;
+    if (plan) {
+        if (!adjustments.none()) adjust_met_table(plan->table, adjustments, adjusted);
+        met = std::make_unique<MetForcingSource>(adjustments.none() ? plan->table : adjusted,
+                                                 params, plan->first_record, lake.met_options);
+        recorder = std::make_unique<ClassicForcingRecorder>(*met, params.forcing_type);
+        source = recorder.get();
+    } else {
+        memory = std::make_unique<MemoryForcingSource>(*classic, params, adjustments);
+        source = memory.get();
+    }
+    try {
+        record.steps = run_lake(params, physics, *source, tee, warnings).steps_done;
+        record.ok = true;
+    } catch (const RunStopped& stopped) {
+        record.steps = stopped.steps_done;
+        record.message = short_message(stopped);
+        if (files) files->close();
+    }
+    if (folder && record.ok) {
+        // What 1qn takes: the classic export of a met run, else the (adjusted) classic file.
+        ParameterSet repeat = set;
+        repeat.forcing_file = copied_forcing_name;
+        if (recorder) {
+            write_forcing_table(recorder->table(), (*folder / copied_forcing_name).string());
+        } else if (reproducible_in_columns(params.forcing_type, adjustments) &&
+                   !adjustments.none()) {
+            write_forcing_table(adjusted_table(*classic, adjustments, params),
+                                (*folder / adjusted_forcing_name).string());
+            repeat.forcing_file = adjusted_forcing_name;
+        } else {
+            replace_file((*folder / copied_forcing_name).string(), read_text_file(forcing));
+        }
+        write_parameter_set(repeat, (*folder / "par.inf").string());
+    }
+    record.summary = summary.summary();
+    record.winters = ice_winters(record.summary.seasons, params.time_step);
+    record.summary.stratified = stratified_periods(record.summary.stratified_spells,
+                                                   params.time_step, record.summary.steps);
+    record.summary.time_step_s = params.time_step;
+    if (record.ok && observations) {
+        record.scores = score_matches(match_observations(*observations, columns->columns));
+        record.scored = true;
+    }
+    if (record.ok && warnings.count > 0)
+        record.message = std::to_string(warnings.count) +
+                         (warnings.count == 1 ? " warning: " : " warnings, the first: ") +
+                         warnings.first;
+}
+
 }  // namespace
 
 const std::vector<std::string>& run_folder_files() {
@@ -112,6 +280,12 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
     std::unique_ptr<ResultFileSink> files;
     std::string forcing;  // the run's forcing file, once known
     try {
+        if (names_lake_yaml(row.par_path)) {
+            run_lake_row(row, results_folder, record, folder_lock, files, forcing);
+            record.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            return record;
+        }
         ParameterSet set = read_parameter_set(row.par_path);
         for (const ParameterOverride& o : row.overrides) set_parameter(set, o.name, o.value);
         forcing = forcing_path(row, set);
@@ -203,7 +377,10 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
     } catch (const std::exception& e) {
         record.ok = false;
         const auto* input = dynamic_cast<const InputError*>(&e);
-        record.message = input ? row_error_message(*input, row, forcing) : e.what();
+        // A lake.yaml's own messages name its line: they are given as they are.
+        record.message = input == nullptr                ? e.what()
+                         : names_lake_yaml(row.par_path) ? short_message(*input)
+                                                         : row_error_message(*input, row, forcing);
         if (files) {
             try {
                 files->close();

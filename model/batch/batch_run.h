@@ -41,6 +41,15 @@ struct BatchRecord {
 // Never throws for a failing run: bad files, a bad record, a non-finite state and an unsafe
 // run folder give a failed record with the message, short and printable, which describes a
 // named file that does not look like its kind rather than quoting it.
+// A row whose par names a lake.yaml (.yaml or .yml) runs that lake: its met file (with its
+// snowfall) or classic forcing file, its time section; the row's par.inf values replace the
+// lake's, its forcing adjustments go on top of the lake's (factors multiplied, offsets added),
+// its physics cells replace the lake's options of the same name; its observation files, else
+// the lake's, are read by step or by date of the lake's calendar. A forcing column is an
+// error for such a row. Its folder holds the result files, "lake.yaml" (the run's lake,
+// values and options included, inputs by absolute path) and, as for a par.inf row, a
+// "par.inf" with "forcing.txt": for a met file its classic export (1qn repeats it when no
+// snow fell and no physics option is on), for a classic file its copy or adjusted copy.
 BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder = "");
 
 // The names a run writes in its folder.

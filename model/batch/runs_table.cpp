@@ -13,6 +13,7 @@
 #include "model/batch/batch_messages.h"
 #include "model/csv_text.h"
 #include "model/input_error.h"
+#include "model/met/met_table.h"
 #include "model/parameter_set.h"
 #include "model/physics_option_table.h"
 
@@ -32,7 +33,9 @@ enum class Column {
     obs_ice,
     obs_ice_thickness,
     parameter,
-    physics
+    physics,
+    start,  // dates of a lake.yaml row
+    stop
 };
 
 const std::map<std::string, Column>& fixed_columns() {
@@ -46,6 +49,8 @@ const std::map<std::string, Column>& fixed_columns() {
         {"obs_temperature", Column::obs_temperature},
         {"obs_ice", Column::obs_ice},
         {"obs_ice_thickness", Column::obs_ice_thickness},
+        {"start", Column::start},
+        {"stop", Column::stop},
     };
     return columns;
 }
@@ -292,11 +297,22 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
                     override_texts.push_back(text);
                     break;
                 }
+                case Column::start:
+                case Column::stop: {
+                    if (text.empty()) break;
+                    std::int64_t t = 0;
+                    if (!parse_iso_time(text, 0, t))
+                        throw InputError(where, title, "a date-time such as 2015-01-01 00:00",
+                                         quoted_text(text));
+                    (columns[k].kind == Column::start ? row.start : row.stop) = text;
+                    break;
+                }
                 case Column::physics: {
                     if (text.empty()) break;
                     const PhysicsOptionInfo& info = *find_physics_option(title);
                     try {
                         set_physics_option(row.physics, title, physics_option_value(info, text));
+                        row.physics_given.push_back(title);
                     } catch (const std::invalid_argument&) {
                         throw InputError(where, title,
                                          info.kind == PhysicsOptionKind::switch_value
@@ -315,6 +331,12 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
         } catch (const std::invalid_argument& bad) {
             throw InputError(where, bad.what());
         }
+        const std::string ext = fs::path(row.par_path).extension().string();
+        if ((!row.start.empty() || !row.stop.empty()) && ext != ".yaml" && ext != ".yml")
+            throw InputError(where, row.start.empty() ? "stop" : "start",
+                             "no date with a par.inf (a date needs par to name a lake.yaml, "
+                             "whose time section gives the calendar)",
+                             quoted_text(row.start.empty() ? row.stop : row.start));
         check_row_values(row, override_texts, where, par_files);
         const auto [it, added] = name_lines.emplace(row.name, row.line);
         if (!added)
@@ -329,6 +351,8 @@ RunsTable build_table(NextRecord next, const std::string& path, const std::strin
                              "than case (on some file systems they are one folder)",
                              quoted_text(row.name) + ", as line " + std::to_string(folded->second) +
                                  "'s but for case");
+        // A lake.yaml may name observations of its own: the summary keeps score columns.
+        if (ext == ".yaml" || ext == ".yml") table.has_observations = true;
         table.rows.push_back(std::move(row));
     }
     return table;

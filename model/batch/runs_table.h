@@ -24,7 +24,9 @@ struct RunRow {
     std::string forcing_path;  // replaces its line 20; empty: keep line 20
     std::vector<ParameterOverride> overrides;
     ForcingAdjustments adjustments;
-    PhysicsOptions physics;         // the row's physics options (columns by option name)
+    PhysicsOptions physics;                  // the row's physics options (columns by option name)
+    std::vector<std::string> physics_given;  // the options of non-empty cells, in column order
+    std::string start, stop;        // a lake.yaml row's time.start and time.stop, "" for the lake's
     std::string obs_temperature;    // observation files; empty when not given
     std::string obs_ice;            // ice-on and ice-off events
     std::string obs_ice_thickness;  // ice thickness
@@ -42,8 +44,9 @@ struct RunsTable {
 
 // The columns a table may have besides the parameter names and the physics option names
 // (physics_option_table(): "on"/"off" for a switch, a number for a coefficient, an empty
-// cell for the default): name and par (required), forcing, the forcing adjustments and the
-// observation files.
+// cell for the default): name and par (required: a par.inf, or a lake.yaml whose forcing,
+// calendar, adjustments, physics and observations the run takes, see run_batch_row), forcing, the
+// forcing adjustments and the observation files.
 const std::vector<std::string>& runs_table_columns();
 
 // Reads and checks the table: a header naming known columns once each; "name" and "par" in

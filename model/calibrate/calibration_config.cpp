@@ -17,6 +17,8 @@
 
 #include "model/general_number_text.h"
 #include "model/input_error.h"
+#include "model/lake_config/lake_config.h"
+#include "model/lake_config/lake_run.h"
 #include "model/physics_option_table.h"
 
 namespace quarn {
@@ -142,12 +144,60 @@ private:
     std::string path_;
 };
 
-StepRange read_period(const ConfigReader& r, const YAML::Node& node, const std::string& field) {
-    if (!node.IsSequence() || node.size() != 2) {
-        r.fail(node, field, "[first step, last step]", r.found_text(node));
+// A bound of a period: a step number, or a date-time of the lake's calendar (`last`: the
+// last step at or before it; a date alone then means the end of that day).
+long period_bound(const ConfigReader& r, const YAML::Node& node, const std::string& field,
+                  const CalibrationConfig& c, bool last) {
+    std::int64_t utc = 0;
+    bool date_only = false;
+    std::string problem;
+    const bool is_date = node.IsScalar() && node.Scalar().size() >= 10 && node.Scalar()[4] == '-';
+    if (!is_date) return r.whole(node, field, 1);
+    if (c.lake == nullptr) {
+        r.fail(node, field,
+               "a step number (a date needs run: to name a lake.yaml, whose time section gives "
+               "the calendar)",
+               r.found_text(node));
     }
-    const long first = r.whole(node[0], field, 1);
-    const long last = r.whole(node[1], field, 1);
+    if (!lake_time_of(*c.lake, node.Scalar(), utc, problem, &date_only)) {
+        if (problem.empty()) r.fail(node, field, "a date such as 2015-07-31", r.found_text(node));
+        r.fail(r.line_of(node), field + " " + problem);
+    }
+    const std::int64_t step =
+        c.met_plan != nullptr && c.met_plan->table.step > 0
+            ? c.met_plan->table.step
+            : static_cast<std::int64_t>(std::llround(c.lake->parameters.time_step_minutes * 60));
+    const std::int64_t from_start = utc - c.lake->start;
+    long line = 0;
+    if (!last) {
+        // The first step at or after the instant.
+        line = static_cast<long>((from_start + step - 1) / step) + 1;
+        if (from_start <= 0) line = 1;
+        if (from_start < 0) {
+            r.fail(node, field, "a date not before the lake's time.start",
+                   r.found_text(node) + " (the run starts " +
+                       iso_time_text(c.lake->start, c.lake->utc_offset_minutes) + ")");
+        }
+    } else {
+        const std::int64_t end = date_only ? from_start + 86400 - 1 : from_start;
+        if (end < 0) {
+            r.fail(node, field, "a date not before the lake's time.start",
+                   r.found_text(node) + " (the run starts " +
+                       iso_time_text(c.lake->start, c.lake->utc_offset_minutes) + ")");
+        }
+        line = static_cast<long>(end / step) + 1;
+    }
+    return line;
+}
+
+StepRange read_period(const ConfigReader& r, const YAML::Node& node, const std::string& field,
+                      const CalibrationConfig& c) {
+    if (!node.IsSequence() || node.size() != 2) {
+        r.fail(node, field, "[first step, last step] or [first date, last date]",
+               r.found_text(node));
+    }
+    const long first = period_bound(r, node[0], field, c, false);
+    const long last = period_bound(r, node[1], field, c, true);
     if (last < first) r.fail(node[1], field, "a last step >= the first", r.found_text(node[1]));
     return {first, last};
 }
@@ -250,9 +300,9 @@ void read_periods(const ConfigReader& r, const YAML::Node& node, CalibrationConf
         const std::string key = it->first.Scalar();
         r.once(seen, it->first, "periods: " + key);
         if (key == "calibration") {
-            c.calibration = read_period(r, it->second, "periods: calibration");
+            c.calibration = read_period(r, it->second, "periods: calibration", c);
         } else if (key == "validation") {
-            c.validation = read_period(r, it->second, "periods: validation");
+            c.validation = read_period(r, it->second, "periods: validation", c);
             c.has_validation = true;
         } else {
             r.fail(it->first, "periods", "calibration or validation", quoted_text(key));
@@ -379,9 +429,14 @@ std::string path_text(const std::string& path) {
 }
 
 std::vector<CalibrationInput> configured_inputs(const CalibrationConfig& c) {
-    std::vector<CalibrationInput> inputs{
-        {"the configuration", c.config_path},
-        {"the run folder's par.inf", (fs::path(c.run_folder) / "par.inf").string()}};
+    std::vector<CalibrationInput> inputs{{"the configuration", c.config_path}};
+    if (c.lake != nullptr) {
+        inputs.push_back({"the lake configuration", c.lake_path});
+        if (!c.lake->met_file.empty()) inputs.push_back({"the met file", c.lake->met_file});
+    } else {
+        inputs.push_back(
+            {"the run folder's par.inf", (fs::path(c.run_folder) / "par.inf").string()});
+    }
     for (const std::string* p : {&c.temperature_path, &c.ice_path, &c.ice_thickness_path}) {
         if (!p->empty()) inputs.push_back({"the observation file", *p});
     }
@@ -461,6 +516,7 @@ CalibrationConfig read_calibration_config(const std::string& path, const Physics
     c.config_path = path;
     c.output_folder = r.resolved("calibrated");
     bool have_run = false, have_parameters = false;
+    YAML::Node periods(YAML::NodeType::Undefined);  // read after run:, which gives the calendar
     std::set<std::string> seen;
     for (auto it = root.begin(); it != root.end(); ++it) {
         const YAML::Node key = it->first;  // copies: it-> yields a temporary
@@ -471,8 +527,22 @@ CalibrationConfig read_calibration_config(const std::string& path, const Physics
             c.run_folder = r.resolved(r.text(value, "run"));
             c.run_line = r.line_of(value);
             std::string why;
-            if (kind_of(c.run_folder, why) != fs::file_type::directory) {
-                r.fail(value, "run", "an existing folder", path_found(c.run_folder, why));
+            const fs::file_type kind = kind_of(c.run_folder, why);
+            const std::string ext = fs::path(c.run_folder).extension().string();
+            if (kind == fs::file_type::regular && (ext == ".yaml" || ext == ".yml")) {
+                // A lake configuration: its folder stands for the run folder.
+                c.lake_path = c.run_folder;
+                c.lake = std::make_shared<const LakeConfig>(read_lake_config(c.lake_path));
+                if (!c.lake->met_file.empty())
+                    c.met_plan = std::make_shared<const MetRunPlan>(plan_met_run(*c.lake));
+                c.run_folder = fs::path(c.lake_path).parent_path().string();
+                if (c.run_folder.empty()) c.run_folder = ".";
+                have_run = true;
+                continue;
+            }
+            if (kind != fs::file_type::directory) {
+                r.fail(value, "run", "an existing folder or lake.yaml",
+                       path_found(c.run_folder, why));
             }
             if (kind_of((fs::path(c.run_folder) / "par.inf").string(), why) !=
                 fs::file_type::regular) {
@@ -482,7 +552,7 @@ CalibrationConfig read_calibration_config(const std::string& path, const Physics
         } else if (k == "observations") {
             read_observations(r, value, c);
         } else if (k == "periods") {
-            read_periods(r, value, c);
+            periods = value;
         } else if (k == "objective") {
             read_objective(r, value, c);
         } else if (k == "parameters") {
@@ -543,6 +613,16 @@ CalibrationConfig read_calibration_config(const std::string& path, const Physics
     }
     if (!have_run) r.fail(1, "run: missing: expected the folder holding par.inf");
     if (!have_parameters) r.fail(1, "parameters: missing: expected the parameters to vary");
+    if (periods.IsDefined()) read_periods(r, periods, c);
+    if (c.lake != nullptr) {
+        // The lake's own physics and observations, unless the configuration gives its own.
+        if (c.physics_line == 0) c.physics = c.lake->physics;
+        if (c.temperature_path.empty() && c.ice_path.empty() && c.ice_thickness_path.empty()) {
+            c.temperature_path = c.lake->temperature_observations;
+            c.ice_path = c.lake->ice_observations;
+            c.ice_thickness_path = c.lake->ice_thickness_observations;
+        }
+    }
     if (physics != nullptr) c.physics = *physics;
     check_physics_parameters(c);
     if (c.objective.empty()) r.fail(1, "objective: missing: expected score names with weights");

@@ -1,6 +1,7 @@
 // The configuration of a calibration, read from a YAML file into a plain record.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "model/physics/physics_options.h"
 
 namespace quarn {
+
+struct LakeConfig;  // model/lake_config/lake_config.h
+struct MetRunPlan;  // model/lake_config/lake_run.h
 
 // One varied parameter: a range [low, high] or a list of choices.
 struct ParameterSpace {
@@ -43,6 +47,12 @@ struct CalibrationConfig {
     std::string config_path;  // as given, for messages
     std::string run_folder;   // resolved against the configuration's folder
     long run_line = 0;
+    // run: may name a lake.yaml instead of a folder: then run_folder is its folder, `lake`
+    // the configuration (its forcing, calendar, physics and observations), and `met_plan`
+    // the meteorology it runs on (null for a classic forcing file).
+    std::string lake_path;
+    std::shared_ptr<const LakeConfig> lake;
+    std::shared_ptr<const MetRunPlan> met_plan;
     std::string temperature_path;  // empty when not given
     std::string ice_path;
     std::string ice_thickness_path;
@@ -92,7 +102,10 @@ std::string path_text(const std::string& path);
 // unknown keys and parameter names, values of the wrong kind, bad bounds, objective weights
 // that are negative or above max_objective_weight, a second YAML document, run folders,
 // "par.inf" files or observation files that do not exist, and an output folder that
-// check_output_folder refuses.
+// check_output_folder refuses. With run: naming a lake.yaml, the lake's read errors (its
+// file and line), period bounds may be dates of its calendar (a date alone: from its first
+// step to its last), its observations and physics options apply where the configuration
+// gives none; a date with run: naming a folder is an error naming the line.
 // `physics`, when not null, replaces the configuration's physics section (before the check
 // that every varied coefficient belongs to an option that is on).
 CalibrationConfig read_calibration_config(const std::string& path,

@@ -13,6 +13,9 @@
 #include "model/calibrate/fit_analysis.h"
 #include "model/forcing_source.h"
 #include "model/input_error.h"
+#include "model/lake_config/lake_config.h"
+#include "model/lake_config/lake_run.h"
+#include "model/met/met_export.h"
 #include "model/output_guard.h"
 #include "model/physics/physics_warnings.h"
 #include "model/physics_option_table.h"
@@ -84,6 +87,56 @@ std::vector<std::string> write_candidate_folder(const CalibrationBase& base,
                                                 const std::string& folder) {
     std::vector<std::string> notes;
     const CandidateRun run = candidate_run(base, config, values);
+    if (base.lake != nullptr) {
+        // The calibrated lake.yaml repeats the calibrated run with `quarn run` (its output
+        // into "out" beside it); it names the forcing and observations by absolute paths.
+        replace_file((fs::path(folder) / "lake.yaml").string(),
+                     lake_config_text_with(
+                         *base.lake, run.parameters, run.adjustments, run.physics, "out",
+                         "The calibrated lake of " + base.lake->path + " (quarn calibrate " +
+                             config.config_path + ")\nrun it with: quarn run lake.yaml"));
+    }
+    if (base.met != nullptr) {
+        // A met forcing: the classic export of the calibrated run (its records' classic
+        // columns, the surface temperature the modelled one) and its par.inf, as export_met_run
+        // writes them, with the result files of the in-memory run.
+        ParameterSet set = run.parameters;
+        const std::string forcing_name =
+            fs::path(base.forcing_path).stem().string() +
+            (set.forcing_type == forcing_type_a ? "_typeA.txt" : "_typeB.txt");
+        set.forcing_file = forcing_name;
+        const LakeParameters params = lake_parameters(set, base.par_path);
+        MetTable adjusted;
+        if (!run.adjustments.none()) adjust_met_table(base.met->table, run.adjustments, adjusted);
+        MetForcingSource source(run.adjustments.none() ? base.met->table : adjusted, params,
+                                base.met->first_record, base.lake->met_options);
+        ClassicForcingRecorder recorder(source, params.forcing_type);
+        ResultFileSink sink(folder);
+        IgnoreWarnings warnings;
+        try {
+            run_lake(params, run.physics, recorder, sink, warnings);
+        } catch (const RunStopped& stopped) {
+            sink.close();
+            notes.push_back(std::string("The best run stopped early: ") + stopped.what());
+        }
+        write_forcing_table(recorder.table(), (fs::path(folder) / forcing_name).string());
+        write_parameter_set(set, (fs::path(folder) / "par.inf").string());
+        if (source.had_snowfall()) {
+            notes.push_back(
+                "The calibrated run had snowfall on the ice, which a classic forcing file cannot "
+                "carry: the model program run in the output folder (par.inf, " +
+                forcing_name +
+                ") runs without snow, and its results differ from the calibrated run's result "
+                "files; quarn run lake.yaml in the output folder repeats the calibrated run.");
+        }
+        if (any_physics_option_on(run.physics)) {
+            notes.push_back(
+                "The calibrated run has physics options on (the physics section of lake.yaml in "
+                "the output folder), which the model program does not have: the model program "
+                "run in the output folder runs without them.");
+        }
+        return notes;
+    }
     ParameterSet set = run.parameters;
     const std::string forcing_name = fs::path(base.forcing_path).filename().string();
     set_parameter(set, "forcing_file", forcing_name);
@@ -140,6 +193,12 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     inputs.push_back({"the forcing file par.inf names", base.forcing_path});
     std::vector<std::string> written(std::begin(written_names), std::end(written_names));
     written.push_back(fs::path(base.forcing_path).filename().string());
+    if (base.lake != nullptr) written.push_back("lake.yaml");
+    if (base.met != nullptr) {
+        written.push_back(
+            fs::path(base.forcing_path).stem().string() +
+            (base.parameters.forcing_type == forcing_type_a ? "_typeA.txt" : "_typeB.txt"));
+    }
     check_output_folder(config, inputs, written);
     std::error_code ec;
     fs::create_directories(config.output_folder, ec);

@@ -7,6 +7,10 @@
 
 #include "model/forcing_source.h"
 #include "model/input_error.h"
+#include "model/lake_config/lake_config.h"
+#include "model/lake_config/lake_run.h"
+#include "model/met/dated_observations.h"
+#include "model/met/met_forcing_source.h"
 #include "model/named_forcing.h"
 #include "model/observations/observation_files.h"
 #include "model/physics/physics_warnings.h"
@@ -29,8 +33,54 @@ double* adjustment_named(ForcingAdjustments& adjustments, const std::string& nam
 
 }  // namespace
 
+namespace {
+
+// The dates of the result lines of a lake's run, for observations by date.
+LineDates lake_line_dates(const LakeConfig& lake, const ParameterSet& set) {
+    LineDates dates;
+    dates.first_time = lake.start;
+    dates.step = static_cast<std::int64_t>(std::llround(set.time_step_minutes * 60));
+    dates.lines = static_cast<long>(set.step_count) + 1;
+    dates.utc_offset_minutes = lake.time_axis(dates.step).offset_at(lake.start);
+    return dates;
+}
+
+CalibrationBase load_lake_base(const CalibrationConfig& config) {
+    CalibrationBase base;
+    const LakeConfig& lake = *config.lake;
+    base.lake = config.lake;
+    base.par_path = lake.path;
+    base.adjustments = lake.adjustments;
+    if (config.met_plan != nullptr) {
+        base.met = config.met_plan;
+        base.parameters = base.met->parameters;
+        base.forcing_path = lake.met_file;
+    } else {
+        base.forcing_path = lake.classic_file;
+        base.forcing = read_forcing_table(lake.classic_file, lake.classic_type);
+        base.parameters = classic_run_parameters(lake, base.forcing.records());
+    }
+    (void)lake_parameters(base.parameters, base.par_path);
+    const LineDates dates = lake_line_dates(lake, base.parameters);
+    if (!config.temperature_path.empty()) {
+        base.observations.temperature =
+            read_temperature_observations(config.temperature_path, dates);
+    }
+    if (!config.ice_path.empty()) base.observations.ice = read_ice_events(config.ice_path, dates);
+    if (!config.ice_thickness_path.empty()) {
+        base.observations.ice_thickness =
+            read_ice_thickness_observations(config.ice_thickness_path, dates);
+    }
+    return base;
+}
+
+}  // namespace
+
+long CalibrationBase::records() const { return met != nullptr ? met->records : forcing.records(); }
+
 CalibrationBase load_calibration_base(const CalibrationConfig& config) {
     namespace fs = std::filesystem;
+    if (config.lake != nullptr) return load_lake_base(config);
     CalibrationBase base;
     base.par_path = (fs::path(config.run_folder) / "par.inf").string();
     base.parameters = read_parameter_set(base.par_path);
@@ -60,6 +110,7 @@ CandidateRun candidate_run(const CalibrationBase& base, const CalibrationConfig&
                            const std::vector<double>& values) {
     CandidateRun run;
     run.parameters = base.parameters;
+    run.adjustments = base.adjustments;
     run.physics = config.physics;
     for (std::size_t i = 0; i < config.parameters.size(); ++i) {
         const std::string name = config.parameters[i].info->name;
@@ -91,7 +142,7 @@ Evaluation LakeEvaluator::evaluate(long index, const std::vector<double>& values
 
 Evaluation LakeEvaluator::evaluate_uncalibrated() {
     // The values that leave the forcing as it is and par.inf as the run folder holds it.
-    ForcingAdjustments none;
+    ForcingAdjustments none = base_.adjustments;
     std::vector<double> values;
     for (const ParameterSpace& p : config_.parameters) {
         const std::string name = p.info->name;
@@ -113,14 +164,22 @@ Evaluation LakeEvaluator::run(long index, const std::vector<double>& values,
     e.values = values;
     const double lake_depth = candidate.parameters.lake_depth;
     sink_.reset(lake_depth, candidate.parameters.time_step_minutes * seconds_per_minute,
-                static_cast<long long>(base_.forcing.records()));
+                static_cast<long long>(base_.records()));
     try {
         const LakeParameters params = lake_parameters(candidate.parameters, base_.par_path);
         check_physics_options(candidate.physics);  // kz_min above kz_max fails the candidate
-        MemoryForcingSource source(base_.forcing, params, candidate.adjustments);
         IgnoreWarnings warnings;
         // final classes: direct per-step calls
-        run_steps(params, candidate.physics, source, sink_, warnings);
+        if (base_.met != nullptr) {
+            const bool plain = candidate.adjustments.none();
+            if (!plain) adjust_met_table(base_.met->table, candidate.adjustments, adjusted_);
+            MetForcingSource source(plain ? base_.met->table : adjusted_, params,
+                                    base_.met->first_record, base_.lake->met_options);
+            run_steps(params, candidate.physics, source, sink_, warnings);
+        } else {
+            MemoryForcingSource source(base_.forcing, params, candidate.adjustments);
+            run_steps(params, candidate.physics, source, sink_, warnings);
+        }
     } catch (const InputError& error) {
         e.failure = error.what();
     } catch (const std::invalid_argument& error) {

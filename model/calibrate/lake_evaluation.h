@@ -1,6 +1,7 @@
 // One evaluation of a calibration: a candidate set of values run in memory and scored.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "model/calibrate/calibration_config.h"
 #include "model/forcing_table.h"
 #include "model/lake_parameters.h"
+#include "model/met/met_table.h"
 #include "model/observations/observation_files.h"
 #include "model/observations/observation_matching.h"
 #include "model/observations/skill_scores.h"
@@ -24,6 +26,13 @@ struct CalibrationBase {
     std::string forcing_path;  // the forcing file par.inf names, resolved
     ForcingTable forcing;
     ObservationSet observations;
+    // With run: naming a lake.yaml: the configuration, its forcing adjustments (the start of
+    // every candidate's), and for a met forcing the records the runs take (`forcing` then
+    // stays empty; par_path is the lake.yaml and forcing_path the met file).
+    std::shared_ptr<const LakeConfig> lake;
+    ForcingAdjustments adjustments;
+    std::shared_ptr<const MetRunPlan> met;
+    long records() const;  // of the forcing the runs take
 };
 
 // Reads par.inf, the forcing file it names and the observation files. Throws InputError.
@@ -78,6 +87,7 @@ private:
     const CalibrationBase& base_;
     const CalibrationConfig& config_;
     ObservationColumnsSink sink_;
+    MetTable adjusted_;  // the met records with the candidate's adjustments
 };
 
 }  // namespace quarn

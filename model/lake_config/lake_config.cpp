@@ -20,6 +20,7 @@
 #include "model/lake_parameters.h"
 #include "model/met/met_table.h"
 #include "model/output/result_variables.h"
+#include "model/physics_option_table.h"
 
 namespace quarn {
 namespace {
@@ -142,32 +143,10 @@ std::int64_t read_stamp(const Reader& r, const YAML::Node& node, const std::stri
                         const LakeConfig& c) {
     const std::string text = r.text(node, field);
     std::int64_t t = 0;
-    bool explicit_offset = false;
-    if (!parse_iso_time(text, c.utc_offset_minutes, t, &explicit_offset)) {
-        r.fail(node, field, "a date-time such as 2015-01-01 00:00");
-    }
-    if (explicit_offset || c.time_zone.empty()) return t;
-    std::int64_t local = 0;
-    parse_iso_time(text, 0, local);
-    std::int64_t utc = 0;
-    switch (zone_local_to_utc(c.time_zone, local, utc)) {
-        case LocalTime::unique:
-            return utc;
-        case LocalTime::nonexistent:
-            r.fail(r.line_of(node), field + " " + quoted_text(text) +
-                                        ": this local time does not "
-                                        "exist in " +
-                                        c.time_zone + " (the clocks skip it)");
-        case LocalTime::ambiguous:
-            r.fail(r.line_of(node), field + " " + quoted_text(text) +
-                                        ": this local time occurs "
-                                        "twice in " +
-                                        c.time_zone +
-                                        " (the clocks go back); give it with its offset");
-        case LocalTime::unknown_zone:
-            break;
-    }
-    r.fail(r.line_of(node), "unknown time zone " + quoted_text(c.time_zone));
+    std::string problem;
+    if (lake_time_of(c, text, t, problem)) return t;
+    if (problem.empty()) r.fail(node, field, "a date-time such as 2015-01-01 00:00");
+    r.fail(r.line_of(node), field + " " + problem);
 }
 
 void read_parameters(const Reader& r, const YAML::Node& section, const std::string& name,
@@ -210,6 +189,33 @@ const std::vector<const char*>& initial_section_names() {
     return names;
 }
 
+bool lake_time_of(const LakeConfig& c, const std::string& text, std::int64_t& utc,
+                  std::string& problem, bool* date_only) {
+    problem.clear();
+    bool explicit_offset = false;
+    if (!parse_iso_time(text, c.utc_offset_minutes, utc, &explicit_offset)) return false;
+    if (date_only != nullptr) *date_only = text.size() == 10;
+    if (explicit_offset || c.time_zone.empty()) return true;
+    std::int64_t local = 0;
+    parse_iso_time(text, 0, local);
+    switch (zone_local_to_utc(c.time_zone, local, utc)) {
+        case LocalTime::unique:
+            return true;
+        case LocalTime::nonexistent:
+            problem = quoted_text(text) + ": this local time does not exist in " + c.time_zone +
+                      " (the clocks skip it)";
+            return false;
+        case LocalTime::ambiguous:
+            problem = quoted_text(text) + ": this local time occurs twice in " + c.time_zone +
+                      " (the clocks go back); give it with its offset";
+            return false;
+        case LocalTime::unknown_zone:
+            break;
+    }
+    problem = quoted_text(text) + ": unknown time zone " + quoted_text(c.time_zone);
+    return false;
+}
+
 TimeAxis LakeConfig::time_axis(std::int64_t step) const {
     TimeAxis axis;
     axis.start = start;
@@ -236,10 +242,10 @@ LakeConfig read_lake_config(const std::string& path) {
 
     // Sections and keys not given stay undefined nodes.
     YAML::Node lake = undefined(), initial = undefined(), time = undefined(), forcing = undefined(),
-               observations = undefined(), output = undefined();
+               observations = undefined(), output = undefined(), physics = undefined();
     for (const auto& [key, value] :
          r.entries(root, "lake configuration",
-                   {"lake", "initial", "time", "forcing", "observations", "output"})) {
+                   {"lake", "initial", "time", "forcing", "physics", "observations", "output"})) {
         const std::string k = key.Scalar();
         if (k == "lake") lake = value;
         if (k == "initial") initial = value;
@@ -247,6 +253,7 @@ LakeConfig read_lake_config(const std::string& path) {
         if (k == "forcing") forcing = value;
         if (k == "observations") observations = value;
         if (k == "output") output = value;
+        if (k == "physics") physics = value;
     }
     if (!lake.IsDefined()) throw InputError({path, 1}, "the section lake: is missing");
     if (!time.IsDefined()) throw InputError({path, 1}, "the section time: is missing");
@@ -292,9 +299,10 @@ LakeConfig read_lake_config(const std::string& path) {
     c.forcing_line = r.line_of(forcing);
     bool offset_given = false;
     YAML::Node type_key = undefined();
-    for (const auto& [key, value] : r.entries(
-             forcing, "forcing",
-             {"met", "file", "type", "utc_offset", "snowfall", "snow_threshold_c", "fill_gaps"})) {
+    for (const auto& [key, value] :
+         r.entries(forcing, "forcing",
+                   {"met", "file", "type", "utc_offset", "snowfall", "snow_threshold_c",
+                    "fill_gaps", "wind_factor", "shortwave_factor", "air_temperature_offset"})) {
         const std::string k = key.Scalar();
         if (k == "met") c.met_file = r.existing_file(value, "forcing.met");
         if (k == "file") {
@@ -321,6 +329,14 @@ LakeConfig read_lake_config(const std::string& path) {
             c.met_options.snow_threshold_c =
                 r.number_in(value, "forcing.snow_threshold_c", -10, 10);
         }
+        if (k == "wind_factor")
+            c.adjustments.wind_factor = r.number_in(value, "forcing.wind_factor", 0, 10);
+        if (k == "shortwave_factor")
+            c.adjustments.shortwave_factor = r.number_in(value, "forcing.shortwave_factor", 0, 10);
+        if (k == "air_temperature_offset") {
+            c.adjustments.air_temperature_offset =
+                r.number_in(value, "forcing.air_temperature_offset", -20, 20);
+        }
         if (k == "fill_gaps") {
             c.fill_gaps = static_cast<int>(r.number_in(value, "forcing.fill_gaps", 0, 1000));
         }
@@ -343,6 +359,18 @@ LakeConfig read_lake_config(const std::string& path) {
                    "time zone's local stamps repeat an hour each autumn)");
         }
         c.forcing_utc_offset_minutes = c.utc_offset_minutes;
+    }
+
+    if (physics.IsDefined()) {
+        // Names, values and ranges are the option table's; each entry named at its line.
+        if (!physics.IsMap()) r.fail(physics, "physics", "a mapping of physics options");
+        std::vector<PhysicsOptionEntry> entries;
+        for (const auto& kv : physics) {
+            if (!kv.second.IsScalar()) r.fail(kv.second, "physics." + kv.first.Scalar(), "a value");
+            entries.push_back({kv.first.Scalar(), kv.second.Scalar(), r.line_of(kv.first)});
+        }
+        c.physics = read_physics_options(entries, path);
+        c.physics_line = r.line_of(physics);
     }
 
     if (observations.IsDefined()) {
@@ -440,6 +468,100 @@ std::string lake_config_text(const ParameterSet& set, const std::string& start_t
     t += std::string("  type: ") + (set.forcing_type == forcing_type_a ? "A" : "B") + "\n";
     t += "output:\n  folder: out\n  files: [classic, csv]\n";
     return t;
+}
+
+std::string lake_config_text_with(const LakeConfig& c, const ParameterSet& set,
+                                  const ForcingAdjustments& adjustments,
+                                  const PhysicsOptions& physics, const std::string& output_folder,
+                                  const std::string& heading) {
+    const YAML::Node root = YAML::LoadFile(c.path);
+    auto absolute = [](const std::string& p) {
+        return fs::absolute(p).lexically_normal().string();
+    };
+    YAML::Emitter out;
+    out << YAML::BeginMap;
+    auto section = [&](const char* name, const std::vector<const char*>& names) {
+        out << YAML::Key << name << YAML::Value << YAML::BeginMap;
+        for (const char* n : names) out << YAML::Key << n << YAML::Value << parameter_text(set, n);
+        out << YAML::EndMap;
+    };
+    section("lake", lake_section_names());
+    section("initial", initial_section_names());
+    // The time section of the configuration's instants (a row or a caller may have set them),
+    // each stamp with its offset.
+    const TimeAxis axis = c.time_axis(3600);
+    out << YAML::Key << "time" << YAML::Value << YAML::BeginMap;
+    out << YAML::Key << "start" << YAML::Value << iso_time_text(c.start, axis.offset_at(c.start));
+    if (c.time_zone.empty()) {
+        out << YAML::Key << "utc_offset" << YAML::Value
+            << general_number_text(c.utc_offset_minutes / 60.0, 17);
+    } else {
+        out << YAML::Key << "time_zone" << YAML::Value << c.time_zone;
+    }
+    if (c.has_stop)
+        out << YAML::Key << "stop" << YAML::Value << iso_time_text(c.stop, axis.offset_at(c.stop));
+    out << YAML::EndMap;
+    out << YAML::Key << "forcing" << YAML::Value << YAML::BeginMap;
+    for (const auto& kv : root["forcing"]) {
+        const std::string k = kv.first.Scalar();
+        if (k == "wind_factor" || k == "shortwave_factor" || k == "air_temperature_offset")
+            continue;
+        out << YAML::Key << k << YAML::Value;
+        if (k == "met") {
+            out << absolute(c.met_file);
+        } else if (k == "file") {
+            out << absolute(c.classic_file);
+        } else {
+            out << kv.second;
+        }
+    }
+    if (adjustments.wind_factor != 1)
+        out << YAML::Key << "wind_factor" << YAML::Value
+            << general_number_text(adjustments.wind_factor, 17);
+    if (adjustments.shortwave_factor != 1)
+        out << YAML::Key << "shortwave_factor" << YAML::Value
+            << general_number_text(adjustments.shortwave_factor, 17);
+    if (adjustments.air_temperature_offset != 0)
+        out << YAML::Key << "air_temperature_offset" << YAML::Value
+            << general_number_text(adjustments.air_temperature_offset, 17);
+    out << YAML::EndMap;
+    if (any_physics_option_on(physics) || c.physics_line > 0) {
+        out << YAML::Key << "physics" << YAML::Value << YAML::BeginMap;
+        for (const PhysicsOptionInfo& info : physics_option_table())
+            out << YAML::Key << info.name << YAML::Value
+                << physics_option_text(info, get_physics_option(physics, info.name));
+        out << YAML::EndMap;
+    }
+    const std::pair<const char*, const std::string*> observed[] = {
+        {"temperature", &c.temperature_observations},
+        {"ice", &c.ice_observations},
+        {"ice_thickness", &c.ice_thickness_observations}};
+    bool any = false;
+    for (const auto& [name, p] : observed) any = any || !p->empty();
+    if (any) {
+        out << YAML::Key << "observations" << YAML::Value << YAML::BeginMap;
+        for (const auto& [name, p] : observed)
+            if (!p->empty()) out << YAML::Key << name << YAML::Value << absolute(*p);
+        out << YAML::EndMap;
+    }
+    out << YAML::Key << "output" << YAML::Value << YAML::BeginMap;
+    out << YAML::Key << "folder" << YAML::Value << output_folder;
+    out << YAML::Key << "files" << YAML::Value << YAML::Flow << YAML::BeginSeq;
+    if (c.write_classic) out << "classic";
+    if (c.write_csv) out << "csv";
+    if (c.write_netcdf) out << "netcdf";
+    out << YAML::EndSeq;
+    out << YAML::Key << "depths" << YAML::Value << YAML::Flow << YAML::BeginSeq;
+    for (double d : c.depths) out << general_number_text(d, 17);
+    out << YAML::EndSeq << YAML::EndMap;
+    out << YAML::EndMap;
+    std::string text;
+    for (std::size_t at = 0; at < heading.size();) {
+        const std::size_t end = std::min(heading.find('\n', at), heading.size());
+        text += "# " + heading.substr(at, end - at) + "\n";
+        at = end + 1;
+    }
+    return text + out.c_str() + "\n";
 }
 
 ParameterSet classic_run_parameters(const LakeConfig& c, long records_in_file) {

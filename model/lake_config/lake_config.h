@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "model/forcing_table.h"
 #include "model/met/met_forcing_source.h"
 #include "model/output/time_axis.h"
 #include "model/parameter_set.h"
+#include "model/physics/physics_options.h"
 
 namespace quarn {
 
@@ -35,6 +37,13 @@ struct LakeConfig {
     int forcing_utc_offset_minutes = 0;  // of stamps without an offset of their own
     MetRunOptions met_options;
     int fill_gaps = 0;  // records; 0 = none
+    // wind_factor, shortwave_factor, air_temperature_offset: applied to the forcing's
+    // records as a calibration applies them (a calibrated lake.yaml carries them).
+    ForcingAdjustments adjustments;
+
+    // physics: the options of the option table (all off unless given)
+    PhysicsOptions physics;
+    long physics_line = 0;  // the section's line, 0 when none
 
     // observations:
     std::string temperature_observations;  // resolved paths, "" when not given
@@ -54,7 +63,8 @@ struct LakeConfig {
 
 // Reads and checks the file; relative paths are taken from the file's folder. Throws
 // InputError (file, line) for a syntax error, an unknown key, a value of the wrong type or
-// out of its range, a missing file, a local time that does not exist or occurs twice.
+// out of its range, a missing file, a local time that does not exist or occurs twice; the
+// physics section by the option table's names and checks (read_physics_options).
 LakeConfig read_lake_config(const std::string& path);
 
 // The names of `lake:` and of `initial:`, in par.inf's line order (parameter_table's names).
@@ -65,6 +75,22 @@ const std::vector<const char*>& initial_section_names();
 // names (its type), a start on `start_text` ("" for the first Julian day of 2001, marked for
 // the user to set), output of the classic files and the CSV.
 std::string lake_config_text(const ParameterSet& set, const std::string& start_text = "");
+
+// The instant of a date-time in the configuration's calendar: an explicit offset wins, else
+// the time zone's local time or the utc_offset. False with `problem` set when the text is no
+// date-time, or a local time that does not exist or occurs twice. `date_only` tells a date
+// without a time of day (midnight).
+bool lake_time_of(const LakeConfig& config, const std::string& text, std::int64_t& utc,
+                  std::string& problem, bool* date_only = nullptr);
+
+// The configuration as lake.yaml text with the given lake values, forcing adjustments and
+// physics options: the time section as the file has it, the forcing, observation files and
+// the lake.yaml itself named by absolute paths (so the text may be saved in another folder),
+// output into `output_folder` as written; the lake and initial sections hold every value.
+std::string lake_config_text_with(const LakeConfig& config, const ParameterSet& set,
+                                  const ForcingAdjustments& adjustments,
+                                  const PhysicsOptions& physics, const std::string& output_folder,
+                                  const std::string& heading);
 
 // The parameter set of a configuration with a classic forcing file: its name as written, its
 // type, and the step count from the stop (else `records_in_file` - 1).

@@ -27,7 +27,56 @@ std::string in_folder(const std::string& folder, const std::string& name) {
     return (fs::path(folder) / name).string();
 }
 
+// The run of the configuration's forcing (met records or a classic table) with its
+// adjustments and physics options into `sink`; the snowfall note goes into the report.
+RunOutcome run_forcing(const LakeConfig& c, const MetRunPlan* plan, const ForcingTable& classic,
+                       const LakeParameters& params, ResultSink& sink, LakeRunReport& report) {
+    IgnoreWarnings warnings;
+    RunOutcome outcome;
+    if (plan != nullptr) {
+        MetTable adjusted;
+        if (!c.adjustments.none()) adjust_met_table(plan->table, c.adjustments, adjusted);
+        MetForcingSource source(c.adjustments.none() ? plan->table : adjusted, params,
+                                plan->first_record, c.met_options);
+        outcome = run_lake(params, c.physics, source, sink, warnings);
+        if (source.had_snowfall()) {
+            report.notes.push_back("snowfall on the ice from the " +
+                                   std::string(plan->table.has(MetVariable::snow)
+                                                   ? "Snow column"
+                                                   : "rain at air temperatures at or below the "
+                                                     "threshold"));
+        }
+    } else {
+        MemoryForcingSource source(classic, params, c.adjustments);
+        outcome = run_lake(params, c.physics, source, sink, warnings);
+    }
+    return outcome;
+}
+
 }  // namespace
+
+RunOutcome run_lake_config_in_memory(const LakeConfig& c, const MetRunPlan& plan,
+                                     ResultSink& sink) {
+    const LakeParameters params = lake_parameters(plan.parameters, c.path);
+    LakeRunReport report;
+    return run_forcing(c, &plan, ForcingTable{}, params, sink, report);
+}
+
+void adjust_met_table(const MetTable& table, const ForcingAdjustments& a, MetTable& out) {
+    if (out.lines.size() != table.lines.size() || out.file_name != table.file_name ||
+        out.first_time != table.first_time) {
+        out = table;
+    }
+    auto adjust = [&](MetVariable v, double factor, double offset) {
+        const std::vector<double>& from = table.values[static_cast<int>(v)];
+        std::vector<double>& to = out.values[static_cast<int>(v)];
+        to.resize(from.size());
+        for (std::size_t i = 0; i < from.size(); ++i) to[i] = from[i] * factor + offset;
+    };
+    adjust(MetVariable::wind_speed, a.wind_factor, 0);
+    adjust(MetVariable::shortwave, a.shortwave_factor, 0);
+    adjust(MetVariable::air_temp, 1, a.air_temperature_offset);
+}
 
 MetRunPlan plan_met_run(const LakeConfig& c) {
     MetRunPlan plan;
@@ -159,24 +208,7 @@ LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
     if (columns) targets.push_back(columns.get());
     if (also != nullptr) targets.push_back(also);
     TeeSink tee(targets);
-    IgnoreWarnings warnings;
-    RunOutcome outcome;
-    if (plan) {
-        MetForcingSource source(plan->table, params, plan->first_record, c.met_options);
-        outcome = run_lake(params, source, tee, warnings);
-        if (source.had_snowfall()) {
-            report.notes.push_back("snowfall on the ice from the " +
-                                   std::string(plan->table.has(MetVariable::snow)
-                                                   ? "Snow column"
-                                                   : "rain at air "
-                                                     "temperatures "
-                                                     "at or below "
-                                                     "the threshold"));
-        }
-    } else {
-        MemoryForcingSource source(classic, params);
-        outcome = run_lake(params, source, tee, warnings);
-    }
+    const RunOutcome outcome = run_forcing(c, plan.get(), classic, params, tee, report);
     report.steps = outcome.steps_done;
     if (columns) {
         const ScoreTable table = score_matches(match_observations(observations, columns->columns));

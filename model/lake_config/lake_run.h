@@ -7,6 +7,7 @@
 
 #include "model/lake_config/lake_config.h"
 #include "model/result_sink.h"
+#include "model/run_lake.h"
 
 namespace quarn {
 
@@ -39,5 +40,16 @@ struct MetRunPlan {
     ParameterSet parameters;
 };
 MetRunPlan plan_met_run(const LakeConfig& config);
+
+// The run of a configuration with a met file, as run_lake_config makes it (the forcing
+// adjustments and physics options included), into `sink` alone: no file is written.
+RunOutcome run_lake_config_in_memory(const LakeConfig& config, const MetRunPlan& plan,
+                                     ResultSink& sink);
+
+// `out` becomes `table` with the forcing adjustments applied, as a classic forcing takes them:
+// the wind speed times wind_factor, the short-wave radiation times shortwave_factor, the air
+// temperature plus air_temperature_offset (humidity, dew point and the rest as they are).
+// `out` keeps its buffers from one call to the next.
+void adjust_met_table(const MetTable& table, const ForcingAdjustments& adjustments, MetTable& out);
 
 }  // namespace quarn

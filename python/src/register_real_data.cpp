@@ -109,9 +109,7 @@ py::dict run_dict(const std::string& path, bool write_files) {
         if (write_files) {
             report = run_lake_config(c, &sink);
         } else {
-            MetForcingSource source(plan.table, params, plan.first_record, c.met_options);
-            IgnoreWarnings warnings;
-            run_lake(params, source, sink, warnings);
+            run_lake_config_in_memory(c, plan, sink);
         }
     }
     py::list notes;

@@ -80,3 +80,20 @@ def test_run_lake_yaml_gives_the_files_values_with_dates(mendota):
     assert (again.temp.values == ds.temp.values).all()
     assert again.time.values[0] == np.datetime64("2015-01-01T06:00:00")
     again.close()
+
+
+def test_run_lake_yaml_takes_the_physics_section(mendota):
+    text = (mendota / "lake.yaml").read_text()
+    plain = quarn.run_lake_yaml(mendota / "lake.yaml", write_files=False)
+    (mendota / "stable.yaml").write_text(
+        text.replace("observations:", "physics:\n  stable_surface_layer: on\nobservations:"))
+    stable = quarn.run_lake_yaml(mendota / "stable.yaml", write_files=False)
+    # Turbulence kept on in stable air melts the ice earlier.
+    assert (stable["ice_height"] > 0).sum() < (plain["ice_height"] > 0).sum()
+    line = text[: text.index("observations:")].count("\n") + 2
+    (mendota / "bad.yaml").write_text(
+        text.replace("observations:", "physics:\n  stable_layer: on\nobservations:"))
+    with pytest.raises(quarn.InputError) as error:
+        quarn.run_lake_yaml(mendota / "bad.yaml", write_files=False)
+    assert error.value.line == line
+    assert "stable_layer" in str(error.value)

@@ -246,13 +246,13 @@ TEST(LakeConfig, ParInfAndLakeYamlConvertBothWays) {
 }
 
 // The in-memory run of a configuration's met forcing.
-ColumnSink memory_run(const LakeConfig& c) {
+ColumnSink memory_run(const LakeConfig& c, const PhysicsOptions& physics = PhysicsOptions{}) {
     const MetRunPlan plan = plan_met_run(c);
     const LakeParameters params = lake_parameters(plan.parameters, "par.inf");
     MetForcingSource source(plan.table, params, plan.first_record, c.met_options);
     ColumnSink sink;
     IgnoreWarnings warnings;
-    run_lake(params, source, sink, warnings);
+    run_lake(params, physics, source, sink, warnings);
     return sink;
 }
 
@@ -395,6 +395,67 @@ TEST(LakeRun, AStartOutsideTheMetFileIsNamedAtItsLine) {
                   std::string::npos)
             << e.what();
     }
+}
+
+// The physics section: the option table's names and values, each mistake named at its line,
+// and the run takes the options (its results are the in-memory run's with them, and differ
+// from the two-layer scheme's).
+TEST(LakeConfig, ThePhysicsSectionChoosesTheOptionsOfTheRun) {
+    ScratchFolder folder;
+    write_file(folder.file("met.csv"), three_days_met());
+    const std::string physics =
+        "physics:\n  stable_surface_layer: on\n  stable_zeta_max: 0.5\n"
+        "  thermocline_diffusion: on\n  thermocline_diffusion_a: 1e-7\n";
+    const LakeConfig c = read_text(folder, config_text(cst_time, met_forcing, physics));
+    EXPECT_TRUE(c.physics.stable_surface_layer);
+    EXPECT_EQ(c.physics.stable_zeta_max, 0.5);
+    EXPECT_TRUE(c.physics.thermocline_diffusion);
+    EXPECT_EQ(c.physics.thermocline_diffusion_a, 1e-7);
+    EXPECT_EQ(c.physics.thermocline_diffusion_alpha, PhysicsOptions{}.thermocline_diffusion_alpha);
+    EXPECT_EQ(c.physics_line, 25);  // a block mapping stands at its first key
+    EXPECT_FALSE(
+        read_text(folder, config_text(cst_time, met_forcing, "")).physics.stable_surface_layer);
+
+    // Line 24 is physics:, its entries from line 25.
+    const BadCase cases[] = {
+        {"unknown option", config_text(cst_time, met_forcing, "physics:\n  stable_layer: on\n"),
+         "lake.yaml:25: physics: expected one of thermocline_diffusion"},
+        {"bad switch", config_text(cst_time, met_forcing, "physics:\n  stable_surface_layer: 2\n"),
+         "lake.yaml:25: stable_surface_layer: expected on or off, found \"2\""},
+        {"out of range",
+         config_text(cst_time, met_forcing,
+                     "physics:\n  stable_surface_layer: on\n  stable_zeta_max: -1\n"),
+         "lake.yaml:26: stable_zeta_max: expected"},
+        {"not a mapping", config_text(cst_time, met_forcing, "physics: [on]\n"),
+         "lake.yaml:24: physics: expected a mapping of physics options"},
+        {"a list as value",
+         config_text(cst_time, met_forcing, "physics:\n  stable_zeta_max: [1]\n"),
+         "lake.yaml:25: physics.stable_zeta_max: expected a value"},
+        {"kz bounds crossed",
+         config_text(cst_time, met_forcing,
+                     "physics:\n  thermocline_diffusion_kz_min: 1e-5\n"
+                     "  thermocline_diffusion_kz_max: 1e-6\n"),
+         "lake.yaml:26: thermocline_diffusion_kz_min: expected no more than"},
+    };
+    for (const BadCase& bad : cases) {
+        SCOPED_TRACE(bad.name);
+        try {
+            read_text(folder, bad.text);
+            ADD_FAILURE() << "no error";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(bad.expected), std::string::npos) << e.what();
+        }
+    }
+
+    const LakeConfig on =
+        read_text(folder, config_text(cst_time, met_forcing,
+                                      physics + "output:\n  folder: out\n  files: [classic]\n"));
+    run_lake_config(on);
+    ScratchFolder with, without;
+    write_result_files(memory_run(on, on.physics), with.path());
+    write_result_files(memory_run(on), without.path());
+    EXPECT_TRUE(read_file(folder.file("out/Flux.txt")) == read_file(with.file("Flux.txt")));
+    EXPECT_FALSE(read_file(folder.file("out/Flux.txt")) == read_file(without.file("Flux.txt")));
 }
 
 }  // namespace
