@@ -195,6 +195,7 @@ LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
                                    " observation rows lie outside the run and are not scored");
         }
     }
+    report.axis = axis;
     report.first_stamp = axis.stamp(0);
     report.last_stamp = axis.stamp(outcome.steps_done > 0 ? outcome.steps_done - 1 : 0);
     return report;

@@ -14,6 +14,7 @@ struct LakeRunReport {
     long long steps = 0;
     std::string first_stamp;  // of result line 1
     std::string last_stamp;
+    TimeAxis axis;                     // the dates of the run's steps
     std::vector<std::string> written;  // paths of the files written
     std::vector<std::string> notes;    // ignored columns, filled records, snowfall
     // With observations: their scores ("surface_rmse 0.81 (n 75)"), and the rows outside.

@@ -110,12 +110,9 @@ void MetForcingSource::make_columns(long index, const LakeState& state) {
         if (t.has(MetVariable::dew_point)) {
             dew_point = value(t, MetVariable::dew_point, index);
         } else {
-            // Magnus inverted, with the constants of humidity_from_dew_point.
             const double air = air_c + freezing_temp;
-            const double e =
-                value(t, MetVariable::rel_hum, index) / 100 * sat_vapour_pressure(air, 0.0);
-            const double x = std::log(e / 611);
-            dew_point = 243.12 * x / (17.62 - x);
+            dew_point = dew_point_from_vapour_pressure(value(t, MetVariable::rel_hum, index) / 100 *
+                                                       sat_vapour_pressure(air, 0.0));
         }
         columns_[a_dew_point] = dew_point;
         columns_[a_wind] = wind;

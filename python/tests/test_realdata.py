@@ -71,7 +71,7 @@ def test_run_lake_yaml_gives_the_files_values_with_dates(mendota):
     written = xr.open_dataset(mendota / "out" / "results.nc")
     ds = results.to_xarray()
     assert (ds.time.values == written.time.values).all()
-    for name in ["ice_height", "snow_height", "mixed_layer_depth", "solar_in"]:
+    for name in ["ice_height", "snow_height", "mixed_layer_depth", "shortwave_in"]:
         assert (ds[name].values == written[name].values).all(), name
     assert (ds.temp.values == written.temp.values).all()
     written.close()
