@@ -34,8 +34,8 @@ MetRunPlan plan_met_run(const LakeConfig& c) {
     MetReadOptions options;
     options.utc_offset_minutes = c.forcing_utc_offset_minutes;
     options.fill_max_records = c.fill_gaps;
-    plan.table = read_met_table(c.met_file, options);
-    const MetTable& t = plan.table;
+    plan.met = scan_met_file(c.met_file, options);
+    const MetShape& t = plan.met;
     const std::int64_t step = t.step > 0 ? t.step : 3600;
     const std::int64_t from_first = c.start - t.first_time;
     const std::int64_t last_time = t.time_of(t.records() - 1);
@@ -75,10 +75,10 @@ LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
         plan = std::make_unique<MetRunPlan>(plan_met_run(c));
         set = plan->parameters;
         inputs.push_back(c.met_file);
-        for (const std::string& name : plan->table.ignored_columns) {
+        for (const std::string& name : plan->met.ignored_columns) {
             report.notes.push_back(c.met_file + ": column \"" + name + "\" not used");
         }
-        for (const MetFill& f : plan->table.fills) {
+        for (const MetFill& f : plan->met.fills) {
             report.notes.push_back(c.met_file + ": " + std::to_string(f.records) + " records of " +
                                    f.what + " filled after line " + std::to_string(f.after_line));
         }
@@ -162,16 +162,16 @@ LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
     IgnoreWarnings warnings;
     RunOutcome outcome;
     if (plan) {
-        MetForcingSource source(plan->table, params, plan->first_record, c.met_options);
+        MetStream stream(plan->met);
+        MetForcingSource source(stream, params, plan->first_record, c.met_options);
         outcome = run_lake(params, source, tee, warnings);
         if (source.had_snowfall()) {
             report.notes.push_back("snowfall on the ice from the " +
-                                   std::string(plan->table.has(MetVariable::snow)
-                                                   ? "Snow column"
-                                                   : "rain at air "
-                                                     "temperatures "
-                                                     "at or below "
-                                                     "the threshold"));
+                                   std::string(plan->met.has(MetVariable::snow) ? "Snow column"
+                                                                                : "rain at air "
+                                                                                  "temperatures "
+                                                                                  "at or below "
+                                                                                  "the threshold"));
         }
     } else {
         MemoryForcingSource source(classic, params);

@@ -30,11 +30,12 @@ struct LakeRunReport {
 // `also`, when given, gets every step too (after the files' sinks), and is finished with them.
 LakeRunReport run_lake_config(const LakeConfig& config, ResultSink* also = nullptr);
 
-// The parameter set and the first record of a configuration with a met file: what
+// The parameter set and the first record of a configuration with a met file (read and checked
+// through without keeping its records, scan_met_file): what
 // run_lake_config runs (InputError naming time.start or time.stop when they lie outside the
 // file or off its step).
 struct MetRunPlan {
-    MetTable table;
+    MetShape met;  // the file checked through; its records are streamed by the run
     long first_record = 0;
     long records = 0;
     ParameterSet parameters;

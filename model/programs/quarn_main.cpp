@@ -89,10 +89,11 @@ int convert_command(const std::string& from, const std::string& to, const std::s
     if (!config.met_file.empty()) {
         // The met run as a classic Type B (or A) file beside the par.inf naming it.
         const quarn::MetRunPlan plan = quarn::plan_met_run(config);
-        const quarn::TimeAxis axis = config.time_axis(plan.table.step);
+        const quarn::TimeAxis axis = config.time_axis(plan.met.step);
+        const quarn::MetTable table = quarn::read_met_table(plan.met.file_name, plan.met.options);
         const quarn::MetExport exported = quarn::export_met_run(
-            plan.table, config.parameters, plan.first_record, plan.records,
-            axis.offset_at(config.start), config.met_options, folder, "forcing_met.txt");
+            table, config.parameters, plan.first_record, plan.records, axis.offset_at(config.start),
+            config.met_options, folder, "forcing_met.txt");
         std::printf("quarn convert: wrote %s and %s (%ld records)\n",
                     (fs::path(folder) / "forcing_met.txt").c_str(), to.c_str(), exported.records);
         if (!exported.note.empty()) std::printf("quarn convert: %s\n", exported.note.c_str());

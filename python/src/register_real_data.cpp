@@ -111,7 +111,8 @@ py::dict run_dict(const std::string& path, bool write_files) {
         if (write_files) {
             report = run_lake_config(c, &both);
         } else {
-            MetForcingSource source(plan.table, params, plan.first_record, c.met_options);
+            MetStream stream(plan.met);
+            MetForcingSource source(stream, params, plan.first_record, c.met_options);
             IgnoreWarnings warnings;
             run_lake(params, source, both, warnings);
         }

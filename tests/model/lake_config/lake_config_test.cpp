@@ -249,7 +249,8 @@ TEST(LakeConfig, ParInfAndLakeYamlConvertBothWays) {
 ColumnSink memory_run(const LakeConfig& c) {
     const MetRunPlan plan = plan_met_run(c);
     const LakeParameters params = lake_parameters(plan.parameters, "par.inf");
-    MetForcingSource source(plan.table, params, plan.first_record, c.met_options);
+    MetStream stream(plan.met);
+    MetForcingSource source(stream, params, plan.first_record, c.met_options);
     ColumnSink sink;
     IgnoreWarnings warnings;
     run_lake(params, source, sink, warnings);
