@@ -80,3 +80,26 @@ def test_run_lake_yaml_gives_the_files_values_with_dates(mendota):
     assert (again.temp.values == ds.temp.values).all()
     assert again.time.values[0] == np.datetime64("2015-01-01T06:00:00")
     again.close()
+
+
+def test_run_lake_yaml_dates_the_winters_and_the_stratified_period(mendota):
+    results = quarn.run_lake_yaml(mendota / "lake.yaml", write_files=False)
+    periods = results.periods()
+    assert list(periods.kind) == ["ice", "stratified"]
+    frame = results.to_pandas()
+    ice = periods.iloc[0]
+    # Ice-on is the first line with ice, ice-off the first line after it without: dated with
+    # the time of their result lines.
+    on, off = ice.start_step, ice.end_step
+    assert ice.start_time == frame.index[on - 1]
+    assert ice.end_time == frame.index[off - 1]
+    assert frame.ice_height.iloc[on - 1] >= 1e-9 and frame.ice_height.iloc[on - 2] < 1e-9
+    assert frame.ice_height.iloc[off - 1] < 1e-9 and frame.ice_height.iloc[off - 2] >= 1e-9
+    assert ice.max_ice_thickness_m == frame.ice_height.iloc[on - 1:off - 1].max()
+    assert ice.days == pytest.approx((off - on) / 24)
+    # Stratified: surface minus bottom at least 1 C at its start, in summer.
+    strat = periods.iloc[1]
+    top_minus_bottom = frame.mixed_layer_temp - frame.bottom_temp
+    assert top_minus_bottom.iloc[strat.start_step - 1] >= 1
+    assert strat.start_time.month in (4, 5, 6) and strat.end_time.month in (9, 10, 11, 12)
+    assert str(strat.start_time.tz) == str(frame.index.tz)
