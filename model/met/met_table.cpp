@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "model/input_error.h"
@@ -535,24 +536,51 @@ std::vector<MetFill> RecordAssembler::fills() const {
 
 // The step of a file: the most frequent difference between neighbouring stamps (the
 // smallest of equally frequent ones), so a gap right after the first record is found too.
-// Every row is read and checked on the way; the file's shape without the records.
-MetShape first_pass(const std::string& path, const MetReadOptions& options) {
-    MetShape shape;
-    shape.file_name = path;
-    shape.options = options;
+// Every row is read and checked on the way. The records are assembled in the same pass on
+// the first difference as the step, into emit: true when that was the file's step (then the
+// shape is complete, fills and record count included), false when the records must be
+// assembled again on the step found (record_pass). A fault of the assembly is raised only
+// after every row has been read, as the faults of the rows come first.
+bool first_pass(MetShape& shape, const std::function<void(const MetRecord&)>& emit) {
     std::map<std::int64_t, long> differences;
     bool any = false;
     std::int64_t last = 0;
-    MetRowReader reader(path, options);
-    reader.read([&](long, std::int64_t t, const double*) {
-        if (any) {
-            ++differences[t - last];
-        } else {
+    MetRowReader reader(shape.file_name, shape.options);
+    std::unique_ptr<RecordAssembler> records;
+    std::exception_ptr deferred;
+    long first_line = 0;
+    std::vector<double> first_values(met_variable_count);
+    std::int64_t guess = 0;
+    const auto start_records = [&](std::int64_t step) {
+        guess = step;
+        records = std::make_unique<RecordAssembler>(shape.file_name, shape.options, step,
+                                                    reader.present_mask(), emit);
+        records->row(first_line, shape.first_time, first_values.data());
+    };
+    const auto feed = [&](const std::function<void()>& f) {
+        if (deferred) return;
+        try {
+            f();
+        } catch (const InputError&) {
+            deferred = std::current_exception();
+        }
+    };
+    reader.read([&](long line, std::int64_t t, const double* values) {
+        if (!any) {
             shape.first_time = t;
+            first_line = line;
+            first_values.assign(values, values + met_variable_count);
+        } else {
+            ++differences[t - last];
+            feed([&] {
+                if (!records) start_records(t - last);
+                records->row(line, t, values);
+            });
         }
         any = true;
         last = t;
     });
+    if (!records) feed([&] { start_records(0); });
     long best_count = 0;
     for (const auto& [diff, count] : differences) {
         if (count > best_count) {
@@ -562,7 +590,11 @@ MetShape first_pass(const std::string& path, const MetReadOptions& options) {
     }
     shape.present = reader.present_mask();
     shape.ignored_columns = reader.ignored_columns;
-    return shape;
+    if (shape.step != guess) return false;
+    if (deferred) std::rethrow_exception(deferred);
+    records->finish();
+    shape.fills = records->fills();
+    return true;
 }
 
 // Reads the file's records on the shape's step into emit; the fills into shape.
@@ -603,25 +635,40 @@ MetShape MetTable::shape() const {
 }
 
 MetTable read_met_table(const std::string& path, const MetReadOptions& options) {
-    MetShape shape = first_pass(path, options);
+    MetShape shape;
+    shape.file_name = path;
+    shape.options = options;
     MetTable table;
     table.file_name = path;
-    table.first_time = shape.first_time;
-    table.step = shape.step;
-    record_pass(shape, [&](const MetRecord& r) {
+    const auto keep = [&](const MetRecord& r) {
         table.lines.push_back(r.line);
         for (int v = 0; v < met_variable_count; ++v) {
             if (r.has(static_cast<MetVariable>(v))) table.values[v].push_back(r.values[v]);
         }
-    });
+    };
+    if (!first_pass(shape, keep)) {
+        table.lines.clear();
+        for (auto& v : table.values) v.clear();
+        record_pass(shape, keep);
+    }
+    table.first_time = shape.first_time;
+    table.step = shape.step;
     table.ignored_columns = shape.ignored_columns;
     table.fills = shape.fills;
     return table;
 }
 
 MetShape scan_met_file(const std::string& path, const MetReadOptions& options) {
-    MetShape shape = first_pass(path, options);
-    record_pass(shape, [&](const MetRecord&) { ++shape.record_count; });
+    MetShape shape;
+    shape.file_name = path;
+    shape.options = options;
+    long count = 0;
+    const auto counted = [&](const MetRecord&) { ++count; };
+    if (!first_pass(shape, counted)) {
+        count = 0;
+        record_pass(shape, counted);
+    }
+    shape.record_count = count;
     return shape;
 }
 

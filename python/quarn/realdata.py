@@ -149,6 +149,10 @@ class DatedResults:
         data = {name: ("time", values) for name, values in self.columns.items()}
         data["temp"] = (("time", "depth"), self.temp)
         ds = xr.Dataset(data, coords={"time": time, "depth": self.depth})
+        # Units and long names from the one table of result columns, as results.nc has them.
+        for c in _quarn.result_columns():
+            if c["name"] in ds:
+                ds[c["name"]].attrs.update(units=c["units"], long_name=c["long_name"])
         ds["depth"].attrs.update(units="m", positive="down", standard_name="depth")
         ds["temp"].attrs.update(units="degrees_Celsius", long_name="water temperature at depth")
         ds.attrs.update(Conventions="CF-1.8", configuration=self.configuration)

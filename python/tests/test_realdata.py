@@ -73,6 +73,11 @@ def test_run_lake_yaml_gives_the_files_values_with_dates(mendota):
     assert (ds.time.values == written.time.values).all()
     for name in ["ice_height", "snow_height", "mixed_layer_depth", "shortwave_in"]:
         assert (ds[name].values == written[name].values).all(), name
+    # Every result column of the file, with the units and long names of result_columns().
+    for c in quarn.result_columns()[1:]:
+        assert written[c["name"]].attrs["units"] == c["units"], c["name"]
+        assert written[c["name"]].attrs["long_name"] == c["long_name"], c["name"]
+        assert ds[c["name"]].attrs == written[c["name"]].attrs, c["name"]
     assert (ds.temp.values == written.temp.values).all()
     written.close()
     results.write_netcdf(mendota / "again.nc")

@@ -102,6 +102,42 @@ TEST(MetStream, GivesTheRecordsAndShapeOfTheWholeTableFillsIncluded) {
     expect_same_records(table, stream);
 }
 
+TEST(MetStream, AGapRightAfterTheFirstRecordIsFilledOnTheFilesStep) {
+    // The first difference (2 h) is not the step (1 h): the records are assembled again on it.
+    ScratchFolder folder;
+    const std::string path = folder.file("met.csv");
+    write_file(path,
+               "Time,AirTemp,ShortWave,LongWave,RelHum,WindSpeed\n"
+               "2015-01-01 00:00,-2,0,250,80,3\n"
+               "2015-01-01 02:00,-4,0,250,80,3\n"
+               "2015-01-01 03:00,-5,0,250,80,3\n"
+               "2015-01-01 04:00,-6,0,250,80,3\n");
+    MetReadOptions options;
+    options.fill_max_records = 1;
+    const MetTable table = read_met_table(path, options);
+    ASSERT_EQ(table.records(), 5);
+    EXPECT_EQ(table.step, 3600);
+    EXPECT_EQ(table.lines, (std::vector<long>{2, 0, 3, 4, 5}));
+    EXPECT_DOUBLE_EQ(table.at(MetVariable::air_temp, 1), -3);
+    ASSERT_EQ(table.fills.size(), 1u);
+    EXPECT_EQ(table.fills[0].after_line, 2);
+    const MetShape shape = scan_met_file(path, options);
+    EXPECT_EQ(shape.records(), 5);
+    EXPECT_EQ(shape.fills.size(), 1u);
+    MetStream stream(shape);
+    expect_same_records(table, stream);
+    // Without filling, the gap is the fault named.
+    try {
+        scan_met_file(path);
+        ADD_FAILURE() << "no error";
+    } catch (const InputError& e) {
+        EXPECT_NE(std::string(e.what()).find("met.csv:3: time 2015-01-01T02:00:00+00:00: a gap "
+                                             "of 1 missing records after"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(MetStream, ARunOverTheStreamIsTheRunOverTheTable) {
     const std::string path = mendota + "LakeMendota_NLDAS.csv";
     const MetTable table = read_met_table(path);
