@@ -42,11 +42,20 @@ double met_snowfall_rate(const MetTable& t, long record, const MetRunOptions& op
     return met_snowfall_rate(t.record(record), options);
 }
 
+namespace {
+
+// The vapour pressure [Pa] of a record with relative humidity: RH/100 of saturation over
+// water at the air temperature.
+double vapour_pressure_from_humidity(const MetRecord& r) {
+    const double air = r.at(MetVariable::air_temp) + freezing_temp;
+    return r.at(MetVariable::rel_hum) / 100 * sat_vapour_pressure(air, 0.0);
+}
+
+}  // namespace
+
 double met_specific_humidity(const MetRecord& r) {
     if (r.has(MetVariable::rel_hum)) {
-        const double air = r.at(MetVariable::air_temp) + freezing_temp;
-        const double e = r.at(MetVariable::rel_hum) / 100 * sat_vapour_pressure(air, 0.0);
-        return specific_humidity(e, forcing_air_pressure);
+        return specific_humidity(vapour_pressure_from_humidity(r), forcing_air_pressure);
     }
     return humidity_from_dew_point(r.at(MetVariable::dew_point), forcing_air_pressure);
 }
@@ -154,9 +163,7 @@ void MetForcingSource::make_columns(long index, const LakeState& state) {
         if (r.has(MetVariable::dew_point)) {
             dew_point = r.at(MetVariable::dew_point);
         } else {
-            const double air = air_c + freezing_temp;
-            dew_point = dew_point_from_vapour_pressure(r.at(MetVariable::rel_hum) / 100 *
-                                                       sat_vapour_pressure(air, 0.0));
+            dew_point = dew_point_from_vapour_pressure(vapour_pressure_from_humidity(r));
         }
         columns_[a_dew_point] = dew_point;
         columns_[a_wind] = wind;
