@@ -45,11 +45,16 @@ int main() {
     const LakeConfig config = read_lake_config((dir / "lake.yaml").string());
     const int repeats = 7;
 
+    // The in-memory run: the whole met table read, then run into a summary. quarn run scans the
+    // file (plan_met_run) and streams its records while it writes the files.
     MetRunPlan plan;
-    const double read_ms = best_of(repeats, [&] { plan = plan_met_run(config); });
+    const double scan_ms = best_of(repeats, [&] { plan = plan_met_run(config); });
+    MetTable table;
+    const double read_ms =
+        best_of(repeats, [&] { table = read_met_table(plan.met.file_name, plan.met.options); });
     const LakeParameters params = lake_parameters(plan.parameters, "par.inf");
     const double memory_ms = best_of(repeats, [&] {
-        MetForcingSource source(plan.table, params, plan.first_record, config.met_options);
+        MetForcingSource source(table, params, plan.first_record, config.met_options);
         SummarySink sink;
         IgnoreWarnings warnings;
         run_lake(params, source, sink, warnings);
@@ -64,7 +69,8 @@ int main() {
     std::printf(
         "quarn run, Mendota 2015 hourly (%ld steps), csv + netcdf at %zu depths, best of %d:\n",
         plan.records, config.depths.size(), repeats);
-    std::printf("  reading the met CSV      %8.1f ms\n", read_ms);
+    std::printf("  reading the met CSV      %8.1f ms (the scan of quarn run: %.1f ms)\n", read_ms,
+                scan_ms);
     std::printf("  run in memory (summary)  %8.1f ms\n", memory_ms);
     std::printf(
         "  run_lake_config (all)    %8.1f ms  = %.1f x the in-memory run, %.1f x read + run\n",

@@ -100,10 +100,21 @@ const char* forcing_column_name(int forcing_type, int column) {
     return fields[column].name.data();
 }
 
+namespace {
+// The Magnus form's constants, single precision as the classic files' dew points were made.
+constexpr float magnus_b = 17.62f;
+constexpr float magnus_c = 243.12f;  // degrees C
+constexpr double magnus_e0 = 611;    // Pa
+}  // namespace
+
 double humidity_from_dew_point(double dew_point, double p) {
-    // Magnus form with single-precision constants 17.62 and 243.12.
-    const double e = 611 * std::exp(17.62f * dew_point / (dew_point + 243.12f));
+    const double e = magnus_e0 * std::exp(magnus_b * dew_point / (dew_point + magnus_c));
     return specific_humidity(e, p);
+}
+
+double dew_point_from_vapour_pressure(double e) {
+    const double x = std::log(e / magnus_e0);
+    return magnus_c * x / (magnus_b - x);
 }
 
 double humidity_from_wet_bulb(double air_temp, double wet_bulb_temp, double measured_surface_temp,

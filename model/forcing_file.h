@@ -117,5 +117,8 @@ void scale_shortwave(ForcingRecord& record, double factor, double albedo);
 double humidity_from_dew_point(double dew_point, double p);
 double humidity_from_wet_bulb(double air_temp, double wet_bulb_temp, double measured_surface_temp,
                               double p);
+// The dew point [degrees C] of air with vapour pressure e [Pa]: the Magnus form of
+// humidity_from_dew_point turned round, with its constants.
+double dew_point_from_vapour_pressure(double e);
 
 }  // namespace quarn

@@ -142,7 +142,7 @@ void run_lake_row(const RunRow& row, const std::string& results_folder, BatchRec
     std::optional<ForcingTable> classic;
     ParameterSet set;
     if (!lake.met_file.empty()) {
-        plan = plan_met_run(lake);
+        plan = plan_met_run(lake, true);
         set = plan->parameters;
         forcing = lake.met_file;
     } else {
@@ -214,8 +214,8 @@ void run_lake_row(const RunRow& row, const std::string& results_folder, BatchRec
     std::unique_ptr<MemoryForcingSource> memory;
     ForcingSource* source = nullptr;
     if (plan) {
-        if (!adjustments.none()) adjust_met_table(plan->table, adjustments, adjusted);
-        met = std::make_unique<MetForcingSource>(adjustments.none() ? plan->table : adjusted,
+        if (!adjustments.none()) adjust_met_table(*plan->table, adjustments, adjusted);
+        met = std::make_unique<MetForcingSource>(adjustments.none() ? *plan->table : adjusted,
                                                  params, plan->first_record, lake.met_options);
         recorder = std::make_unique<ClassicForcingRecorder>(*met, params.forcing_type);
         source = recorder.get();

@@ -164,8 +164,8 @@ long period_bound(const ConfigReader& r, const YAML::Node& node, const std::stri
         r.fail(r.line_of(node), field + " " + problem);
     }
     const std::int64_t step =
-        c.met_plan != nullptr && c.met_plan->table.step > 0
-            ? c.met_plan->table.step
+        c.met_plan != nullptr && c.met_plan->met.step > 0
+            ? c.met_plan->met.step
             : static_cast<std::int64_t>(std::llround(c.lake->parameters.time_step_minutes * 60));
     const std::int64_t from_start = utc - c.lake->start;
     long line = 0;
@@ -534,7 +534,7 @@ CalibrationConfig read_calibration_config(const std::string& path, const Physics
                 c.lake_path = c.run_folder;
                 c.lake = std::make_shared<const LakeConfig>(read_lake_config(c.lake_path));
                 if (!c.lake->met_file.empty())
-                    c.met_plan = std::make_shared<const MetRunPlan>(plan_met_run(*c.lake));
+                    c.met_plan = std::make_shared<const MetRunPlan>(plan_met_run(*c.lake, true));
                 c.run_folder = fs::path(c.lake_path).parent_path().string();
                 if (c.run_folder.empty()) c.run_folder = ".";
                 have_run = true;

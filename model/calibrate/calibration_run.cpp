@@ -107,8 +107,8 @@ std::vector<std::string> write_candidate_folder(const CalibrationBase& base,
         set.forcing_file = forcing_name;
         const LakeParameters params = lake_parameters(set, base.par_path);
         MetTable adjusted;
-        if (!run.adjustments.none()) adjust_met_table(base.met->table, run.adjustments, adjusted);
-        MetForcingSource source(run.adjustments.none() ? base.met->table : adjusted, params,
+        if (!run.adjustments.none()) adjust_met_table(*base.met->table, run.adjustments, adjusted);
+        MetForcingSource source(run.adjustments.none() ? *base.met->table : adjusted, params,
                                 base.met->first_record, base.lake->met_options);
         ClassicForcingRecorder recorder(source, params.forcing_type);
         ResultFileSink sink(folder);

@@ -172,8 +172,8 @@ Evaluation LakeEvaluator::run(long index, const std::vector<double>& values,
         // final classes: direct per-step calls
         if (base_.met != nullptr) {
             const bool plain = candidate.adjustments.none();
-            if (!plain) adjust_met_table(base_.met->table, candidate.adjustments, adjusted_);
-            MetForcingSource source(plain ? base_.met->table : adjusted_, params,
+            if (!plain) adjust_met_table(*base_.met->table, candidate.adjustments, adjusted_);
+            MetForcingSource source(plain ? *base_.met->table : adjusted_, params,
                                     base_.met->first_record, base_.lake->met_options);
             run_steps(params, candidate.physics, source, sink_, warnings);
         } else {

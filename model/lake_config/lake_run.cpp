@@ -34,14 +34,29 @@ RunOutcome run_forcing(const LakeConfig& c, const MetRunPlan* plan, const Forcin
     IgnoreWarnings warnings;
     RunOutcome outcome;
     if (plan != nullptr) {
-        MetTable adjusted;
-        if (!c.adjustments.none()) adjust_met_table(plan->table, c.adjustments, adjusted);
-        MetForcingSource source(c.adjustments.none() ? plan->table : adjusted, params,
-                                plan->first_record, c.met_options);
-        outcome = run_lake(params, c.physics, source, sink, warnings);
-        if (source.had_snowfall()) {
+        bool snowfall = false;
+        if (plan->table == nullptr && c.adjustments.none()) {
+            // The records streamed from the file: memory stays flat in the run's length.
+            MetStream stream(plan->met);
+            MetForcingSource source(stream, params, plan->first_record, c.met_options);
+            outcome = run_lake(params, c.physics, source, sink, warnings);
+            snowfall = source.had_snowfall();
+        } else {
+            // Adjusted records are formed from the records in memory.
+            std::shared_ptr<const MetTable> table = plan->table;
+            if (table == nullptr)
+                table = std::make_shared<MetTable>(
+                    read_met_table(plan->met.file_name, plan->met.options));
+            MetTable adjusted;
+            if (!c.adjustments.none()) adjust_met_table(*table, c.adjustments, adjusted);
+            MetForcingSource source(c.adjustments.none() ? *table : adjusted, params,
+                                    plan->first_record, c.met_options);
+            outcome = run_lake(params, c.physics, source, sink, warnings);
+            snowfall = source.had_snowfall();
+        }
+        if (snowfall) {
             report.notes.push_back("snowfall on the ice from the " +
-                                   std::string(plan->table.has(MetVariable::snow)
+                                   std::string(plan->met.has(MetVariable::snow)
                                                    ? "Snow column"
                                                    : "rain at air temperatures at or below the "
                                                      "threshold"));
@@ -78,13 +93,19 @@ void adjust_met_table(const MetTable& table, const ForcingAdjustments& a, MetTab
     adjust(MetVariable::air_temp, 1, a.air_temperature_offset);
 }
 
-MetRunPlan plan_met_run(const LakeConfig& c) {
+MetRunPlan plan_met_run(const LakeConfig& c, bool keep_records) {
     MetRunPlan plan;
     MetReadOptions options;
     options.utc_offset_minutes = c.forcing_utc_offset_minutes;
     options.fill_max_records = c.fill_gaps;
-    plan.table = read_met_table(c.met_file, options);
-    const MetTable& t = plan.table;
+    if (keep_records) {
+        auto table = std::make_shared<MetTable>(read_met_table(c.met_file, options));
+        plan.met = table->shape();
+        plan.table = std::move(table);
+    } else {
+        plan.met = scan_met_file(c.met_file, options);
+    }
+    const MetShape& t = plan.met;
     const std::int64_t step = t.step > 0 ? t.step : 3600;
     const std::int64_t from_first = c.start - t.first_time;
     const std::int64_t last_time = t.time_of(t.records() - 1);
@@ -124,10 +145,10 @@ LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
         plan = std::make_unique<MetRunPlan>(plan_met_run(c));
         set = plan->parameters;
         inputs.push_back(c.met_file);
-        for (const std::string& name : plan->table.ignored_columns) {
+        for (const std::string& name : plan->met.ignored_columns) {
             report.notes.push_back(c.met_file + ": column \"" + name + "\" not used");
         }
-        for (const MetFill& f : plan->table.fills) {
+        for (const MetFill& f : plan->met.fills) {
             report.notes.push_back(c.met_file + ": " + std::to_string(f.records) + " records of " +
                                    f.what + " filled after line " + std::to_string(f.after_line));
         }
@@ -227,6 +248,7 @@ LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
                                    " observation rows lie outside the run and are not scored");
         }
     }
+    report.axis = axis;
     report.first_stamp = axis.stamp(0);
     report.last_stamp = axis.stamp(outcome.steps_done > 0 ? outcome.steps_done - 1 : 0);
     return report;

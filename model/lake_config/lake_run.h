@@ -2,6 +2,7 @@
 // classic result files, as the configuration asks.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct LakeRunReport {
     long long steps = 0;
     std::string first_stamp;  // of result line 1
     std::string last_stamp;
+    TimeAxis axis;                     // the dates of the run's steps
     std::vector<std::string> written;  // paths of the files written
     std::vector<std::string> notes;    // ignored columns, filled records, snowfall
     // With observations: their scores ("surface_rmse 0.81 (n 75)"), and the rows outside.
@@ -30,16 +32,21 @@ struct LakeRunReport {
 // `also`, when given, gets every step too (after the files' sinks), and is finished with them.
 LakeRunReport run_lake_config(const LakeConfig& config, ResultSink* also = nullptr);
 
-// The parameter set and the first record of a configuration with a met file: what
+// The parameter set and the first record of a configuration with a met file (read and checked
+// through without keeping its records, scan_met_file): what
 // run_lake_config runs (InputError naming time.start or time.stop when they lie outside the
 // file or off its step).
+// With `keep_records` the plan also holds the file's records in memory (`table`), for runs
+// made many times over (a calibration, a batch row) and for runs with forcing adjustments;
+// otherwise a run streams them from the file.
 struct MetRunPlan {
-    MetTable table;
+    MetShape met;                           // the file checked through
+    std::shared_ptr<const MetTable> table;  // its records, when kept
     long first_record = 0;
     long records = 0;
     ParameterSet parameters;
 };
-MetRunPlan plan_met_run(const LakeConfig& config);
+MetRunPlan plan_met_run(const LakeConfig& config, bool keep_records = false);
 
 // The run of a configuration with a met file, as run_lake_config makes it (the forcing
 // adjustments and physics options included), into `sink` alone: no file is written.

@@ -43,6 +43,12 @@ void ClassicForcingRecorder::next_from_state(const LakeState& state, ForcingReco
 
 ParameterSet met_run_parameters(const MetTable& table, ParameterSet set, long first_record,
                                 long records, int utc_offset_minutes) {
+    return met_run_parameters(table.shape(), std::move(set), first_record, records,
+                              utc_offset_minutes);
+}
+
+ParameterSet met_run_parameters(const MetShape& table, ParameterSet set, long first_record,
+                                long records, int utc_offset_minutes) {
     if (table.step > 0) set.time_step_minutes = static_cast<double>(table.step) / 60;
     set.step_count = static_cast<double>(records - 1);
     set.forcing_type = table.has(MetVariable::longwave) ? forcing_type_b : forcing_type_a;

@@ -50,5 +50,7 @@ MetExport export_met_run(const MetTable& table, ParameterSet set, long first_rec
 // Julian day of record `first_record` in local time.
 ParameterSet met_run_parameters(const MetTable& table, ParameterSet set, long first_record,
                                 long records, int utc_offset_minutes);
+ParameterSet met_run_parameters(const MetShape& table, ParameterSet set, long first_record,
+                                long records, int utc_offset_minutes);
 
 }  // namespace quarn

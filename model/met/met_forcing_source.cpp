@@ -16,8 +16,6 @@ using physics::freezing_temp;
 
 constexpr double seconds_per_day = 86400;
 
-double value(const MetTable& t, MetVariable v, long record) { return t.at(v, record); }
-
 }  // namespace
 
 double met_surface_albedo(const LakeDescription& lake, const LakeState& s) {
@@ -28,26 +26,42 @@ double met_surface_albedo(const LakeDescription& lake, const LakeState& s) {
     return s.surface_temp < freezing_temp ? lake.ice_albedo : lake.water_albedo;
 }
 
-double met_snowfall_rate(const MetTable& t, long record, const MetRunOptions& options) {
+double met_snowfall_rate(const MetRecord& r, const MetRunOptions& options) {
     if (!options.snowfall) return 0;
     double depth_per_day = 0;  // m/day of water
-    if (t.has(MetVariable::snow)) {
-        depth_per_day = value(t, MetVariable::snow, record);
-    } else if (t.has(MetVariable::rain) &&
-               value(t, MetVariable::air_temp, record) <= options.snow_threshold_c) {
-        depth_per_day = value(t, MetVariable::rain, record);
+    if (r.has(MetVariable::snow)) {
+        depth_per_day = r.at(MetVariable::snow);
+    } else if (r.has(MetVariable::rain) &&
+               r.at(MetVariable::air_temp) <= options.snow_threshold_c) {
+        depth_per_day = r.at(MetVariable::rain);
     }
     return depth_per_day * water_density_for_snowfall / seconds_per_day;
 }
 
-double met_specific_humidity(const MetTable& t, long record) {
-    if (t.has(MetVariable::rel_hum)) {
-        const double air = value(t, MetVariable::air_temp, record) + freezing_temp;
-        const double e =
-            value(t, MetVariable::rel_hum, record) / 100 * sat_vapour_pressure(air, 0.0);
-        return specific_humidity(e, forcing_air_pressure);
+double met_snowfall_rate(const MetTable& t, long record, const MetRunOptions& options) {
+    return met_snowfall_rate(t.record(record), options);
+}
+
+namespace {
+
+// The vapour pressure [Pa] of a record with relative humidity: RH/100 of saturation over
+// water at the air temperature.
+double vapour_pressure_from_humidity(const MetRecord& r) {
+    const double air = r.at(MetVariable::air_temp) + freezing_temp;
+    return r.at(MetVariable::rel_hum) / 100 * sat_vapour_pressure(air, 0.0);
+}
+
+}  // namespace
+
+double met_specific_humidity(const MetRecord& r) {
+    if (r.has(MetVariable::rel_hum)) {
+        return specific_humidity(vapour_pressure_from_humidity(r), forcing_air_pressure);
     }
-    return humidity_from_dew_point(value(t, MetVariable::dew_point, record), forcing_air_pressure);
+    return humidity_from_dew_point(r.at(MetVariable::dew_point), forcing_air_pressure);
+}
+
+double met_specific_humidity(const MetTable& t, long record) {
+    return met_specific_humidity(t.record(record));
 }
 
 double met_wet_bulb(double air_c, double humidity, double surface_c) {
@@ -77,45 +91,79 @@ double met_wet_bulb(double air_c, double humidity, double surface_c) {
 
 MetForcingSource::MetForcingSource(const MetTable& table, const LakeParameters& params,
                                    long first_record, MetRunOptions options)
-    : table_(table), params_(params), options_(options), first_(first_record), next_(first_record) {
+    : table_(&table),
+      shape_(table.shape()),
+      params_(params),
+      options_(options),
+      first_(first_record),
+      next_(first_record) {
+    check_shape();
+}
+
+MetForcingSource::MetForcingSource(MetStream& stream, const LakeParameters& params,
+                                   long first_record, MetRunOptions options)
+    : stream_(&stream),
+      shape_(stream.shape()),
+      params_(params),
+      options_(options),
+      first_(first_record),
+      next_(first_record) {
+    check_shape();
+}
+
+void MetForcingSource::check_shape() const {
+    const MetShape& table = shape_;
+    const long first_record = first_;
     const InputPlace whole{table.file_name, 0};
     if (first_record < 0 || first_record >= table.records()) {
         throw InputError(whole, "the first record of the run (" + std::to_string(first_record + 1) +
                                     ") is not in the file's " + std::to_string(table.records()) +
                                     " records");
     }
-    if (table.records() > 1 && static_cast<double>(table.step) != params.time_step) {
-        throw InputError(whole, "time step", std::to_string(params.time_step) + " s of the lake",
+    if (table.records() > 1 && static_cast<double>(table.step) != params_.time_step) {
+        throw InputError(whole, "time step", std::to_string(params_.time_step) + " s of the lake",
                          std::to_string(table.step) + " s between the file's records");
     }
-    if (params.forcing_type == forcing_type_b && !table.has(MetVariable::longwave)) {
+    if (params_.forcing_type == forcing_type_b && !table.has(MetVariable::longwave)) {
         throw InputError(whole, "a run with measured radiation needs a long-wave column");
     }
-    if (params.forcing_type == forcing_type_a && !table.has(MetVariable::cloud_cover)) {
+    if (params_.forcing_type == forcing_type_a && !table.has(MetVariable::cloud_cover)) {
         throw InputError(whole, "a run with derived radiation needs a cloud cover column");
     }
+}
+
+void MetForcingSource::fetch(long index) {
+    if (index == current_index_) return;
+    if (table_ != nullptr) {
+        current_ = table_->record(index);
+    } else {
+        while (streamed_ <= index) {
+            if (!stream_->next(current_)) {
+                throw InputError({shape_.file_name, 0}, "record " + std::to_string(streamed_ + 1),
+                                 "a meteorology record", "the end of the file");
+            }
+            ++streamed_;
+        }
+    }
+    current_index_ = index;
 }
 
 int MetForcingSource::column_count() const { return forcing_column_count(params_.forcing_type); }
 
 void MetForcingSource::make_columns(long index, const LakeState& state) {
-    const MetTable& t = table_;
-    const double air_c = value(t, MetVariable::air_temp, index);
-    const double wind = value(t, MetVariable::wind_speed, index);
+    fetch(index);
+    const MetRecord& r = current_;
+    const double air_c = r.at(MetVariable::air_temp);
+    const double wind = r.at(MetVariable::wind_speed);
     columns_[0] = static_cast<double>(index - first_ + 1);
     if (params_.forcing_type == forcing_type_a) {
-        columns_[a_cloud] = static_cast<float>(value(t, MetVariable::cloud_cover, index) * 10);
+        columns_[a_cloud] = static_cast<float>(r.at(MetVariable::cloud_cover) * 10);
         columns_[a_air] = air_c;
         double dew_point;
-        if (t.has(MetVariable::dew_point)) {
-            dew_point = value(t, MetVariable::dew_point, index);
+        if (r.has(MetVariable::dew_point)) {
+            dew_point = r.at(MetVariable::dew_point);
         } else {
-            // Magnus inverted, with the constants of humidity_from_dew_point.
-            const double air = air_c + freezing_temp;
-            const double e =
-                value(t, MetVariable::rel_hum, index) / 100 * sat_vapour_pressure(air, 0.0);
-            const double x = std::log(e / 611);
-            dew_point = 243.12 * x / (17.62 - x);
+            dew_point = dew_point_from_vapour_pressure(vapour_pressure_from_humidity(r));
         }
         columns_[a_dew_point] = dew_point;
         columns_[a_wind] = wind;
@@ -124,14 +172,14 @@ void MetForcingSource::make_columns(long index, const LakeState& state) {
     const double surface_c = state.surface_temp - freezing_temp;
     // The surface as the reader will take it back from the column.
     const double surface = surface_c + freezing_temp;
-    const double shortwave = value(t, MetVariable::shortwave, index);
+    const double shortwave = r.at(MetVariable::shortwave);
     const double albedo = met_surface_albedo(params_, state);
     columns_[b_global] = shortwave;
     columns_[b_net] = shortwave * (1 - albedo) +
-                      met_longwave_absorptivity * value(t, MetVariable::longwave, index) -
+                      met_longwave_absorptivity * r.at(MetVariable::longwave) -
                       surface_emission(surface);
     columns_[b_air] = air_c;
-    columns_[b_wet_bulb] = met_wet_bulb(air_c, met_specific_humidity(t, index), surface_c);
+    columns_[b_wet_bulb] = met_wet_bulb(air_c, met_specific_humidity(r), surface_c);
     columns_[b_surface] = surface_c;
     columns_[b_wind] = wind;
 }
@@ -157,7 +205,8 @@ void MetForcingSource::complete(const LakeState& state, bool first, ForcingRecor
         record.record_net_longwave =
             record.net_radiation - record.global_radiation * (1 - params_.snow_albedo);
     }
-    record.snowfall_rate = met_snowfall_rate(table_, index, options_);
+    fetch(index);
+    record.snowfall_rate = met_snowfall_rate(current_, options_);
     had_snowfall_ = had_snowfall_ || record.snowfall_rate > 0;
 }
 
@@ -166,7 +215,8 @@ void MetForcingSource::first(ForcingRecord& record, LakeState& initial) {
     // The initial state of a "lake mixed" start takes the air temperature for its surface, as
     // a start from derived radiation does; then the record is made with that surface.
     LakeState provisional;
-    provisional.surface_temp = value(table_, MetVariable::air_temp, index) + freezing_temp;
+    fetch(index);
+    provisional.surface_temp = current_.at(MetVariable::air_temp) + freezing_temp;
     make_columns(index, provisional);
     record_from_columns(columns_, params_.forcing_type, record);
     const LakeState start = initial_lake_state(params_, record);
@@ -183,8 +233,8 @@ void MetForcingSource::next(double surface_temp, ForcingRecord& record) {
 }
 
 void MetForcingSource::next_from_state(const LakeState& state, ForcingRecord& record) {
-    if (next_ >= table_.records()) {
-        throw InputError({table_.file_name, 0}, "record " + std::to_string(next_ + 1),
+    if (next_ >= shape_.records()) {
+        throw InputError({shape_.file_name, 0}, "record " + std::to_string(next_ + 1),
                          "a meteorology record", "the end of the file");
     }
     const long index = next_++;
@@ -195,10 +245,9 @@ void MetForcingSource::next_from_state(const LakeState& state, ForcingRecord& re
 RecordPlace MetForcingSource::last_place() const {
     const long index = next_ - 1;
     RecordPlace p;
-    p.file = table_.file_name;
+    p.file = shape_.file_name;
     p.record = index + 1;
-    if (index >= 0 && index < table_.records())
-        p.line = table_.lines[static_cast<std::size_t>(index)];
+    if (index >= 0 && index == current_index_) p.line = current_.line;
     return p;
 }
 

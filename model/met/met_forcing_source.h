@@ -26,6 +26,7 @@ double met_surface_albedo(const LakeDescription& lake, const LakeState& state);
 // The snowfall of a record [kg/(m2 s), water equivalent]: the Snow column when the table has
 // one, else the rain when the air temperature is at or below the threshold; 0 when off.
 double met_snowfall_rate(const MetTable& table, long record, const MetRunOptions& options);
+double met_snowfall_rate(const MetRecord& record, const MetRunOptions& options);
 
 // The wet-bulb temperature [C] that the Type B reader (humidity_from_wet_bulb at the records'
 // pressure, the branch chosen by the surface temperature surface_c [C]) turns back into the
@@ -37,6 +38,7 @@ double met_wet_bulb(double air_c, double humidity, double surface_c);
 // from the relative humidity (vapour pressure RH/100 times sat_vapour_pressure over water at
 // the air temperature), else from the dew point (humidity_from_dew_point).
 double met_specific_humidity(const MetTable& table, long record);
+double met_specific_humidity(const MetRecord& record);
 
 // Records `first_record` .. of the table for a run with `params` (Type B: the columns global
 // radiation = ShortWave, net radiation, air, wet-bulb and surface temperature, wind; Type A
@@ -49,6 +51,10 @@ public:
                      MetRunOptions options = {});
     MetForcingSource(const MetTable&&, const LakeParameters&, long = 0,
                      MetRunOptions = {}) = delete;  // would dangle
+    // The same records read from the file as the run goes (MetStream): memory stays flat in
+    // the run's length. Keeps a reference to `stream`, which must outlive it and be unread.
+    MetForcingSource(MetStream& stream, const LakeParameters& params, long first_record = 0,
+                     MetRunOptions options = {});
     void first(ForcingRecord& record, LakeState& initial) override;
     void next(double surface_temp, ForcingRecord& record) override;
     void next_from_state(const LakeState& state, ForcingRecord& record) override;
@@ -61,12 +67,21 @@ public:
     bool had_snowfall() const { return had_snowfall_; }
 
 private:
+    // Checks the shape of the records against the run (the constructors' errors).
+    void check_shape() const;
+    // Makes record `index` (not before the one made last) the current one.
+    void fetch(long index);
     // The classic columns of record `index` with the surface in `state`.
     void make_columns(long index, const LakeState& state);
     // The record from the columns, completed as the classic sources complete theirs.
     void complete(const LakeState& state, bool first, ForcingRecord& record);
 
-    const MetTable& table_;
+    const MetTable* table_ = nullptr;
+    MetStream* stream_ = nullptr;
+    MetShape shape_;  // of the table or the stream
+    MetRecord current_;
+    long current_index_ = -1;  // the record in current_
+    long streamed_ = 0;        // records taken from the stream
     const LakeParameters& params_;
     MetRunOptions options_;
     long first_ = 0;  // index of the run's first record in the table

@@ -2,9 +2,13 @@
 // of two vocabularies, checked record by record and held in model-ready units.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace quarn {
@@ -54,6 +58,33 @@ struct MetFill {
     std::string what;     // "time stamps" or the variable's name
 };
 
+// One record: its line (0 for a filled record) and its values in the table's units; `present`
+// has bit v set for each variable v the file carries.
+struct MetRecord {
+    long line = 0;
+    unsigned present = 0;
+    double values[met_variable_count] = {};
+
+    bool has(MetVariable v) const { return (present >> static_cast<int>(v)) & 1u; }
+    double at(MetVariable v) const { return values[static_cast<int>(v)]; }
+};
+
+// What a met file holds, without its records: read and checked through (scan_met_file).
+struct MetShape {
+    std::string file_name;
+    MetReadOptions options;
+    std::int64_t first_time = 0;  // s since 1970-01-01 00:00 UTC
+    std::int64_t step = 0;        // s between records
+    long record_count = 0;        // records on the step, filled ones counted
+    unsigned present = 0;         // as MetRecord::present
+    std::vector<std::string> ignored_columns;
+    std::vector<MetFill> fills;
+
+    long records() const { return record_count; }
+    bool has(MetVariable v) const { return (present >> static_cast<int>(v)) & 1u; }
+    std::int64_t time_of(long record) const { return first_time + step * record; }
+};
+
 struct MetTable {
     std::string file_name;                           // as given, for messages
     std::int64_t first_time = 0;                     // s since 1970-01-01 00:00 UTC
@@ -71,6 +102,8 @@ struct MetTable {
     std::int64_t time_of(long record) const { return first_time + step * record; }
     // "file.csv:12", or "file.csv, record 12 (filled)" for a filled record.
     std::string place(long record) const;
+    MetRecord record(long record) const;
+    MetShape shape() const;
 };
 
 // Reads and checks the whole file. Needs short-wave, air temperature, wind, humidity
@@ -80,6 +113,41 @@ struct MetTable {
 // the step, a missing value (when not filled), a value that does not read or lies outside
 // the plausible range of its variable.
 MetTable read_met_table(const std::string& path, const MetReadOptions& options = {});
+
+// Reads and checks the whole file as read_met_table does, with the same errors, keeping only
+// its shape: memory does not grow with the file's length.
+MetShape scan_met_file(const std::string& path, const MetReadOptions& options = {});
+
+// The records of a scanned file, read again from the file one block at a time on a thread of
+// its own while they are used: at most three blocks of records are held, whatever the file's
+// length. The records are those read_met_table gives.
+class MetStream {
+public:
+    explicit MetStream(MetShape shape);
+    ~MetStream();
+    MetStream(const MetStream&) = delete;
+    MetStream& operator=(const MetStream&) = delete;
+
+    const MetShape& shape() const { return shape_; }
+    // The next record in file order, from the first; false after the last. Throws the
+    // reader's InputError when the file no longer reads as it did (changed since the scan).
+    bool next(MetRecord& record);
+
+private:
+    static constexpr std::size_t block_records = 2048;
+    void produce();
+    MetShape shape_;
+    std::vector<MetRecord> reading_;  // the block being used
+    std::size_t position_ = 0;
+    std::vector<MetRecord> ready_;  // the next block, handed over by the reading thread
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool ready_full_ = false;
+    bool done_ = false;
+    bool cancelled_ = false;
+    std::exception_ptr error_;
+    std::thread producer_;
+};
 
 // Parses an ISO 8601 date-time "YYYY-MM-DD[ T]hh:mm[:ss[.000]][Z|+hh[:mm]|-hh[:mm]]" (a date
 // alone is midnight; fractions of a second only when zero) to seconds since 1970 UTC; a stamp

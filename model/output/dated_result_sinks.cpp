@@ -6,10 +6,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "model/depth_temperatures.h"
 #include "model/input_error.h"
 #include "model/met/met_table.h"
-#include "model/output/result_variables.h"
-#include "model/physics/physics_constants.h"
 
 namespace quarn {
 namespace {
@@ -29,11 +28,20 @@ std::string depth_text(double d) {
     return s;
 }
 
+// The result columns after "step", in file order: their place in result_columns() is their
+// column for result_value.
+constexpr int first_dated_column = 1;
+
+int dated_column_count() { return static_cast<int>(result_columns().size()) - first_dated_column; }
+
 }  // namespace
 
 std::vector<std::string> dated_result_columns(const std::vector<double>& depths) {
     std::vector<std::string> names;
-    for (const ResultVariable& v : result_variables()) names.emplace_back(v.name);
+    const auto& columns = result_columns();
+    for (std::size_t c = first_dated_column; c < columns.size(); ++c) {
+        names.emplace_back(columns[c].name);
+    }
     for (double d : depths) names.push_back("temp_" + depth_text(d));
     return names;
 }
@@ -45,7 +53,7 @@ CsvResultSink::CsvResultSink(std::string path, TimeAxis axis, std::vector<double
       axis_(std::move(axis)),
       depths_(std::move(depths)),
       lake_depth_(lake_depth),
-      width_(2 + result_variables().size() + depths_.size()) {
+      width_(2 + static_cast<std::size_t>(dated_column_count()) + depths_.size()) {
     file_ = std::fopen(partial_.c_str(), "wb");
     if (file_ == nullptr) {
         throw InputError({path_, 0},
@@ -82,12 +90,10 @@ void CsvResultSink::step(long long index, const LakeState& s, const StepFluxes& 
     // stay on one thread.
     block_.push_back(static_cast<double>(index));
     block_.push_back(static_cast<double>(axis_.offset_at(axis_.time_of(index))));
-    for (const ResultVariable& v : result_variables()) {
-        block_.push_back(result_value(v.column, index, s, f));
-    }
-    for (double d : depths_) {
-        block_.push_back(results_temperature_at_depth(s, lake_depth_, d) - physics::freezing_temp);
-    }
+    const int columns = static_cast<int>(result_columns().size());
+    for (int c = first_dated_column; c < columns; ++c)
+        block_.push_back(result_value(c, index, s, f));
+    for (double d : depths_) block_.push_back(water_temperature_c(s, lake_depth_, d));
     if (block_.size() >= csv_block_rows * width_) hand_over();
 }
 
@@ -205,7 +211,9 @@ NetcdfResultSink::NetcdfResultSink(std::string path, TimeAxis axis, std::vector<
     text_attribute(temp_var_, "units", "degrees_Celsius");
     text_attribute(temp_var_, "standard_name", "sea_water_temperature");
     text_attribute(temp_var_, "long_name", "water temperature at depth");
-    for (const ResultVariable& v : result_variables()) {
+    const auto& columns = result_columns();
+    for (std::size_t c = first_dated_column; c < columns.size(); ++c) {
+        const ResultColumnInfo& v = columns[c];
         int id;
         check(nc_def_var(nc_, v.name, NC_DOUBLE, 1, &time_dim, &id));
         check(nc_def_var_chunking(nc_, id, NC_CHUNKED, &time_chunk));
@@ -243,13 +251,10 @@ void NetcdfResultSink::fail(int status, const std::string& what) const {
 
 void NetcdfResultSink::step(long long index, const LakeState& s, const StepFluxes& f) {
     times_.push_back(static_cast<double>(axis_.time_of(index) - axis_.start));
-    const auto& variables = result_variables();
-    for (std::size_t k = 0; k < variables.size(); ++k) {
-        values_[k].push_back(result_value(variables[k].column, index, s, f));
+    for (std::size_t k = 0; k < values_.size(); ++k) {
+        values_[k].push_back(result_value(static_cast<int>(k) + first_dated_column, index, s, f));
     }
-    for (double d : depths_) {
-        temps_.push_back(results_temperature_at_depth(s, lake_depth_, d) - physics::freezing_temp);
-    }
+    for (double d : depths_) temps_.push_back(water_temperature_c(s, lake_depth_, d));
     if (times_.size() >= netcdf_block_steps) flush();
 }
 

@@ -15,10 +15,10 @@
 
 namespace quarn {
 
-// "datetime" (ISO 8601 with the offset), the result columns by result_variables' names, then
-// "temp_<depth>" (degrees C) for each depth. Numbers are written shortest, reading back to the
-// same double. The text is made and written on a thread of its own, a block of steps at a
-// time, while the run goes on (at most two blocks in memory).
+// "datetime" (ISO 8601 with the offset), the result columns by result_columns() names (after
+// "step"), then "temp_<depth>" (degrees C) for each depth. Numbers are written shortest, reading
+// back to the same double. The text is made and written on a thread of its own, a block of steps at
+// a time, while the run goes on (at most two blocks in memory).
 class CsvResultSink final : public ResultSink {
 public:
     // InputError naming `path` when it cannot be created.

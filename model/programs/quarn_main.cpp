@@ -12,6 +12,7 @@
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
 #include "model/met/met_export.h"
+#include "model/output/summary_dates.h"
 #include "model/program_arguments.h"
 #include "model/replaced_file.h"
 #include "model/result_file_guard.h"
@@ -48,11 +49,23 @@ bool yaml_name(const std::string& path) {
 
 int run_command(const std::string& lake) {
     const quarn::LakeConfig config = quarn::read_lake_config(lake);
-    const quarn::LakeRunReport report = quarn::run_lake_config(config);
+    quarn::SummarySink summary_sink;
+    const quarn::LakeRunReport report = quarn::run_lake_config(config, &summary_sink);
     for (const std::string& note : report.notes) std::printf("quarn run: %s\n", note.c_str());
     std::printf("quarn run: %lld steps, %s to %s\n", report.steps, report.first_stamp.c_str(),
                 report.last_stamp.c_str());
     for (const std::string& file : report.written) std::printf("  wrote %s\n", file.c_str());
+    // The winters and stratified periods by date.
+    quarn::RunSummary summary = summary_sink.summary();
+    quarn::group_summary(summary, static_cast<double>(report.axis.step));
+    for (const quarn::DatedPeriod& p : quarn::summary_dates(summary, report.axis)) {
+        const bool ice = p.kind == quarn::DatedPeriod::ice;
+        std::printf("quarn run: %s %s to %s, %.1f days, %s %.3g %s\n", ice ? "ice" : "stratified",
+                    p.start.empty() ? "(from the start)" : p.start.c_str(),
+                    p.end.empty() ? "(to the end)" : p.end.c_str(), p.days,
+                    ice ? "greatest thickness" : "greatest top-bottom difference", p.max,
+                    ice ? "m" : "C");
+    }
     if (!report.scores.empty()) std::printf("quarn run: scores against the observations:\n");
     for (const std::string& score : report.scores) std::printf("  %s\n", score.c_str());
     return 0;
@@ -76,10 +89,11 @@ int convert_command(const std::string& from, const std::string& to, const std::s
     if (!config.met_file.empty()) {
         // The met run as a classic Type B (or A) file beside the par.inf naming it.
         const quarn::MetRunPlan plan = quarn::plan_met_run(config);
-        const quarn::TimeAxis axis = config.time_axis(plan.table.step);
+        const quarn::TimeAxis axis = config.time_axis(plan.met.step);
+        const quarn::MetTable table = quarn::read_met_table(plan.met.file_name, plan.met.options);
         const quarn::MetExport exported = quarn::export_met_run(
-            plan.table, config.parameters, plan.first_record, plan.records,
-            axis.offset_at(config.start), config.met_options, folder, "forcing_met.txt");
+            table, config.parameters, plan.first_record, plan.records, axis.offset_at(config.start),
+            config.met_options, folder, "forcing_met.txt");
         std::printf("quarn convert: wrote %s and %s (%ld records)\n",
                     (fs::path(folder) / "forcing_met.txt").c_str(), to.c_str(), exported.records);
         if (!exported.note.empty()) std::printf("quarn convert: %s\n", exported.note.c_str());

@@ -94,6 +94,7 @@ class DatedResults:
         self.depth = np.asarray(raw["depth"], dtype=float)
         self.temp = np.asarray(raw["temp"])
         self.notes = list(raw["notes"])
+        self._periods = list(raw.get("periods", []))
         self.configuration = raw["configuration"]
 
     def __len__(self):
@@ -104,6 +105,34 @@ class DatedResults:
 
     def __getitem__(self, name):
         return self.columns[self.aliases.get(name, name)]
+
+    def periods(self):
+        """The ice winters and stratified periods as a DataFrame, one row each in run order
+        (ice first): kind ("ice" or "stratified"), start_step and end_step (result lines, -1
+        for an open end), start_time and end_time (tz-aware, NaT for an open end: ice-on and
+        ice-off, the onset of stratification and the overturn), days, and
+        max_ice_thickness_m (ice) or max_difference_c (stratified)."""
+        tz = self.time.tz
+
+        def stamp(text):
+            return pd.Timestamp(text).tz_convert(tz) if text else pd.NaT
+
+        rows = []
+        for p in self._periods:
+            ice = p["kind"] == "ice"
+            rows.append({
+                "kind": p["kind"],
+                "start_step": p["start_step"],
+                "end_step": p["end_step"],
+                "start_time": stamp(p["start"]),
+                "end_time": stamp(p["end"]),
+                "days": p["days"],
+                "max_ice_thickness_m": p["max"] if ice else np.nan,
+                "max_difference_c": np.nan if ice else p["max"],
+            })
+        columns = ["kind", "start_step", "end_step", "start_time", "end_time", "days",
+                   "max_ice_thickness_m", "max_difference_c"]
+        return pd.DataFrame(rows, columns=columns)
 
     def to_pandas(self):
         """A DataFrame indexed by the tz-aware time: the result columns, then temp_<depth>."""
@@ -120,6 +149,10 @@ class DatedResults:
         data = {name: ("time", values) for name, values in self.columns.items()}
         data["temp"] = (("time", "depth"), self.temp)
         ds = xr.Dataset(data, coords={"time": time, "depth": self.depth})
+        # Units and long names from the one table of result columns, as results.nc has them.
+        for c in _quarn.result_columns():
+            if c["name"] in ds:
+                ds[c["name"]].attrs.update(units=c["units"], long_name=c["long_name"])
         ds["depth"].attrs.update(units="m", positive="down", standard_name="depth")
         ds["temp"].attrs.update(units="degrees_Celsius", long_name="water temperature at depth")
         ds.attrs.update(Conventions="CF-1.8", configuration=self.configuration)

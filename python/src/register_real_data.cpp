@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "bindings.h"
+#include "model/depth_temperatures.h"
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
-#include "model/output/result_variables.h"
-#include "model/physics/physics_constants.h"
+#include "model/output/summary_dates.h"
 #include "model/physics/physics_warnings.h"
 #include "model/result_sink.h"
 #include "model/run_lake.h"
@@ -103,13 +103,15 @@ py::dict run_dict(const std::string& path, bool write_files) {
     const MetRunPlan plan = plan_met_run(c);
     const LakeParameters params = lake_parameters(plan.parameters, path);
     ColumnSink sink(plan.records);
+    SummarySink summary_sink;
+    TeeSink both({&sink, &summary_sink});
     LakeRunReport report;
     {
         py::gil_scoped_release release;
         if (write_files) {
-            report = run_lake_config(c, &sink);
+            report = run_lake_config(c, &both);
         } else {
-            run_lake_config_in_memory(c, plan, sink);
+            run_lake_config_in_memory(c, plan, both);
         }
     }
     py::list notes;
@@ -117,9 +119,11 @@ py::dict run_dict(const std::string& path, bool write_files) {
     for (const std::string& n : report.scores) notes.append(n);
     py::dict columns;
     py::dict aliases;
-    for (const ResultVariable& v : result_variables()) {
-        columns[v.name] = array_of(result_column(sink, v.file_name));
-        aliases[v.file_name] = v.name;
+    const auto& infos = result_columns();
+    // Every result column but "step": results.csv's and results.nc's.
+    for (std::size_t k = 1; k < infos.size(); ++k) {
+        columns[infos[k].name] = array_of(result_column(sink, infos[k].file_name));
+        aliases[infos[k].file_name] = infos[k].name;
     }
     const std::size_t n = sink.states.size();
     py::array_t<double> temp(
@@ -127,11 +131,25 @@ py::dict run_dict(const std::string& path, bool write_files) {
     double* t = temp.mutable_data();
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t k = 0; k < c.depths.size(); ++k) {
-            *t++ = results_temperature_at_depth(sink.states[i], params.lake_depth, c.depths[k]) -
-                   physics::freezing_temp;
+            *t++ = water_temperature_c(sink.states[i], params.lake_depth, c.depths[k]);
         }
     }
     const TimeAxis axis = c.time_axis(static_cast<std::int64_t>(params.time_step));
+    // The winters and stratified periods by date (the stamps of their result lines).
+    RunSummary summary = summary_sink.summary();
+    group_summary(summary, params.time_step);
+    py::list periods;
+    for (const DatedPeriod& p : summary_dates(summary, axis)) {
+        py::dict d;
+        d["kind"] = dated_period_kind(p.kind);
+        d["start_step"] = p.start_step;
+        d["end_step"] = p.end_step;
+        d["start"] = p.start;
+        d["end"] = p.end;
+        d["days"] = p.days;
+        d["max"] = p.max;
+        periods.append(d);
+    }
     py::dict out;
     out["aliases"] = aliases;
     out["time"] = times_of(c.start, static_cast<std::int64_t>(params.time_step), n);
@@ -141,6 +159,7 @@ py::dict run_dict(const std::string& path, bool write_files) {
     out["depth"] = c.depths;
     out["temp"] = temp;
     out["notes"] = notes;
+    out["periods"] = periods;
     out["configuration"] = path;
     return out;
 }

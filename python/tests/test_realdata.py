@@ -71,8 +71,13 @@ def test_run_lake_yaml_gives_the_files_values_with_dates(mendota):
     written = xr.open_dataset(mendota / "out" / "results.nc")
     ds = results.to_xarray()
     assert (ds.time.values == written.time.values).all()
-    for name in ["ice_height", "snow_height", "mixed_layer_depth", "solar_in"]:
+    for name in ["ice_height", "snow_height", "mixed_layer_depth", "shortwave_in"]:
         assert (ds[name].values == written[name].values).all(), name
+    # Every result column of the file, with the units and long names of result_columns().
+    for c in quarn.result_columns()[1:]:
+        assert written[c["name"]].attrs["units"] == c["units"], c["name"]
+        assert written[c["name"]].attrs["long_name"] == c["long_name"], c["name"]
+        assert ds[c["name"]].attrs == written[c["name"]].attrs, c["name"]
     assert (ds.temp.values == written.temp.values).all()
     written.close()
     results.write_netcdf(mendota / "again.nc")
@@ -97,3 +102,26 @@ def test_run_lake_yaml_takes_the_physics_section(mendota):
         quarn.run_lake_yaml(mendota / "bad.yaml", write_files=False)
     assert error.value.line == line
     assert "stable_layer" in str(error.value)
+
+
+def test_run_lake_yaml_dates_the_winters_and_the_stratified_period(mendota):
+    results = quarn.run_lake_yaml(mendota / "lake.yaml", write_files=False)
+    periods = results.periods()
+    assert list(periods.kind) == ["ice", "stratified"]
+    frame = results.to_pandas()
+    ice = periods.iloc[0]
+    # Ice-on is the first line with ice, ice-off the first line after it without: dated with
+    # the time of their result lines.
+    on, off = ice.start_step, ice.end_step
+    assert ice.start_time == frame.index[on - 1]
+    assert ice.end_time == frame.index[off - 1]
+    assert frame.ice_height.iloc[on - 1] >= 1e-9 and frame.ice_height.iloc[on - 2] < 1e-9
+    assert frame.ice_height.iloc[off - 1] < 1e-9 and frame.ice_height.iloc[off - 2] >= 1e-9
+    assert ice.max_ice_thickness_m == frame.ice_height.iloc[on - 1:off - 1].max()
+    assert ice.days == pytest.approx((off - on) / 24)
+    # Stratified: surface minus bottom at least 1 C at its start, in summer.
+    strat = periods.iloc[1]
+    top_minus_bottom = frame.mixed_layer_temp - frame.bottom_temp
+    assert top_minus_bottom.iloc[strat.start_step - 1] >= 1
+    assert strat.start_time.month in (4, 5, 6) and strat.end_time.month in (9, 10, 11, 12)
+    assert str(strat.start_time.tz) == str(frame.index.tz)

@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "model/depth_temperatures.h"
 #include "model/forcing_table.h"
 #include "model/general_number_text.h"
 #include "model/input_error.h"
 #include "model/lake_config/lake_run.h"
 #include "model/output/dated_result_sinks.h"
-#include "model/output/result_variables.h"
 #include "model/physics/physics_warnings.h"
 #include "model/result_sink.h"
 #include "model/run_lake.h"
@@ -249,7 +249,8 @@ TEST(LakeConfig, ParInfAndLakeYamlConvertBothWays) {
 ColumnSink memory_run(const LakeConfig& c, const PhysicsOptions& physics = PhysicsOptions{}) {
     const MetRunPlan plan = plan_met_run(c);
     const LakeParameters params = lake_parameters(plan.parameters, "par.inf");
-    MetForcingSource source(plan.table, params, plan.first_record, c.met_options);
+    MetStream stream(plan.met);
+    MetForcingSource source(stream, params, plan.first_record, c.met_options);
     ColumnSink sink;
     IgnoreWarnings warnings;
     run_lake(params, physics, source, sink, warnings);
@@ -302,15 +303,18 @@ TEST(LakeRun, WritesTheInMemoryRunAsCsvNetcdfAndClassicFiles) {
     const std::vector<double> time = netcdf_values(nc, "time", n);
     for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(time[i], 3600.0 * i);
     EXPECT_EQ(netcdf_values(nc, "depth", 4), (std::vector<double>{0, 2.5, 10, 24}));
-    for (const ResultVariable& v : result_variables()) {
-        EXPECT_EQ(netcdf_values(nc, v.name, n), result_column(memory, v.file_name)) << v.name;
+    const auto& infos = result_columns();
+    for (std::size_t k = 1; k < infos.size(); ++k) {
+        EXPECT_EQ(netcdf_values(nc, infos[k].name, n), result_column(memory, infos[k].file_name))
+            << infos[k].name;
+        EXPECT_EQ(netcdf_text(nc, infos[k].name, "units"), infos[k].units) << infos[k].name;
+        EXPECT_EQ(netcdf_text(nc, infos[k].name, "long_name"), infos[k].long_name) << infos[k].name;
     }
     const std::vector<double> temp = netcdf_values(nc, "temp", n * 4);
     const double depths[4] = {0, 2.5, 10, 24};
     for (std::size_t i = 0; i < n; ++i) {
         for (int d = 0; d < 4; ++d) {
-            EXPECT_EQ(temp[i * 4 + d],
-                      results_temperature_at_depth(memory.states[i], 25, depths[d]) - 273.15);
+            EXPECT_EQ(temp[i * 4 + d], water_temperature_c(memory.states[i], 25, depths[d]));
         }
     }
     nc_close(nc);
@@ -318,9 +322,11 @@ TEST(LakeRun, WritesTheInMemoryRunAsCsvNetcdfAndClassicFiles) {
     // The CSV: the same values, written so that they read back exactly.
     const std::vector<std::string> lines = text_lines(read_file(folder.file("out/results.csv")));
     ASSERT_EQ(lines.size(), n + 2);  // header, rows, the empty text after the last line end
-    EXPECT_EQ(lines[0].substr(0, 36), "datetime,surface_temp,mean_water_tem");
-    EXPECT_NE(lines[0].find(",ice_height,snow_height,"), std::string::npos);
-    EXPECT_EQ(lines[0].substr(lines[0].size() - 31), "temp_0,temp_2.5,temp_10,temp_24");
+    // The header: the names of result_columns() after "step", then the depths.
+    std::string header = "datetime";
+    for (std::size_t k = 1; k < infos.size(); ++k) header += std::string(",") + infos[k].name;
+    EXPECT_EQ(lines[0], header + ",temp_0,temp_2.5,temp_10,temp_24");
+    EXPECT_NE(lines[0].find(",mixed_layer_depth,ice_height,snow_height,"), std::string::npos);
     EXPECT_EQ(lines[1].substr(0, 26), "2015-02-01T00:00:00-06:00,");
     const std::vector<double> ice = result_column(memory, "Ice");
     const std::string last = lines[n];

@@ -179,6 +179,13 @@ TEST(MetTable, BadInputIsNamedWithItsLine) {
         } catch (const InputError& e) {
             EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
         }
+        // The scan before a streamed run finds the same fault.
+        try {
+            scan_met_file(folder.file("met.csv"));
+            ADD_FAILURE() << "no error from the scan";
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -58,6 +58,18 @@ def test_the_guides_commands_give_a_netcdf_with_dates(mendota):
     assert (csv["temp_10"].values == ds.temp.sel(depth=10).values).all()
     ds.close()
 
+    # The summary by date: ice-on is the first row with ice, ice-off the first after it
+    # without, each as the stamp of its row.
+    ice = [line for line in out.splitlines() if line.startswith("quarn run: ice ")]
+    assert len(ice) == 1
+    on, off = ice[0].split()[3], ice[0].split()[5].rstrip(",")
+    has_ice = csv["ice_height"].values >= 1e-9
+    first = int(np.argmax(has_ice))
+    last = first + int(np.argmax(~has_ice[first:]))
+    assert (on, off) == (csv["datetime"][first], csv["datetime"][last])
+    assert on.startswith("2015-01") and off.startswith("2015-04")
+    assert any(line.startswith("quarn run: stratified 2015-05") for line in out.splitlines())
+
 
 def test_a_second_run_and_a_bad_configuration(mendota):
     quarn("run", "lake.yaml", cwd=mendota)
