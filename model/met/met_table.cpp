@@ -375,7 +375,8 @@ MetTable read_met_table(const std::string& path, const MetReadOptions& options) 
                     throw InputError({path, row_lines[r]},
                                      "time " + stamp + ": a gap of " +
                                          std::to_string(missing_records) +
-                                         " missing records after " +
+                                         (missing_records == 1 ? " missing record after "
+                                                               : " missing records after ") +
                                          iso_time_text(stamps[r - 1], options.utc_offset_minutes) +
                                          " on line " + std::to_string(row_lines[r - 1]));
                 }

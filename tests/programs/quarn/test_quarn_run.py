@@ -117,6 +117,22 @@ def test_convert_makes_the_folder_it_writes_into(mendota):
     assert "plain/export: cannot make the folder" in bad.stderr
 
 
+def test_gaps_of_the_met_file_are_named_with_their_count(mendota):
+    # One stamp missing on line 100: refused without fill_gaps, filled and listed with it.
+    lines = (mendota / "LakeMendota_NLDAS.csv").read_text().splitlines(keepends=True)
+    (mendota / "gap.csv").write_text("".join(lines[:99] + lines[100:]))
+    lake = (mendota / "lake.yaml").read_text().replace("LakeMendota_NLDAS.csv", "gap.csv")
+    (mendota / "gap.yaml").write_text(lake)
+    refused = quarn("run", "gap.yaml", cwd=mendota, check=False)
+    assert refused.returncode == 1
+    assert "gap.csv:100: time 2015-01-05T03:00:00+00:00: a gap of 1 missing record after " \
+        "2015-01-05T01:00:00+00:00 on line 99" in refused.stderr
+    filling = lake.replace("  snowfall: on", "  snowfall: on\n  fill_gaps: 3")
+    (mendota / "gap.yaml").write_text(filling)
+    filled = quarn("run", "gap.yaml", cwd=mendota).stdout
+    assert "quarn run: gap.csv: 1 record of time stamps filled after line 99" in filled
+
+
 def test_help_and_version(mendota):
     assert quarn("--version", cwd=mendota).stdout.startswith("quarn ")
     helped = quarn("--help", cwd=mendota).stdout
