@@ -149,8 +149,9 @@ LakeRunReport run_lake_config(const LakeConfig& c, ResultSink* also) {
             report.notes.push_back(c.met_file + ": column \"" + name + "\" not used");
         }
         for (const MetFill& f : plan->met.fills) {
-            report.notes.push_back(c.met_file + ": " + std::to_string(f.records) + " records of " +
-                                   f.what + " filled after line " + std::to_string(f.after_line));
+            report.notes.push_back(c.met_file + ": " + std::to_string(f.records) +
+                                   (f.records == 1 ? " record of " : " records of ") + f.what +
+                                   " filled after line " + std::to_string(f.after_line));
         }
     } else {
         classic = read_forcing_table(c.classic_file, c.classic_type);

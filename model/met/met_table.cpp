@@ -420,7 +420,8 @@ void RecordAssembler::row(long line, std::int64_t t, const double* values) {
             if (missing_records > options_.fill_max_records) {
                 throw InputError({path_, line},
                                  "time " + stamp + ": a gap of " + std::to_string(missing_records) +
-                                     " missing records after " +
+                                     (missing_records == 1 ? " missing record after "
+                                                           : " missing records after ") +
                                      iso_time_text(last_time_, options_.utc_offset_minutes) +
                                      " on line " + std::to_string(last_line_));
             }

@@ -71,11 +71,37 @@ int run_command(const std::string& lake) {
     return 0;
 }
 
+// Makes the folder a conversion writes into when it is missing, as quarn run makes its output
+// folder.
+void make_folder(const std::string& folder) {
+    if (folder.empty()) return;
+    std::error_code made;
+    fs::create_directories(folder, made);
+    if (made)
+        throw quarn::InputError({folder, 0}, "cannot make the folder (" + made.message() + ")");
+}
+
+// A relative forcing name is taken from the folder of the file that names it, so a converted
+// file written into another folder names the forcing file from there; in the same folder the
+// name stays as it was written.
+std::string name_seen_from(const fs::path& file, const std::string& folder) {
+    if (file.empty() || file.is_absolute()) return file.string();
+    const fs::path here = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder));
+    const fs::path target = fs::absolute(file).lexically_normal();
+    const fs::path relative = target.lexically_relative(here.lexically_normal());
+    return relative.empty() ? target.string() : relative.string();
+}
+
 int convert_command(const std::string& from, const std::string& to, const std::string& start) {
     const std::string folder = fs::path(to).parent_path().string();
     if (!yaml_name(from)) {
         // par.inf to lake.yaml.
-        const quarn::ParameterSet set = quarn::read_parameter_set(from);
+        quarn::ParameterSet set = quarn::read_parameter_set(from);
+        make_folder(folder);
+        if (!set.forcing_file.empty() && !fs::path(set.forcing_file).is_absolute()) {
+            set.forcing_file =
+                name_seen_from(fs::path(from).parent_path() / set.forcing_file, folder);
+        }
         quarn::RunFolderLock lock(folder);
         quarn::refuse_unsafe_output_file(to, {from});
         quarn::replace_file(to, quarn::lake_config_text(set, start));
@@ -89,6 +115,7 @@ int convert_command(const std::string& from, const std::string& to, const std::s
     if (!config.met_file.empty()) {
         // The met run as a classic Type B (or A) file beside the par.inf naming it.
         const quarn::MetRunPlan plan = quarn::plan_met_run(config);
+        make_folder(folder);
         const quarn::TimeAxis axis = config.time_axis(plan.met.step);
         const quarn::MetTable table = quarn::read_met_table(plan.met.file_name, plan.met.options);
         const quarn::MetExport exported = quarn::export_met_run(
@@ -101,7 +128,11 @@ int convert_command(const std::string& from, const std::string& to, const std::s
     }
     const quarn::ForcingTable table =
         quarn::read_forcing_table(config.classic_file, config.classic_type);
-    const quarn::ParameterSet set = quarn::classic_run_parameters(config, table.records());
+    quarn::ParameterSet set = quarn::classic_run_parameters(config, table.records());
+    make_folder(folder);
+    if (!fs::path(set.forcing_file).is_absolute()) {
+        set.forcing_file = name_seen_from(config.classic_file, folder);
+    }
     quarn::RunFolderLock lock(folder);
     quarn::refuse_unsafe_output_file(to, {from, config.classic_file});
     quarn::write_parameter_set(set, to);

@@ -132,7 +132,7 @@ TEST(MetStream, AGapRightAfterTheFirstRecordIsFilledOnTheFilesStep) {
         ADD_FAILURE() << "no error";
     } catch (const InputError& e) {
         EXPECT_NE(std::string(e.what()).find("met.csv:3: time 2015-01-01T02:00:00+00:00: a gap "
-                                             "of 1 missing records after"),
+                                             "of 1 missing record after"),
                   std::string::npos)
             << e.what();
     }

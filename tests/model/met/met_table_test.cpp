@@ -130,6 +130,11 @@ TEST(MetTable, BadInputIsNamedWithItsLine) {
              community_row("2015-01-01 04:00"),
          "met.csv:4: time 2015-01-01T04:00:00+00:00: a gap of 2 missing records after "
          "2015-01-01T01:00:00+00:00 on line 3"},
+        {"gap of one",
+         h + community_row("2015-01-01 00:00") + community_row("2015-01-01 01:00") +
+             community_row("2015-01-01 02:00") + community_row("2015-01-01 04:00"),
+         "met.csv:5: time 2015-01-01T04:00:00+00:00: a gap of 1 missing record after "
+         "2015-01-01T02:00:00+00:00 on line 4"},
         {"repeat",
          h + community_row("2015-01-01 00:00") + community_row("2015-01-01 01:00") +
              community_row("2015-01-01 01:00"),

@@ -104,6 +104,47 @@ def test_convert_both_ways_and_the_model_program_on_the_export(mendota):
     assert (export / "forcing_met.txt").is_file()
 
 
+def test_convert_makes_the_folder_it_writes_into(mendota):
+    # The guide's "quarn convert L.yaml DIR/par.inf" into a folder that does not exist yet,
+    # for a met run (its export beside the par.inf) and a classic one, and the other way.
+    quarn("convert", "lake.yaml", "met/export/par.inf", cwd=mendota)
+    assert (mendota / "met" / "export" / "forcing_met.txt").is_file()
+    assert (mendota / "met" / "export" / "par.inf").is_file()
+    # The forcing file is named from the folder of the converted file, so both conversions
+    # run there: quarn run of the lake.yaml and 1qn on the par.inf give the example's files.
+    quarn("convert", "par.inf", "yaml/classic.yaml", "--start", "2015-01-01 01:00", cwd=mendota)
+    assert "file: ../forcing_typeB.txt" in (mendota / "yaml" / "classic.yaml").read_text()
+    quarn("run", "yaml/classic.yaml", cwd=mendota)
+    quarn("convert", "yaml/classic.yaml", "classic/par.inf", cwd=mendota)
+    for folder in [mendota, mendota / "classic"]:
+        subprocess.run([str(RUN_DIR / "1qn")], cwd=folder, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, check=True)
+    for folder in ["classic", "yaml/out"]:
+        for name in ["Temperature.txt", "Depth.txt", "Flux.txt"]:
+            assert (mendota / folder / name).read_bytes() == (mendota / name).read_bytes(), name
+    # A folder that cannot be made is named.
+    (mendota / "plain").write_text("a file, not a folder")
+    bad = quarn("convert", "lake.yaml", "plain/export/par.inf", cwd=mendota, check=False)
+    assert bad.returncode == 1
+    assert "plain/export: cannot make the folder" in bad.stderr
+
+
+def test_gaps_of_the_met_file_are_named_with_their_count(mendota):
+    # One stamp missing on line 100: refused without fill_gaps, filled and listed with it.
+    lines = (mendota / "LakeMendota_NLDAS.csv").read_text().splitlines(keepends=True)
+    (mendota / "gap.csv").write_text("".join(lines[:99] + lines[100:]))
+    lake = (mendota / "lake.yaml").read_text().replace("LakeMendota_NLDAS.csv", "gap.csv")
+    (mendota / "gap.yaml").write_text(lake)
+    refused = quarn("run", "gap.yaml", cwd=mendota, check=False)
+    assert refused.returncode == 1
+    assert "gap.csv:100: time 2015-01-05T03:00:00+00:00: a gap of 1 missing record after " \
+        "2015-01-05T01:00:00+00:00 on line 99" in refused.stderr
+    filling = lake.replace("  snowfall: on", "  snowfall: on\n  fill_gaps: 3")
+    (mendota / "gap.yaml").write_text(filling)
+    filled = quarn("run", "gap.yaml", cwd=mendota).stdout
+    assert "quarn run: gap.csv: 1 record of time stamps filled after line 99" in filled
+
+
 def test_help_and_version(mendota):
     assert quarn("--version", cwd=mendota).stdout.startswith("quarn ")
     helped = quarn("--help", cwd=mendota).stdout
