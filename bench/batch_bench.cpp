@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/child_run.h"
-#include "model/csv_text.h"
+#include "model/support/csv_text.h"
 #include "tools/sample_run.h"
 
 namespace {

@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "child_run.h"
-#include "model/forcing_source.h"
-#include "model/parameter_file.h"
+#include "model/formats/parameter_file.h"
 #include "model/physics/lake_step.h"
 #include "model/physics/moist_air.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/surface_exchange.h"
-#include "model/run_lake.h"
-#include "model/run_steps.h"
+#include "model/run/forcing_source.h"
+#include "model/run/run_lake.h"
+#include "model/run/run_steps.h"
 #include "realistic_forcing.h"
 
 namespace {

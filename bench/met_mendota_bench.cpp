@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <string>
 
-#include "model/batch/observation_columns_sink.h"
+#include "model/formats/parameter_set.h"
 #include "model/met/met_export.h"
 #include "model/met/met_forcing_source.h"
+#include "model/observations/observation_columns_sink.h"
 #include "model/observations/observation_files.h"
 #include "model/observations/observation_matching.h"
 #include "model/observations/skill_scores.h"
-#include "model/parameter_set.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/physics_warnings.h"
-#include "model/result_sink.h"
-#include "model/run_lake.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
 
 using namespace quarn;
 

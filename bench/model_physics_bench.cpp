@@ -11,12 +11,12 @@
 #include <cstring>
 #include <vector>
 
-#include "model/console.h"
-#include "model/forcing_file.h"
-#include "model/lake_parameters.h"
+#include "model/formats/forcing_file.h"
+#include "model/formats/lake_parameters.h"
 #include "model/physics/lake_step.h"
 #include "model/physics/moist_air.h"
 #include "model/physics/surface_exchange.h"
+#include "model/support/console.h"
 #include "realistic_forcing.h"
 
 namespace {

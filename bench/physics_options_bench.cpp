@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "model/forcing_source.h"
-#include "model/parameter_file.h"
-#include "model/parameter_set.h"
+#include "model/formats/parameter_file.h"
+#include "model/formats/parameter_set.h"
 #include "model/physics/physics_options.h"
 #include "model/physics/step_workspace.h"
 #include "model/physics/surface_exchange.h"
-#include "model/run_lake.h"
+#include "model/run/forcing_source.h"
+#include "model/run/run_lake.h"
 #include "realistic_forcing.h"
 
 namespace {

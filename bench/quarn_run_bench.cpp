@@ -8,8 +8,8 @@
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
 #include "model/physics/physics_warnings.h"
-#include "model/result_sink.h"
-#include "model/run_lake.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
 
 using namespace quarn;
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "model/forcing_table.h"
+#include "model/formats/forcing_table.h"
 
 namespace quarn::bench {
 

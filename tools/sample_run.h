@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/parameter_line.h"
+#include "model/formats/parameter_line.h"
 
 namespace quarn::sample_run {
 

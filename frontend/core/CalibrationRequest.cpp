@@ -13,10 +13,10 @@
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
 #include "frontend/core/RunFolderFiles.h"
-#include "model/csv_text.h"
-#include "model/input_error.h"
-#include "model/named_forcing.h"
-#include "model/parameter_set.h"
+#include "model/formats/named_forcing.h"
+#include "model/formats/parameter_set.h"
+#include "model/support/csv_text.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

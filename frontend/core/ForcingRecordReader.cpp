@@ -7,8 +7,8 @@
 
 #include "frontend/core/InputFileGuard.h"
 #include "frontend/core/NumberText.h"
-#include "model/free_form_reader.h"
-#include "model/input_error.h"
+#include "model/formats/free_form_reader.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

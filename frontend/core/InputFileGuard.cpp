@@ -1,10 +1,10 @@
 // Refusal of devices, FIFOs, folders and oversized files before a reader opens them: the
-// model's rule (model/text_file_refusal.h), its message in a QString.
+// model's rule (model/formats/text_file_refusal.h), its message in a QString.
 #include "frontend/core/InputFileGuard.h"
 
 #include <QFile>
 
-#include "model/text_file_refusal.h"
+#include "model/formats/text_file_refusal.h"
 
 namespace quarn {
 

@@ -9,7 +9,7 @@
 #include <QtGlobal>
 #include <optional>
 
-#include "model/result_file_reader.h"
+#include "model/run/result_file_reader.h"
 
 namespace quarn {
 

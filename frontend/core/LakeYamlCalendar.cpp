@@ -1,7 +1,7 @@
 // The first record's date from lake.yaml's `time: start` and its offset.
 // The model's headers before Qt's: Qt's keyword macros ("slots") would clash with its names.
-#include "model/input_error.h"
 #include "model/lake_config/lake_config.h"
+#include "model/support/input_error.h"
 // clang-format off
 #include "frontend/core/LakeYamlCalendar.h"
 // clang-format on

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "model/general_number_text.h"
-#include "model/number_syntax.h"
+#include "model/formats/general_number_text.h"
+#include "model/formats/number_syntax.h"
 
 namespace quarn {
 namespace {

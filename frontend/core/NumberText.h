@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/number_syntax.h"
+#include "model/formats/number_syntax.h"
 
 namespace quarn {
 
@@ -56,7 +56,7 @@ void append_fixed_text(std::string& out, double value, int precision, int decima
 // nearest decimal; an exact tie goes to the even digit, as for whole numbers below.
 
 // NumberToken, read_number_token (the one parser of every front-end reader) and the fast
-// path scan_plain_decimal live with the model's number syntax (model/number_syntax.h).
+// path scan_plain_decimal live with the model's number syntax (model/formats/number_syntax.h).
 
 // A complete token as a finite number: read_number_token's value when Ok, nullopt for
 // NotANumber and OutOfRange (a box's value is written back as text, so it must be finite).

@@ -1,7 +1,7 @@
 // Reading the observation files through the observation library.
 #include "frontend/core/ObservationLoading.h"
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

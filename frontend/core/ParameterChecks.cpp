@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frontend/core/NumberText.h"
-#include "model/parameter_set.h"
+#include "model/formats/parameter_set.h"
 
 namespace quarn {
 namespace {

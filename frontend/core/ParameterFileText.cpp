@@ -6,7 +6,7 @@
 
 #include "frontend/core/InputFileGuard.h"
 #include "frontend/core/NumberText.h"
-#include "model/parameter_set.h"
+#include "model/formats/parameter_set.h"
 
 namespace quarn {
 namespace {

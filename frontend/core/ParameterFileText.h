@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "model/parameter_line.h"
+#include "model/formats/parameter_line.h"
 
 namespace quarn {
 

@@ -1,4 +1,4 @@
-// The model's result-file reader (model/result_file_reader.h) with the front end's Qt types:
+// The model's result-file reader (model/run/result_file_reader.h) with the front end's Qt types:
 // paths and messages as QString, texts held in a QByteArray.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "model/result_file_reader.h"
+#include "model/run/result_file_reader.h"
 
 namespace quarn {
 

@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "model/run_folder_lock.h"
+#include "model/support/run_folder_lock.h"
 
 namespace quarn {
 

@@ -9,7 +9,7 @@
 
 #include "frontend/core/InputFileGuard.h"
 #include "frontend/core/NumberText.h"
-#include "model/result_file_reader.h"
+#include "model/run/result_file_reader.h"
 
 namespace quarn {
 namespace {

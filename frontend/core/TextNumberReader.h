@@ -1,5 +1,5 @@
 // Reads numbers from a text file the way every front-end loader does: the model's
-// NumberRunReader (model/number_run_reader.h, its rules), with the front end's errors and
+// NumberRunReader (model/formats/number_run_reader.h, its rules), with the front end's errors and
 // messages. One row = a fixed count of ReadNumber calls followed by one SkipLine.
 //
 // Typical use:
@@ -19,7 +19,7 @@
 
 #include "frontend/core/InputFileGuard.h"
 #include "frontend/core/NumberText.h"
-#include "model/number_run_reader.h"
+#include "model/formats/number_run_reader.h"
 
 namespace quarn {
 

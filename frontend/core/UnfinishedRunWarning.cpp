@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "model/unfinished_run.h"
+#include "model/formats/unfinished_run.h"
 
 namespace quarn {
 

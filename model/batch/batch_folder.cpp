@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/input_error.h"
-#include "model/output_guard.h"
+#include "model/support/input_error.h"
+#include "model/support/output_guard.h"
 
 namespace quarn {
 namespace {

@@ -1,5 +1,5 @@
 // The output folder of a batch: the locks that keep two batches out of one folder, and its
-// run folders, made without following a link (model/output_guard.h checks the files).
+// run folders, made without following a link (model/support/output_guard.h checks the files).
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/output_guard.h"  // refuse_unsafe_output, open_output
-#include "model/run_folder_lock.h"
+#include "model/support/output_guard.h"  // refuse_unsafe_output, open_output
+#include "model/support/run_folder_lock.h"
 
 namespace quarn {
 

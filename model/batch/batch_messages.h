@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 

@@ -7,7 +7,7 @@
 
 #include "model/batch/runs_table.h"
 #include "model/observations/skill_scores.h"
-#include "model/result_sink.h"
+#include "model/run/result_sink.h"
 
 namespace quarn {
 

@@ -11,8 +11,8 @@
 #include "model/batch/batch_run.h"
 #include "model/batch/batch_summary.h"
 #include "model/batch/summary_file.h"
-#include "model/batch/thread_pool.h"
-#include "model/input_error.h"
+#include "model/support/input_error.h"
+#include "model/support/thread_pool.h"
 
 namespace quarn {
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <string>
 
-#include "model/batch/progress_display.h"
 #include "model/batch/runs_table.h"
+#include "model/support/progress_display.h"
 
 namespace quarn {
 

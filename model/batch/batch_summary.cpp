@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "model/batch/summary_file.h"
-#include "model/number_format.h"
+#include "model/support/number_format.h"
 
 namespace quarn {
 namespace {

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "model/batch/batch_run.h"
-#include "model/ice_winters.h"
+#include "model/run/ice_winters.h"
 
 namespace quarn {
 
-// The winters of a run (ice_winters, model/ice_winters.h) are the rule the scores use too.
+// The winters of a run (ice_winters, model/run/ice_winters.h) are the rule the scores use too.
 
 // name, line, status, message, steps, seconds, the winters (count, then the ice-on lines,
 // ice-off lines and greatest thickness of each winter as lists separated by ";"), the
 // greatest ice thickness, the greatest and mean surface temperature and the mean mixed-layer
 // depth; with `scores`, then every skill score by its name (all_score_names(): surface_n,
-// surface_bias, ..., ice_thickness_nse); last the stratified periods (model/ice_winters.h:
+// surface_bias, ..., ice_thickness_nse); last the stratified periods (model/run/ice_winters.h:
 // count, then the start lines, end lines and lengths in days of each as lists separated by
 // ";"), at the end so that the columns before keep their places.
 std::vector<std::string> summary_header(bool scores = false);

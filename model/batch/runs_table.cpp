@@ -11,11 +11,11 @@
 
 #include "model/batch/batch_folder.h"
 #include "model/batch/batch_messages.h"
-#include "model/csv_text.h"
-#include "model/input_error.h"
+#include "model/formats/parameter_set.h"
+#include "model/formats/physics_option_table.h"
 #include "model/met/met_table.h"
-#include "model/parameter_set.h"
-#include "model/physics_option_table.h"
+#include "model/support/csv_text.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

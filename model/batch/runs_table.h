@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "model/csv_text.h"
-#include "model/forcing_table.h"
+#include "model/formats/forcing_table.h"
 #include "model/physics/physics_options.h"
+#include "model/support/csv_text.h"
 
 namespace quarn {
 

@@ -15,8 +15,8 @@
 #include <unordered_map>
 
 #include "model/batch/batch_folder.h"
-#include "model/input_error.h"
-#include "model/replaced_file.h"
+#include "model/support/input_error.h"
+#include "model/support/replaced_file.h"
 
 namespace quarn {
 namespace {

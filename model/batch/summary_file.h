@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "model/csv_text.h"
+#include "model/support/csv_text.h"
 
 namespace quarn {
 

@@ -15,11 +15,11 @@
 #include <fstream>
 #include <set>
 
-#include "model/general_number_text.h"
-#include "model/input_error.h"
+#include "model/formats/general_number_text.h"
+#include "model/formats/physics_option_table.h"
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
-#include "model/physics_option_table.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "model/batch/progress_display.h"
 #include "model/calibrate/calibration_search.h"
+#include "model/support/progress_display.h"
 
 namespace quarn {
 

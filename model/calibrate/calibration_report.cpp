@@ -7,7 +7,7 @@
 
 #include "model/calibrate/evaluation_log.h"
 #include "model/calibrate/svg_chart.h"
-#include "model/number_format.h"
+#include "model/support/number_format.h"
 
 namespace quarn {
 namespace {

@@ -7,21 +7,21 @@
 #include <fstream>
 #include <mutex>
 
-#include "model/batch/thread_pool.h"
 #include "model/calibrate/calibration_report.h"
 #include "model/calibrate/evaluation_log.h"
 #include "model/calibrate/fit_analysis.h"
-#include "model/forcing_source.h"
-#include "model/input_error.h"
+#include "model/formats/physics_option_table.h"
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
 #include "model/met/met_export.h"
-#include "model/output_guard.h"
 #include "model/physics/physics_warnings.h"
-#include "model/physics_option_table.h"
-#include "model/replaced_file.h"
-#include "model/run_folder_lock.h"
-#include "model/run_lake.h"
+#include "model/run/forcing_source.h"
+#include "model/run/run_lake.h"
+#include "model/support/input_error.h"
+#include "model/support/output_guard.h"
+#include "model/support/replaced_file.h"
+#include "model/support/run_folder_lock.h"
+#include "model/support/thread_pool.h"
 
 namespace quarn {
 namespace {

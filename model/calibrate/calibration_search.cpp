@@ -10,10 +10,10 @@
 #include <mutex>
 #include <nlopt.hpp>
 
-#include "model/batch/thread_pool.h"
 #include "model/calibrate/latin_hypercube.h"
-#include "model/input_error.h"
-#include "model/output_guard.h"
+#include "model/support/input_error.h"
+#include "model/support/output_guard.h"
+#include "model/support/thread_pool.h"
 
 namespace quarn {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "model/number_format.h"
-#include "model/parameter_set.h"
-#include "model/physics_option_table.h"
+#include "model/formats/parameter_set.h"
+#include "model/formats/physics_option_table.h"
+#include "model/support/number_format.h"
 
 namespace quarn {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/csv_text.h"
-#include "model/number_format.h"
+#include "model/support/csv_text.h"
+#include "model/support/number_format.h"
 
 namespace quarn {
 namespace {

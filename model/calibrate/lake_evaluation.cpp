@@ -5,18 +5,18 @@
 #include <filesystem>
 #include <limits>
 
-#include "model/forcing_source.h"
-#include "model/input_error.h"
+#include "model/formats/named_forcing.h"
+#include "model/formats/physics_option_table.h"
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
 #include "model/met/dated_observations.h"
 #include "model/met/met_forcing_source.h"
-#include "model/named_forcing.h"
 #include "model/observations/observation_files.h"
 #include "model/physics/physics_warnings.h"
-#include "model/physics_option_table.h"
-#include "model/run_lake.h"
-#include "model/run_steps.h"
+#include "model/run/forcing_source.h"
+#include "model/run/run_lake.h"
+#include "model/run/run_steps.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

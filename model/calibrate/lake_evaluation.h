@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "model/batch/observation_columns_sink.h"
 #include "model/calibrate/calibration_config.h"
-#include "model/forcing_table.h"
-#include "model/lake_parameters.h"
+#include "model/formats/forcing_table.h"
+#include "model/formats/lake_parameters.h"
+#include "model/formats/parameter_set.h"
 #include "model/met/met_table.h"
+#include "model/observations/observation_columns_sink.h"
 #include "model/observations/observation_files.h"
 #include "model/observations/observation_matching.h"
 #include "model/observations/skill_scores.h"
-#include "model/parameter_set.h"
-#include "model/result_sink.h"
+#include "model/run/result_sink.h"
 
 namespace quarn {
 

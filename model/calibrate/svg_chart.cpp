@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/number_format.h"
+#include "model/support/number_format.h"
 
 namespace quarn {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "model/number_format.h"
+#include "model/support/number_format.h"
 
 namespace quarn {
 

@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "model/check/forcing_check.h"
-#include "model/input_error.h"
-#include "model/replaced_file.h"
+#include "model/support/input_error.h"
+#include "model/support/replaced_file.h"
 
 namespace quarn {
 

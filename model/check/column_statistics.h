@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/check/forcing_check.h"
-#include "model/forcing_file.h"
+#include "model/formats/forcing_file.h"
 
 namespace quarn {
 

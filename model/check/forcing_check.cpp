@@ -12,12 +12,12 @@
 #include "model/check/record_layout.h"
 #include "model/check/step_sequence.h"
 #include "model/check/trial_run.h"
-#include "model/forcing_file.h"
-#include "model/input_error.h"
-#include "model/named_forcing.h"
-#include "model/parameter_file.h"
-#include "model/result_files.h"
-#include "model/unfinished_run.h"
+#include "model/formats/forcing_file.h"
+#include "model/formats/named_forcing.h"
+#include "model/formats/parameter_file.h"
+#include "model/formats/result_files.h"
+#include "model/formats/unfinished_run.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

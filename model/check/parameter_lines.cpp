@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "model/input_error.h"
-#include "model/line_source.h"
-#include "model/parameter_set.h"
+#include "model/formats/line_source.h"
+#include "model/formats/parameter_set.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

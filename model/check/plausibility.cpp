@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "model/forcing_bounds.h"
+#include "model/formats/forcing_bounds.h"
 
 namespace quarn {
 namespace {

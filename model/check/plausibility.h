@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/check/check_findings.h"
-#include "model/forcing_file.h"
+#include "model/formats/forcing_file.h"
 
 namespace quarn {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "model/input_error.h"
-#include "model/line_source.h"
+#include "model/formats/line_source.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

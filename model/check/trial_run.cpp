@@ -1,12 +1,12 @@
 // The trial run of the checker over the model's own time loop.
 #include "model/check/trial_run.h"
 
-#include "model/console.h"
-#include "model/forcing_source.h"
-#include "model/input_error.h"
 #include "model/physics/physics_warnings.h"
-#include "model/result_sink.h"
-#include "model/run_lake.h"
+#include "model/run/forcing_source.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
+#include "model/support/console.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

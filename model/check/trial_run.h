@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "model/lake_parameters.h"
+#include "model/formats/lake_parameters.h"
 
 namespace quarn {
 

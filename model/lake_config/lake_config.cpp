@@ -15,12 +15,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "model/general_number_text.h"
-#include "model/input_error.h"
-#include "model/lake_parameters.h"
+#include "model/formats/general_number_text.h"
+#include "model/formats/lake_parameters.h"
+#include "model/formats/physics_option_table.h"
 #include "model/met/met_table.h"
 #include "model/output/result_variables.h"
-#include "model/physics_option_table.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "model/forcing_table.h"
+#include "model/formats/forcing_table.h"
+#include "model/formats/parameter_set.h"
 #include "model/met/met_forcing_source.h"
 #include "model/output/time_axis.h"
-#include "model/parameter_set.h"
 #include "model/physics/physics_options.h"
 
 namespace quarn {

@@ -4,19 +4,19 @@
 #include <filesystem>
 #include <memory>
 
-#include "model/batch/observation_columns_sink.h"
-#include "model/forcing_table.h"
-#include "model/general_number_text.h"
-#include "model/input_error.h"
+#include "model/formats/forcing_table.h"
+#include "model/formats/general_number_text.h"
+#include "model/formats/result_file_guard.h"
 #include "model/met/dated_observations.h"
 #include "model/met/met_export.h"
+#include "model/observations/observation_columns_sink.h"
 #include "model/observations/skill_scores.h"
 #include "model/output/dated_result_sinks.h"
 #include "model/physics/physics_warnings.h"
-#include "model/result_file_guard.h"
-#include "model/result_sink.h"
-#include "model/run_folder_lock.h"
-#include "model/run_lake.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
+#include "model/support/input_error.h"
+#include "model/support/run_folder_lock.h"
 
 namespace quarn {
 namespace {

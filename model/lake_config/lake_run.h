@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/lake_config/lake_config.h"
-#include "model/result_sink.h"
-#include "model/run_lake.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
 
 namespace quarn {
 

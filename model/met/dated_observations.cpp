@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "model/input_error.h"
 #include "model/met/met_table.h"
 #include "model/observations/csv_table.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

@@ -1,12 +1,12 @@
 // Export of a meteorology run as classic files.
 #include "model/met/met_export.h"
 
-#include "model/forcing_file.h"
+#include "model/formats/forcing_file.h"
+#include "model/formats/result_file_guard.h"
 #include "model/physics/physics_warnings.h"
-#include "model/result_file_guard.h"
-#include "model/result_sink.h"
-#include "model/run_folder_lock.h"
-#include "model/run_lake.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
+#include "model/support/run_folder_lock.h"
 
 namespace quarn {
 namespace {

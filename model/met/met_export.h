@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "model/forcing_table.h"
+#include "model/formats/forcing_table.h"
+#include "model/formats/parameter_set.h"
 #include "model/met/met_forcing_source.h"
-#include "model/parameter_set.h"
 
 namespace quarn {
 

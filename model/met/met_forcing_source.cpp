@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "model/forcing_file.h"
-#include "model/initial_state.h"
-#include "model/input_error.h"
+#include "model/formats/forcing_file.h"
+#include "model/formats/initial_state.h"
 #include "model/physics/moist_air.h"
 #include "model/physics/physics_constants.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

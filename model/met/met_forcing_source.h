@@ -3,8 +3,8 @@
 // the classic reader reads them, so a run and its export as a classic file agree bit for bit.
 #pragma once
 
-#include "model/forcing_source.h"
 #include "model/met/met_table.h"
+#include "model/run/forcing_source.h"
 
 namespace quarn {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "model/input_error.h"
 #include "model/observations/csv_table.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

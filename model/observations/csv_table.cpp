@@ -5,7 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/csv_text.h"
+#include "model/support/csv_text.h"
 
 namespace quarn {
 

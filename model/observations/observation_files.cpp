@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "model/general_number_text.h"
-#include "model/input_error.h"
+#include "model/formats/general_number_text.h"
 #include "model/observations/csv_table.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

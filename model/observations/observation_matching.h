@@ -7,8 +7,8 @@
 #include <climits>
 #include <vector>
 
-#include "model/ice_winters.h"
 #include "model/observations/observation_files.h"
+#include "model/run/ice_winters.h"
 
 namespace quarn {
 

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cstring>
 
-#include "model/depth_temperatures.h"
-#include "model/input_error.h"
 #include "model/met/met_table.h"
+#include "model/run/depth_temperatures.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/output/time_axis.h"
-#include "model/result_sink.h"
+#include "model/run/result_sink.h"
 
 namespace quarn {
 

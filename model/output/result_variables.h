@@ -1,6 +1,6 @@
 // The default depths of temperature output. The result columns' names, units and long names
-// are result_columns() (model/result_sink.h); the temperature at depth is water_temperature_c
-// (model/depth_temperatures.h).
+// are result_columns() (model/run/result_sink.h); the temperature at depth is water_temperature_c
+// (model/run/depth_temperatures.h).
 #pragma once
 
 #include <vector>

@@ -1,7 +1,7 @@
 // Summaries by date.
 #include "model/output/summary_dates.h"
 
-#include "model/ice_winters.h"
+#include "model/run/ice_winters.h"
 
 namespace quarn {
 namespace {

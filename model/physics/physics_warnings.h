@@ -1,6 +1,7 @@
 // How the lake physics reports a warning: a kind, through an interface its caller provides.
 // The physics knows no text and no console; the texts and what a console does with a warning
-// (the model program pauses) belong to the caller (model/warning_texts.h, model/console.h).
+// (the model program pauses) belong to the caller (model/support/warning_texts.h,
+// model/support/console.h).
 #pragma once
 
 namespace quarn {

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "model/input_error.h"
+#include "model/formats/result_file_guard.h"
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
 #include "model/met/met_export.h"
 #include "model/output/summary_dates.h"
-#include "model/program_arguments.h"
-#include "model/replaced_file.h"
-#include "model/result_file_guard.h"
-#include "model/run_folder_lock.h"
-#include "model/standard_streams.h"
+#include "model/support/input_error.h"
+#include "model/support/program_arguments.h"
+#include "model/support/replaced_file.h"
+#include "model/support/run_folder_lock.h"
+#include "model/support/standard_streams.h"
 
 namespace {
 

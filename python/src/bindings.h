@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 namespace quarn::python {
 
@@ -28,7 +28,7 @@ void set_input_error(const InputError& error, const py::dict& extra = py::dict()
 
 }  // namespace quarn::python
 
-#include "model/forcing_table.h"
+#include "model/formats/forcing_table.h"
 #include "model/physics/physics_options.h"
 
 namespace quarn::python {

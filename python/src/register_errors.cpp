@@ -2,7 +2,7 @@
 #include <exception>
 
 #include "bindings.h"
-#include "model/run_lake.h"
+#include "model/run/run_lake.h"
 
 namespace quarn::python {
 

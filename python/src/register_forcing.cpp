@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "bindings.h"
-#include "model/forcing_file.h"
+#include "model/formats/forcing_file.h"
 
 namespace quarn::python {
 namespace {

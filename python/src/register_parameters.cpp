@@ -2,8 +2,8 @@
 #include <pybind11/stl.h>
 
 #include "bindings.h"
-#include "model/general_number_text.h"
-#include "model/parameter_set.h"
+#include "model/formats/general_number_text.h"
+#include "model/formats/parameter_set.h"
 
 namespace quarn::python {
 namespace {

@@ -2,7 +2,7 @@
 #include <pybind11/stl.h>
 
 #include "bindings.h"
-#include "model/physics_option_table.h"
+#include "model/formats/physics_option_table.h"
 
 namespace quarn::python {
 namespace {

@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "bindings.h"
-#include "model/depth_temperatures.h"
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
 #include "model/output/summary_dates.h"
 #include "model/physics/physics_warnings.h"
-#include "model/result_sink.h"
-#include "model/run_lake.h"
+#include "model/run/depth_temperatures.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
 
 namespace quarn::python {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "bindings.h"
-#include "model/depth_temperatures.h"
-#include "model/memory_run.h"
-#include "model/result_file_reader.h"
+#include "model/run/depth_temperatures.h"
+#include "model/run/memory_run.h"
+#include "model/run/result_file_reader.h"
 
 namespace quarn::python {
 namespace {

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "bindings.h"
-#include "model/memory_run.h"
-#include "model/named_forcing.h"
-#include "model/unfinished_run.h"
+#include "model/formats/named_forcing.h"
+#include "model/formats/unfinished_run.h"
+#include "model/run/memory_run.h"
 
 namespace quarn::python {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frontend/core/ForcingLoader.h"
-#include "model/free_form_reader.h"
+#include "model/formats/free_form_reader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "frontend/core/NumberText.h"
 #include "frontend/core/ParameterFileText.h"
-#include "model/parameter_set.h"
+#include "model/formats/parameter_set.h"
 
 namespace quarn {
 namespace {

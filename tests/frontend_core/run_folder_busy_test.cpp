@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "frontend/core/RunFolderBusy.h"
-#include "model/run_folder_lock.h"
+#include "model/support/run_folder_lock.h"
 
 namespace quarn {
 namespace {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "frontend/core/UnfinishedRunWarning.h"
-#include "model/unfinished_run.h"
+#include "model/formats/unfinished_run.h"
 
 namespace quarn {
 namespace {

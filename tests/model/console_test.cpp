@@ -1,5 +1,5 @@
 // The pause rule: Enter goes on, and so does an input that is closed or at its end.
-#include "model/console.h"
+#include "model/support/console.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The one CSV reader and writer: records with their lines, and quoting fields for writing.
-#include "model/csv_text.h"
+#include "model/support/csv_text.h"
 
 #include <gtest/gtest.h>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

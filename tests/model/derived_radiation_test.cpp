@@ -1,5 +1,5 @@
 // Type A radiation derived from the clock, the sun and the clouds.
-#include "model/derived_radiation.h"
+#include "model/formats/derived_radiation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Whole runs of the driver in a scratch folder with a recording console.
-#include "model/driver.h"
+#include "model/run/driver.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "model/check/forcing_check.h"
-#include "model/input_error.h"
-#include "model/unfinished_run.h"
+#include "model/formats/unfinished_run.h"
+#include "model/support/input_error.h"
 #include "model_test_support.h"
 
 namespace quarn {

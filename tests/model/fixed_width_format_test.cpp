@@ -1,5 +1,5 @@
 // Fixed-width fields against a plain printf reference.
-#include "model/fixed_width_format.h"
+#include "model/formats/fixed_width_format.h"
 
 #include <gtest/gtest.h>
 

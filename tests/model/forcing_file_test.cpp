@@ -1,5 +1,5 @@
 // Forcing records of both types: humidity, radiation, albedo rules and the initial state.
-#include "model/forcing_file.h"
+#include "model/formats/forcing_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "model/input_error.h"
 #include "model/physics/moist_air.h"
+#include "model/support/input_error.h"
 #include "model_test_support.h"
 
 namespace quarn {

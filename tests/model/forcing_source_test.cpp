@@ -1,15 +1,15 @@
 // Forcing from memory against forcing from the file, tables written and read back, and the
 // adjustments.
-#include "model/forcing_source.h"
+#include "model/run/forcing_source.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "library_test_support.h"
-#include "model/forcing_table.h"
-#include "model/input_error.h"
-#include "model/run_lake.h"
+#include "model/formats/forcing_table.h"
+#include "model/run/run_lake.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

@@ -1,5 +1,5 @@
 // The free-form reader: line reads of the parameter file and record reads of forcing files.
-#include "model/free_form_reader.h"
+#include "model/formats/free_form_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/input_error.h"
-#include "model/number_syntax.h"
+#include "model/formats/number_syntax.h"
+#include "model/support/input_error.h"
 #include "model_test_support.h"
 
 namespace quarn {

@@ -1,5 +1,5 @@
 // Error messages and the printable form of texts in reports.
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/parameter_file.h"
-#include "model/result_sink.h"
+#include "model/formats/parameter_file.h"
+#include "model/run/result_sink.h"
 #include "model_test_support.h"
 
 namespace quarn::test {

@@ -1,11 +1,11 @@
 // The one rule by which the programs find the forcing file a "par.inf" names.
-#include "model/named_forcing.h"
+#include "model/formats/named_forcing.h"
 
 #include <gtest/gtest.h>
 
 #include "model/check/forcing_check.h"
-#include "model/memory_run.h"
-#include "model/parameter_set.h"
+#include "model/formats/parameter_set.h"
+#include "model/run/memory_run.h"
 #include "model_test_support.h"
 
 namespace quarn {

@@ -1,5 +1,5 @@
 // The report numbers: the texts of printf's "%.*f" and "%.*g" in the C locale.
-#include "model/number_format.h"
+#include "model/support/number_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Whole-token number syntax and exact conversion.
-#include "model/number_syntax.h"
+#include "model/formats/number_syntax.h"
 
 #include <gtest/gtest.h>
 

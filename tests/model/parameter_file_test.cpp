@@ -1,5 +1,5 @@
 // Reading "par.inf" into LakeParameters.
-#include "model/parameter_file.h"
+#include "model/formats/parameter_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 #include "model_test_support.h"
 
 namespace quarn {

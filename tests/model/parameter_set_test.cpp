@@ -1,14 +1,14 @@
 // "par.inf" at file level: reading, the front end's text, named access.
-#include "model/parameter_set.h"
+#include "model/formats/parameter_set.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <stdexcept>
 
-#include "model/general_number_text.h"
-#include "model/input_error.h"
-#include "model/parameter_file.h"
+#include "model/formats/general_number_text.h"
+#include "model/formats/parameter_file.h"
+#include "model/support/input_error.h"
 #include "model_test_support.h"
 
 namespace quarn {

@@ -1,13 +1,13 @@
 // The table of physics options: names, values by text and number, and the reader of a
 // name -> value map with its messages.
-#include "model/physics_option_table.h"
+#include "model/formats/physics_option_table.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <stdexcept>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

@@ -1,6 +1,6 @@
 // Writers that rename a temporary file over their target: a target that is a link or not a
 // plain file is refused and left as it was.
-#include "model/replaced_file.h"
+#include "model/support/replaced_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,9 +10,9 @@
 #include <string>
 
 #include "model/check/forcing_check.h"
-#include "model/forcing_table.h"
-#include "model/input_error.h"
-#include "model/parameter_set.h"
+#include "model/formats/forcing_table.h"
+#include "model/formats/parameter_set.h"
+#include "model/support/input_error.h"
 #include "model_test_support.h"
 
 namespace quarn {

@@ -1,12 +1,12 @@
 // The three result files: headers, data lines, and what an empty run leaves.
-#include "model/result_files.h"
+#include "model/formats/result_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 #include "model_test_support.h"
 
 namespace quarn {

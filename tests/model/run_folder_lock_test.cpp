@@ -1,5 +1,5 @@
 // The one-run-per-folder lock.
-#include "model/run_folder_lock.h"
+#include "model/support/run_folder_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 #include "model_test_support.h"
 
 namespace quarn {

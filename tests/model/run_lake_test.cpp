@@ -1,6 +1,6 @@
 // The run seam: sinks against each other, the summary against the columns, runs stopped by
 // non-finite values, lakes on threads.
-#include "model/run_lake.h"
+#include "model/run/run_lake.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "library_test_support.h"
-#include "model/driver.h"
-#include "model/forcing_table.h"
+#include "model/formats/forcing_table.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/sediments.h"
-#include "model/run_steps.h"
-#include "model/warning_texts.h"
+#include "model/run/driver.h"
+#include "model/run/run_steps.h"
+#include "model/support/warning_texts.h"
 
 namespace quarn {
 namespace {

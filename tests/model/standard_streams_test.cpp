@@ -1,5 +1,5 @@
 // Closed standard streams get the null device, open for reading and writing.
-#include "model/standard_streams.h"
+#include "model/support/standard_streams.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "model/console.h"
-#include "model/forcing_source.h"
-#include "model/forcing_table.h"
-#include "model/parameter_set.h"
-#include "model/result_sink.h"
-#include "model/run_lake.h"
-#include "model/run_steps.h"
-#include "model/warning_texts.h"
+#include "model/formats/forcing_table.h"
+#include "model/formats/parameter_set.h"
+#include "model/run/forcing_source.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
+#include "model/run/run_steps.h"
+#include "model/support/console.h"
+#include "model/support/warning_texts.h"
 
 namespace quarn {
 namespace {

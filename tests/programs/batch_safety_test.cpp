@@ -7,7 +7,7 @@
 #include <set>
 
 #include "model/batch/batch_folder.h"
-#include "model/run_folder_lock.h"
+#include "model/support/run_folder_lock.h"
 #include "tests/programs/batch_test_support.h"
 
 namespace {

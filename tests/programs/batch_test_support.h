@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "model/csv_text.h"
+#include "model/support/csv_text.h"
 #include "tests/text_files.h"
 #include "tools/sample_run.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "model/csv_text.h"
-#include "model/run_folder_lock.h"
+#include "model/support/csv_text.h"
+#include "model/support/run_folder_lock.h"
 #include "program_child.h"
 #include "tests/text_files.h"
 

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "model/memory_run.h"
-#include "model/parameter_set.h"
+#include "model/formats/parameter_set.h"
+#include "model/run/memory_run.h"
 
 namespace quarn {
 namespace {

@@ -11,10 +11,10 @@
 
 #include "model/batch/batch_run.h"
 #include "model/batch/runs_table.h"
-#include "model/input_error.h"
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
 #include "model/met/met_table.h"
+#include "model/support/input_error.h"
 #include "tests/text_files.h"
 
 namespace quarn {

@@ -1,7 +1,7 @@
 // The compared columns of a whole run: the temperature at depth the observations meet is the
 // library's column of temperatures at depths, and its mean over the thermocline is the
 // compared thermocline mean.
-#include "model/batch/observation_columns_sink.h"
+#include "model/observations/observation_columns_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "model/depth_temperatures.h"
-#include "model/memory_run.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/physics_warnings.h"
+#include "model/run/depth_temperatures.h"
+#include "model/run/memory_run.h"
 #include "tests/model/library_test_support.h"
 
 namespace quarn {

@@ -1,5 +1,5 @@
 // Progress texts and their pacing on a terminal and in a file.
-#include "model/batch/progress_display.h"
+#include "model/support/progress_display.h"
 
 #include <gtest/gtest.h>
 

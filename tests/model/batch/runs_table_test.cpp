@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

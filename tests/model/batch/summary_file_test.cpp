@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 #include "tests/text_files.h"
 
 namespace quarn {

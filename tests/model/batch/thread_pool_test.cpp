@@ -1,5 +1,5 @@
 // The thread pool: every job once, stopping, and a job's exception.
-#include "model/batch/thread_pool.h"
+#include "model/support/thread_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "calibration_test_support.h"
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

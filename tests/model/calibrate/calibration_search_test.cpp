@@ -12,7 +12,7 @@
 
 #include "calibration_test_support.h"
 #include "model/calibrate/fit_analysis.h"
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

@@ -12,8 +12,8 @@
 #include "calibration_test_support.h"
 #include "model/calibrate/calibration_config.h"
 #include "model/calibrate/calibration_run.h"
-#include "model/general_number_text.h"
-#include "model/input_error.h"
+#include "model/formats/general_number_text.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

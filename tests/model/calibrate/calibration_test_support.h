@@ -11,10 +11,10 @@
 
 #include "model/calibrate/calibration_config.h"
 #include "model/calibrate/lake_evaluation.h"
-#include "model/forcing_source.h"
-#include "model/parameter_set.h"
+#include "model/formats/parameter_set.h"
 #include "model/physics/physics_warnings.h"
-#include "model/run_lake.h"
+#include "model/run/forcing_source.h"
+#include "model/run/run_lake.h"
 #include "tests/text_files.h"
 
 namespace quarn::test {

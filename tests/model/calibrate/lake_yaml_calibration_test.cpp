@@ -11,10 +11,10 @@
 
 #include "model/calibrate/calibration_config.h"
 #include "model/calibrate/calibration_run.h"
-#include "model/input_error.h"
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
 #include "model/met/met_table.h"
+#include "model/support/input_error.h"
 #include "tests/model/calibrate/calibration_test_support.h"
 #include "tests/text_files.h"
 

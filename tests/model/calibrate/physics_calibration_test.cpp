@@ -7,7 +7,7 @@
 #include "calibration_test_support.h"
 #include "model/calibrate/calibration_config.h"
 #include "model/calibrate/calibration_run.h"
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 
 namespace quarn {
 namespace {

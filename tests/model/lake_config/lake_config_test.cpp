@@ -11,15 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "model/depth_temperatures.h"
-#include "model/forcing_table.h"
-#include "model/general_number_text.h"
-#include "model/input_error.h"
+#include "model/formats/forcing_table.h"
+#include "model/formats/general_number_text.h"
 #include "model/lake_config/lake_run.h"
 #include "model/output/dated_result_sinks.h"
 #include "model/physics/physics_warnings.h"
-#include "model/result_sink.h"
-#include "model/run_lake.h"
+#include "model/run/depth_temperatures.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
+#include "model/support/input_error.h"
 #include "tests/model/model_test_support.h"
 
 namespace quarn {

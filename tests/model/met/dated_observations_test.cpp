@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "model/input_error.h"
 #include "model/met/met_table.h"
 #include "model/observations/observation_matching.h"
 #include "model/observations/skill_scores.h"
+#include "model/support/input_error.h"
 #include "tests/model/model_test_support.h"
 
 namespace quarn {

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/forcing_file.h"
+#include "model/formats/forcing_file.h"
+#include "model/formats/parameter_set.h"
 #include "model/met/met_export.h"
-#include "model/parameter_set.h"
 #include "model/physics/physics_constants.h"
 #include "model/physics/physics_warnings.h"
-#include "model/result_sink.h"
-#include "model/run_lake.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
 #include "tests/model/model_test_support.h"
 
 namespace quarn {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "model/input_error.h"
+#include "model/formats/parameter_set.h"
 #include "model/met/met_export.h"
 #include "model/met/met_forcing_source.h"
 #include "model/met/met_table.h"
-#include "model/parameter_set.h"
 #include "model/physics/physics_warnings.h"
-#include "model/result_sink.h"
-#include "model/run_lake.h"
+#include "model/run/result_sink.h"
+#include "model/run/run_lake.h"
+#include "model/support/input_error.h"
 #include "tests/model/model_test_support.h"
 
 namespace quarn {

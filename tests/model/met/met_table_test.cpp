@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 #include "tests/model/model_test_support.h"
 
 namespace quarn {

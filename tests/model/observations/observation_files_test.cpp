@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "model/input_error.h"
+#include "model/support/input_error.h"
 #include "tests/text_files.h"
 
 namespace quarn {

@@ -1,7 +1,7 @@
 // Small helpers shared by the lake physics tests: a lake and lake states to start from.
 #pragma once
 
-#include "model/lake_parameters.h"
+#include "model/formats/lake_parameters.h"
 #include "model/physics/lake_state.h"
 #include "model/physics/optical_parameters.h"
 
