@@ -103,6 +103,22 @@ bool names_lake_yaml(const std::string& path) {
     return ext == ".yaml" || ext == ".yml";
 }
 
+// Fills the record's summary, its ice winters and stratified periods, and (a run that ended
+// well, with observations) its scores against them.
+void record_summary(const SummarySink& summary, const LakeParameters& params,
+                    const std::optional<ObservationSet>& observations,
+                    const std::optional<ObservationColumnsSink>& columns, BatchRecord& record) {
+    record.summary = summary.summary();
+    record.winters = ice_winters(record.summary.seasons, params.time_step);
+    record.summary.stratified = stratified_periods(record.summary.stratified_spells,
+                                                   params.time_step, record.summary.steps);
+    record.summary.time_step_s = params.time_step;
+    if (record.ok && observations) {
+        record.scores = score_matches(match_observations(*observations, columns->columns));
+        record.scored = true;
+    }
+}
+
 constexpr const char* lake_yaml_name = "lake.yaml";
 
 // A row whose par names a lake.yaml: see run_batch_row.
@@ -247,15 +263,7 @@ void run_lake_row(const RunRow& row, const std::string& results_folder, BatchRec
         }
         write_parameter_set(repeat, (*folder / "par.inf").string());
     }
-    record.summary = summary.summary();
-    record.winters = ice_winters(record.summary.seasons, params.time_step);
-    record.summary.stratified = stratified_periods(record.summary.stratified_spells,
-                                                   params.time_step, record.summary.steps);
-    record.summary.time_step_s = params.time_step;
-    if (record.ok && observations) {
-        record.scores = score_matches(match_observations(*observations, columns->columns));
-        record.scored = true;
-    }
+    record_summary(summary, params, observations, columns, record);
     if (record.ok && warnings.count > 0)
         record.message = std::to_string(warnings.count) +
                          (warnings.count == 1 ? " warning: " : " warnings, the first: ") +
@@ -358,15 +366,7 @@ BatchRecord run_batch_row(const RunRow& row, const std::string& results_folder) 
             record.message = row_error_message(stopped, row, forcing);
             if (files) files->close();
         }
-        record.summary = summary.summary();
-        record.winters = ice_winters(record.summary.seasons, params.time_step);
-        record.summary.stratified = stratified_periods(record.summary.stratified_spells,
-                                                       params.time_step, record.summary.steps);
-        record.summary.time_step_s = params.time_step;
-        if (record.ok && observations) {
-            record.scores = score_matches(match_observations(*observations, columns->columns));
-            record.scored = true;
-        }
+        record_summary(summary, params, observations, columns, record);
         if (record.ok && record.steps == 0)
             record.message = "the run made no step: line 1 of its par.inf (step_count) is " +
                              std::to_string(params.step_count) + ", and below 0 no step runs";

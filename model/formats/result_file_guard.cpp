@@ -3,11 +3,9 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include "model/formats/unfinished_run.h"
 #include "model/support/input_error.h"
+#include "model/support/output_guard.h"
 
 namespace quarn {
 namespace {
@@ -43,21 +41,14 @@ void refuse_unsafe_result_files(const std::string& folder, const std::string& pa
     for (const char* name : result_names) {
         const std::string path = in_folder(folder, name);
         struct stat status;
-        if (::lstat(path.c_str(), &status) != 0) {
-            if (errno == ENOENT) continue;
-            throw InputError({path, 0}, std::string("cannot look at the result file (") +
-                                            std::strerror(errno) + ")");
-        }
-        if (S_ISLNK(status.st_mode)) {
-            throw InputError({path, 0},
-                             "the result file is a symbolic link, and the run does not write "
-                             "through links; remove the link (the run then makes a file of its "
-                             "own)");
-        }
-        if (!S_ISREG(status.st_mode)) {
-            throw InputError({path, 0},
-                             "the result file is not a plain file (a folder, a pipe or a "
-                             "device); remove it or move it away");
+        if (!look_at_plain_target(path, "the result file",
+                                  "the result file is a symbolic link, and the run does not write "
+                                  "through links; remove the link (the run then makes a file of "
+                                  "its own)",
+                                  "the result file is not a plain file (a folder, a pipe or a "
+                                  "device); remove it or move it away",
+                                  status)) {
+            continue;
         }
         if (same_file(status, par_path)) {
             throw InputError({path, 0}, "the result file is the same file as " + par_path + " (" +
@@ -76,20 +67,13 @@ void refuse_unsafe_result_files(const std::string& folder, const std::string& pa
 
 void refuse_unsafe_output_file(const std::string& path, const std::vector<std::string>& inputs) {
     struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT) return;
-        throw InputError({path, 0},
-                         std::string("cannot look at the file (") + std::strerror(errno) + ")");
-    }
-    if (S_ISLNK(status.st_mode)) {
-        throw InputError({path, 0},
-                         "the file to write is a symbolic link, and nothing is written through "
-                         "links; remove the link");
-    }
-    if (!S_ISREG(status.st_mode)) {
-        throw InputError({path, 0},
-                         "the file to write is not a plain file (a folder, a pipe or a device); "
-                         "remove it or move it away");
+    if (!look_at_plain_target(path, "the file",
+                              "the file to write is a symbolic link, and nothing is written "
+                              "through links; remove the link",
+                              "the file to write is not a plain file (a folder, a pipe or a "
+                              "device); remove it or move it away",
+                              status)) {
+        return;
     }
     for (const std::string& input : inputs) {
         if (same_file(status, input)) {

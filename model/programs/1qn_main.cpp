@@ -17,16 +17,15 @@ constexpr quarn::ProgramDescription program{
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int start_status = quarn::start_console_program(argc, argv, program);
-    if (start_status >= 0) return start_status;
-    quarn::StandardConsole console;
-    try {
-        const int status = quarn::run_model(console);
-        console.flush();
-        return status;
-    } catch (const std::exception& e) {
-        console.flush();
-        std::fprintf(stderr, " %s\n", e.what());
-        return 2;
-    }
+    return quarn::run_console_program(argc, argv, program, [](quarn::StandardConsole& console) {
+        try {
+            const int status = quarn::run_model(console);
+            console.flush();
+            return status;
+        } catch (const std::exception& e) {
+            console.flush();
+            std::fprintf(stderr, " %s\n", e.what());
+            return 2;
+        }
+    });
 }

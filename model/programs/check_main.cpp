@@ -18,14 +18,13 @@ constexpr quarn::ProgramDescription program{
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int start_status = quarn::start_console_program(argc, argv, program);
-    if (start_status >= 0) return start_status;
-    quarn::StandardConsole console;
-    const quarn::ForcingCheckReport report = quarn::check_forcing(quarn::parameter_file_name);
-    for (const std::string& line : quarn::report_lines(report)) console.write_line(line);
-    const bool status_written = quarn::write_status_file("st.inf", report);
-    if (!status_written) console.write_line(" ERROR: st.inf: cannot write the verdict file");
-    console.pause("Press Enter to close");
-    if (!status_written) return 3;
-    return report.has_errors() ? 1 : 0;
+    return quarn::run_console_program(argc, argv, program, [](quarn::StandardConsole& console) {
+        const quarn::ForcingCheckReport report = quarn::check_forcing(quarn::parameter_file_name);
+        for (const std::string& line : quarn::report_lines(report)) console.write_line(line);
+        const bool status_written = quarn::write_status_file("st.inf", report);
+        if (!status_written) console.write_line(" ERROR: st.inf: cannot write the verdict file");
+        console.pause("Press Enter to close");
+        if (!status_written) return 3;
+        return report.has_errors() ? 1 : 0;
+    });
 }

@@ -33,12 +33,24 @@ std::string unsafe_output_problem(const struct stat& status, const std::string& 
     return "";
 }
 
+bool look_at_target(const std::string& path, const std::string& what, struct stat& status) {
+    if (::lstat(path.c_str(), &status) == 0) return true;
+    if (errno == ENOENT) return false;
+    throw InputError({path, 0}, system_error("cannot look at " + what, errno));
+}
+
+bool look_at_plain_target(const std::string& path, const std::string& what,
+                          const std::string& link_refusal, const std::string& not_plain_refusal,
+                          struct stat& status) {
+    if (!look_at_target(path, what, status)) return false;
+    if (S_ISLNK(status.st_mode)) throw InputError({path, 0}, link_refusal);
+    if (!S_ISREG(status.st_mode)) throw InputError({path, 0}, not_plain_refusal);
+    return true;
+}
+
 void refuse_unsafe_output(const std::string& path, const std::string& what) {
     struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT) return;
-        throw InputError({path, 0}, system_error("cannot look at " + what, errno));
-    }
+    if (!look_at_target(path, what, status)) return;
     const std::string problem = unsafe_output_problem(status, what);
     if (!problem.empty()) throw InputError({path, 0}, problem);
 }

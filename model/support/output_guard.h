@@ -18,6 +18,17 @@ namespace quarn {
 // other name's file too) are refused.
 std::string unsafe_output_problem(const struct stat& status, const std::string& what);
 
+// Lstat of a name to be written, into `status`: false when the name is missing. Throws
+// InputError naming `path` when the name cannot be looked at ("cannot look at <what> (...)").
+bool look_at_target(const std::string& path, const std::string& what, struct stat& status);
+
+// look_at_target, then refuses what is a symbolic link or not a plain file: throws InputError
+// naming `path` with `link_refusal` or `not_plain_refusal` (each caller says it in its own
+// words). False when the name is missing, true when it is a plain file (`status` filled).
+bool look_at_plain_target(const std::string& path, const std::string& what,
+                          const std::string& link_refusal, const std::string& not_plain_refusal,
+                          struct stat& status);
+
 // Throws InputError naming `path` when it exists and unsafe_output_problem refuses it. A
 // missing name passes.
 void refuse_unsafe_output(const std::string& path, const std::string& what);

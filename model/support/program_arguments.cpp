@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/support/console.h"
 #include "model/support/input_error.h"
 #include "model/support/standard_streams.h"
 
@@ -58,6 +59,14 @@ int start_console_program(int argc, const char* const* argv, const ProgramDescri
     if (!reopen_closed_standard_streams()) return 2;
     std::signal(SIGPIPE, SIG_IGN);
     return handle_program_arguments(argc, argv, program, stdout, stderr);
+}
+
+int run_console_program(int argc, const char* const* argv, const ProgramDescription& program,
+                        int (*work)(StandardConsole& console)) {
+    const int start_status = start_console_program(argc, argv, program);
+    if (start_status >= 0) return start_status;
+    StandardConsole console;
+    return work(console);
 }
 
 }  // namespace quarn

@@ -5,6 +5,8 @@
 
 namespace quarn {
 
+class StandardConsole;
+
 struct ProgramDescription {
     const char* name;     // "1qn"
     const char* purpose;  // one line, what a run does
@@ -31,6 +33,11 @@ int handle_program_arguments(int argc, const char* const* argv, const ProgramDes
 // program goes on with its work, otherwise the exit status to return at once (2 when the null
 // device cannot be opened).
 int start_console_program(int argc, const char* const* argv, const ProgramDescription& program);
+
+// The whole main of a console program: start_console_program, then (when the program goes on)
+// `work` on the standard console, whose status main returns.
+int run_console_program(int argc, const char* const* argv, const ProgramDescription& program,
+                        int (*work)(StandardConsole& console));
 
 // The version of the programs, as "--version" shows it.
 const char* program_version();

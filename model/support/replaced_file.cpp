@@ -10,26 +10,18 @@
 #include <cstring>
 
 #include "model/support/input_error.h"
+#include "model/support/output_guard.h"
 
 namespace quarn {
 
 void refuse_unsafe_target(const std::string& path) {
     struct stat status;
-    if (::lstat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT) return;
-        throw InputError({path, 0},
-                         std::string("cannot look at the file (") + std::strerror(errno) + ")");
-    }
-    if (S_ISLNK(status.st_mode)) {
-        throw InputError({path, 0},
+    look_at_plain_target(path, "the file",
                          "the name is a symbolic link, and nothing is written through links or "
-                         "over them; remove the link or choose another name");
-    }
-    if (!S_ISREG(status.st_mode)) {
-        throw InputError({path, 0},
+                         "over them; remove the link or choose another name",
                          "the name is not a plain file (a folder, a pipe, a device or a socket), "
-                         "which a written file would replace; choose another name");
-    }
+                         "which a written file would replace; choose another name",
+                         status);
 }
 
 void replace_file(const std::string& path, std::string_view text) {
