@@ -117,21 +117,26 @@ IceEvents read_ice_events(const std::string& path) {
     IceEvents out;
     out.file_name = path;
     for_each_stepped_row(table, step_col, out.rows_without_step, [&](const CsvRow& row, long step) {
-        const std::string_view text = trimmed(csv_field(row, event_col));
-        IceEvent event;
-        event.step = step;
-        event.line = row.line;
-        if (text == "ice_on") {
-            event.kind = IceEventKind::ice_on;
-        } else if (text == "ice_off") {
-            event.kind = IceEventKind::ice_off;
-        } else {
-            throw InputError({table.file_name, row.line}, "event", "ice_on or ice_off",
-                             text.empty() ? std::string("an empty field") : quoted_text(text));
-        }
-        out.events.push_back(event);
+        out.events.push_back(ice_event_of_row(table, row, event_col, step));
     });
     return out;
+}
+
+IceEvent ice_event_of_row(const CsvTable& table, const CsvRow& row, std::size_t event_col,
+                          long step) {
+    const std::string_view text = trimmed(csv_field(row, event_col));
+    IceEvent event;
+    event.step = step;
+    event.line = row.line;
+    if (text == "ice_on") {
+        event.kind = IceEventKind::ice_on;
+    } else if (text == "ice_off") {
+        event.kind = IceEventKind::ice_off;
+    } else {
+        throw InputError({table.file_name, row.line}, "event", "ice_on or ice_off",
+                         text.empty() ? std::string("an empty field") : quoted_text(text));
+    }
+    return event;
 }
 
 IceThicknessObservations read_ice_thickness_observations(const std::string& path) {
