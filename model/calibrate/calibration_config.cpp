@@ -1,13 +1,7 @@
 // Reading the YAML configuration of a calibration; every mistake names the file and line.
 #include "model/calibrate/calibration_config.h"
 
-// g++ 12 reports a dangling pointer inside yaml-cpp's own node lookup templates (a known
-// false alarm of that compiler with this library's headers); it is not about this file.
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
 #include <sys/stat.h>
-#include <yaml-cpp/yaml.h>
 
 #include <charconv>
 #include <cmath>
@@ -20,6 +14,7 @@
 #include "model/lake_config/lake_config.h"
 #include "model/lake_config/lake_run.h"
 #include "model/support/input_error.h"
+#include "model/support/yaml_reader.h"
 
 namespace quarn {
 namespace {
@@ -47,57 +42,15 @@ std::string path_found(const std::string& path, const std::string& problem) {
     return path_text(path) + (problem.empty() ? "" : " (" + problem + ")");
 }
 
-// A number's text as from_chars takes it: one leading '+' is allowed ("+-1" is not).
-bool skip_plus(const char*& first, const char* last) {
-    if (first != last && *first == '+') {
-        ++first;
-        if (first == last || *first == '-' || *first == '+') return false;
-    }
-    return true;
-}
-
 // A limit of a parameter for messages: "1", "0.5 m" (no unit for a pure number).
 std::string limit_text(double value, const char* unit) {
     const std::string u = unit;
     return general_number_text(value, 15) + (u.empty() || u == "-" ? "" : " " + u);
 }
 
-class ConfigReader {
+class ConfigReader : public YamlReader {
 public:
-    explicit ConfigReader(std::string path) : path_(std::move(path)) {}
-
-    long line_of(const YAML::Node& node) const { return node.Mark().line + 1; }
-
-    [[noreturn]] void fail(const YAML::Node& node, const std::string& field,
-                           const std::string& expected, const std::string& found) const {
-        throw InputError({path_, line_of(node)}, field, expected, found);
-    }
-    [[noreturn]] void fail(long line, const std::string& message) const {
-        throw InputError({path_, line}, message);
-    }
-
-    std::string found_text(const YAML::Node& node) const {
-        if (node.IsScalar()) return quoted_text(node.Scalar());
-        if (node.IsSequence()) return "a list";
-        if (node.IsMap()) return "a mapping";
-        return "nothing";
-    }
-
-    double number(const YAML::Node& node, const std::string& field) const {
-        if (node.IsScalar()) {
-            const std::string& text = node.Scalar();
-            const char* first = text.data();
-            const char* last = first + text.size();
-            const bool sign_ok = skip_plus(first, last);
-            double value = 0;
-            const auto r = std::from_chars(first, last, value);
-            if (sign_ok && !text.empty() && r.ec == std::errc() && r.ptr == last &&
-                std::isfinite(value)) {
-                return value;
-            }
-        }
-        fail(node, field, "a number", found_text(node));
-    }
+    using YamlReader::YamlReader;
 
     long whole(const YAML::Node& node, const std::string& field, long lowest) const {
         if (node.IsScalar()) {
@@ -112,20 +65,8 @@ public:
         fail(node, field, "a whole number >= " + std::to_string(lowest), found_text(node));
     }
 
-    std::string text(const YAML::Node& node, const std::string& field) const {
-        if (!node.IsScalar() || node.Scalar().empty())
-            fail(node, field, "a path", found_text(node));
-        return node.Scalar();
-    }
-
-    std::string resolved(const std::string& relative) const {
-        const fs::path p(relative);
-        if (p.is_absolute()) return p.string();
-        return (fs::path(path_).parent_path() / p).lexically_normal().string();
-    }
-
     std::string existing_file(const YAML::Node& node, const std::string& field) const {
-        const std::string p = resolved(text(node, field));
+        const std::string p = resolved(text(node, field, "a path"));
         std::string problem;
         if (kind_of(p, problem) != fs::file_type::regular) {
             fail(node, field, "an existing file", path_found(p, problem));
@@ -137,11 +78,6 @@ public:
     void once(std::set<std::string>& seen, const YAML::Node& key, const std::string& field) const {
         if (!seen.insert(key.Scalar()).second) fail(key, field, "each name once", "it again");
     }
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
 };
 
 // A bound of a period: a step number, or a date-time of the lake's calendar (`last`: the
@@ -524,7 +460,7 @@ CalibrationConfig read_calibration_config(const std::string& path, const Physics
         const std::string k = key.Scalar();
         r.once(seen, key, k);
         if (k == "run") {
-            c.run_folder = r.resolved(r.text(value, "run"));
+            c.run_folder = r.resolved(r.text(value, "run", "a path"));
             c.run_line = r.line_of(value);
             std::string why;
             const fs::file_type kind = kind_of(c.run_folder, why);
@@ -602,7 +538,7 @@ CalibrationConfig read_calibration_config(const std::string& path, const Physics
                 r.fail(value, "local_share", "a share in [0, 1)", r.found_text(value));
             }
         } else if (k == "output") {
-            c.output_folder = r.resolved(r.text(value, "output"));
+            c.output_folder = r.resolved(r.text(value, "output", "a path"));
             c.output_line = r.line_of(value);
         } else {
             r.fail(key, "setting",

@@ -1,13 +1,6 @@
 // Reading lake.yaml, and writing one from par.inf's values.
 #include "model/lake_config/lake_config.h"
 
-// g++ 12 reports a dangling pointer inside yaml-cpp's own node lookup templates (a known
-// false alarm of that compiler with this library's headers); it is not about this file.
-#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
-#include <yaml-cpp/yaml.h>
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -21,47 +14,16 @@
 #include "model/met/met_table.h"
 #include "model/output/result_variables.h"
 #include "model/support/input_error.h"
+#include "model/support/yaml_reader.h"
 
 namespace quarn {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Reader {
+class Reader : public YamlReader {
 public:
-    explicit Reader(std::string path) : path_(std::move(path)) {}
-
-    long line_of(const YAML::Node& node) const { return node.Mark().line + 1; }
-
-    [[noreturn]] void fail(const YAML::Node& node, const std::string& field,
-                           const std::string& expected) const {
-        throw InputError({path_, line_of(node)}, field, expected, found_text(node));
-    }
-    [[noreturn]] void fail(long line, const std::string& message) const {
-        throw InputError({path_, line}, message);
-    }
-
-    static std::string found_text(const YAML::Node& node) {
-        if (node.IsScalar()) return quoted_text(node.Scalar());
-        if (node.IsSequence()) return "a list";
-        if (node.IsMap()) return "a mapping";
-        return "nothing";
-    }
-
-    double number(const YAML::Node& node, const std::string& field) const {
-        if (node.IsScalar()) {
-            const std::string& text = node.Scalar();
-            const char* first = text.data();
-            const char* last = first + text.size();
-            if (first != last && *first == '+') ++first;
-            double value = 0;
-            const auto r = std::from_chars(first, last, value);
-            if (!text.empty() && r.ec == std::errc() && r.ptr == last && std::isfinite(value)) {
-                return value;
-            }
-        }
-        fail(node, field, "a number");
-    }
+    using YamlReader::YamlReader;
 
     double number_in(const YAML::Node& node, const std::string& field, double low,
                      double high) const {
@@ -81,17 +43,6 @@ public:
             if (s == "off" || s == "false" || s == "no") return false;
         }
         fail(node, field, "on or off");
-    }
-
-    std::string text(const YAML::Node& node, const std::string& field) const {
-        if (!node.IsScalar() || node.Scalar().empty()) fail(node, field, "a text");
-        return node.Scalar();
-    }
-
-    std::string resolved(const std::string& relative) const {
-        const fs::path p(relative);
-        if (p.is_absolute()) return p.string();
-        return (fs::path(path_).parent_path() / p).lexically_normal().string();
     }
 
     std::string existing_file(const YAML::Node& node, const std::string& field) const {
@@ -121,11 +72,6 @@ public:
         }
         return out;
     }
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
 };
 
 YAML::Node undefined() { return YAML::Node(YAML::NodeType::Undefined); }

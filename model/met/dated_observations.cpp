@@ -96,19 +96,7 @@ IceEvents read_ice_events(const std::string& path, const LineDates& dates) {
     IceEvents out;
     out.file_name = path;
     for_each_dated_row(table, dates, out.rows_without_step, [&](const CsvRow& row, long line) {
-        const std::string_view text = trimmed(csv_field(row, event_col));
-        IceEvent event;
-        event.step = line;
-        event.line = row.line;
-        if (text == "ice_on") {
-            event.kind = IceEventKind::ice_on;
-        } else if (text == "ice_off") {
-            event.kind = IceEventKind::ice_off;
-        } else {
-            throw InputError({table.file_name, row.line}, "event", "ice_on or ice_off",
-                             text.empty() ? std::string("an empty field") : quoted_text(text));
-        }
-        out.events.push_back(event);
+        out.events.push_back(ice_event_of_row(table, row, event_col, line));
     });
     return out;
 }

@@ -65,6 +65,20 @@ void add_without_step_note(std::vector<std::string>& notes, const std::string& f
                     " without a step (outside the forcing period), not used.");
 }
 
+// The notes on one file whose rows each have a step and a line: the rows without a step,
+// then those at a step after the run's last result line (`lines`).
+template <typename Row>
+void add_step_notes(std::vector<std::string>& notes, const std::string& file,
+                    const std::vector<Row>& rows, long rows_without_step, long lines,
+                    const std::string& after_run, const char* not_used) {
+    RowCount late;
+    for (const Row& row : rows) {
+        if (row.step > lines) late.add(row.line);
+    }
+    add_without_step_note(notes, file, rows_without_step);
+    add_note(notes, file, late, after_run, not_used);
+}
+
 // Calls take(row, step) for each row of the table in turn whose step field (in column
 // step_col) is filled, and counts the rows without one in rows_without_step.
 template <typename Take>
@@ -117,21 +131,26 @@ IceEvents read_ice_events(const std::string& path) {
     IceEvents out;
     out.file_name = path;
     for_each_stepped_row(table, step_col, out.rows_without_step, [&](const CsvRow& row, long step) {
-        const std::string_view text = trimmed(csv_field(row, event_col));
-        IceEvent event;
-        event.step = step;
-        event.line = row.line;
-        if (text == "ice_on") {
-            event.kind = IceEventKind::ice_on;
-        } else if (text == "ice_off") {
-            event.kind = IceEventKind::ice_off;
-        } else {
-            throw InputError({table.file_name, row.line}, "event", "ice_on or ice_off",
-                             text.empty() ? std::string("an empty field") : quoted_text(text));
-        }
-        out.events.push_back(event);
+        out.events.push_back(ice_event_of_row(table, row, event_col, step));
     });
     return out;
+}
+
+IceEvent ice_event_of_row(const CsvTable& table, const CsvRow& row, std::size_t event_col,
+                          long step) {
+    const std::string_view text = trimmed(csv_field(row, event_col));
+    IceEvent event;
+    event.step = step;
+    event.line = row.line;
+    if (text == "ice_on") {
+        event.kind = IceEventKind::ice_on;
+    } else if (text == "ice_off") {
+        event.kind = IceEventKind::ice_off;
+    } else {
+        throw InputError({table.file_name, row.line}, "event", "ice_on or ice_off",
+                         text.empty() ? std::string("an empty field") : quoted_text(text));
+    }
+    return event;
 }
 
 IceThicknessObservations read_ice_thickness_observations(const std::string& path) {
@@ -170,20 +189,9 @@ std::vector<std::string> observation_notes(const ObservationSet& observations, d
     add_note(notes, t.file_name, late, after_run, not_used);
 
     const IceEvents& e = observations.ice;
-    RowCount late_events;
-    for (const IceEvent& event : e.events) {
-        if (event.step > lines) late_events.add(event.line);
-    }
-    add_without_step_note(notes, e.file_name, e.rows_without_step);
-    add_note(notes, e.file_name, late_events, after_run, not_used);
-
+    add_step_notes(notes, e.file_name, e.events, e.rows_without_step, lines, after_run, not_used);
     const IceThicknessObservations& th = observations.ice_thickness;
-    RowCount late_thickness;
-    for (const IceThicknessObservation& o : th.rows) {
-        if (o.step > lines) late_thickness.add(o.line);
-    }
-    add_without_step_note(notes, th.file_name, th.rows_without_step);
-    add_note(notes, th.file_name, late_thickness, after_run, not_used);
+    add_step_notes(notes, th.file_name, th.rows, th.rows_without_step, lines, after_run, not_used);
     return notes;
 }
 

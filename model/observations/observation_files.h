@@ -5,8 +5,11 @@
 // step lie outside the forcing period and are skipped and counted.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "model/observations/csv_table.h"
 
 namespace quarn {
 
@@ -67,6 +70,12 @@ constexpr double thickest_ice_cm = 10000;
 TemperatureObservations read_temperature_observations(const std::string& path);
 IceEvents read_ice_events(const std::string& path);
 IceThicknessObservations read_ice_thickness_observations(const std::string& path);
+
+// The ice event of one row of an ice-event table, at result line `step`: the field in column
+// event_col must read ice_on or ice_off, else InputError names the file and the row's line.
+// The readers by step and by date share it.
+IceEvent ice_event_of_row(const CsvTable& table, const CsvRow& row, std::size_t event_col,
+                          long step);
 
 // Everything one comparison uses; any part may be empty.
 struct ObservationSet {

@@ -190,6 +190,8 @@ TEST(LakeConfig, MistakesAreNamedWithTheirLine) {
          "lake.yaml:2: lake: expected one of latitude"},
         {"wrong type", config_text(cst_time, met_forcing, "output:\n  depths: [0, deep]\n"),
          "lake.yaml:25: output.depths: expected a number, found \"deep\""},
+        {"two signs", "lake:\n  fetch: +-1\n" + cst_time + met_forcing,
+         "lake.yaml:2: lake.fetch: expected a number, found \"+-1\""},
         {"whole number", "lake:\n  transparency: 1.5\n" + cst_time + met_forcing,
          "lake.yaml:2: lake.transparency: expected a whole number"},
         {"out of range", "lake:\n  water_albedo: 1.5\n" + cst_time + met_forcing, "lake.yaml:2:"},
