@@ -332,7 +332,7 @@ quarn::HeatMapWindow* RunAndResults::openHeatMapWindow() {
         quarn::dialogs().message(this, QStringLiteral("Press DISPLAY first!"));
         return nullptr;
     }
-    auto* w = new quarn::HeatMapWindow(heat_columns_, heat_observed_, calendar_, window());
+    auto* w = new quarn::HeatMapWindow({heat_columns_, heat_observed_, calendar_}, window());
     quarn::open_beside(w, window());
     w->show();
     w->draw();
@@ -344,7 +344,7 @@ quarn::ProfileWindow* RunAndResults::openProfileWindow() {
         quarn::dialogs().message(this, QStringLiteral("Press DISPLAY first!"));
         return nullptr;
     }
-    auto* w = new quarn::ProfileWindow(heat_columns_, heat_observed_, calendar_, window());
+    auto* w = new quarn::ProfileWindow({heat_columns_, heat_observed_, calendar_}, window());
     quarn::open_beside(w, window());
     w->show();
     return w;
