@@ -163,19 +163,23 @@ void RunAndResults::buildCharts() {
                            quarn::depth_summary_series);
     Chart1 = summary_chart(PageControl1->widget(2), "Chart1",
                            QStringLiteral("Q   [ W / m^2 , N / m^2 ]"), quarn::flux_summary_series);
-    heat_map_ = new quarn::HeatMapChart(PageControl1->widget(3));
-    heat_map_->setAccessibleName(QStringLiteral("Depth-time"));
-    heat_map_->setGeometry(PageControl1->widget(3)->rect());
-    {
-        auto* details = new QPushButton(QStringLiteral("in details"), heat_map_);
+    // "in details" at the top right of a chart: opens it in a window of its own and draws it.
+    const auto add_details_button = [this](QWidget* chart) {
+        auto* details = new QPushButton(QStringLiteral("in details"), chart);
         details->setObjectName(QStringLiteral("DetailsButton"));
         details->setAccessibleName(details->text());
         details->setToolTip(QStringLiteral("Opens this chart in a window of its own and draws it"));
         details->setStyleSheet(
             QStringLiteral("QPushButton { background: #C0DCC0; font-size: 10px; "
                            "border: 1px solid #808080; }"));
-        details->setGeometry(heat_map_->width() - 100, 2, 56, 16);
+        details->setGeometry(chart->width() - 100, 2, 56, 16);
         connect(details, &QPushButton::clicked, this, &RunAndResults::DRAWClick);
+    };
+    heat_map_ = new quarn::HeatMapChart(PageControl1->widget(3));
+    heat_map_->setAccessibleName(QStringLiteral("Depth-time"));
+    heat_map_->setGeometry(PageControl1->widget(3)->rect());
+    {
+        add_details_button(heat_map_);
         auto* save = save_panel(heat_map_, "Panel9");
         connect(save, &QPushButton::clicked, this, [this] {
             const QString path = quarn::dialogs().save_file(
@@ -212,17 +216,7 @@ void RunAndResults::buildCharts() {
     Gauge2->setShowText(false);
     // "in details" as a button beside "save" as well: the menu opens on a right-click only,
     // the button is reached by Tab and over the accessibility bus.
-    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) {
-        auto* details = new QPushButton(QStringLiteral("in details"), chart);
-        details->setObjectName(QStringLiteral("DetailsButton"));
-        details->setAccessibleName(details->text());
-        details->setToolTip(QStringLiteral("Opens this chart in a window of its own and draws it"));
-        details->setStyleSheet(
-            QStringLiteral("QPushButton { background: #C0DCC0; font-size: 10px; "
-                           "border: 1px solid #808080; }"));
-        details->setGeometry(chart->width() - 100, 2, 56, 16);
-        connect(details, &QPushButton::clicked, this, &RunAndResults::DRAWClick);
-    }
+    for (quarn::LineChart* chart : {Chart2, Chart3, Chart1}) add_details_button(chart);
     connect(save_panel(Chart2, "Panel6"), &QPushButton::clicked, this, &RunAndResults::Panel6Click);
     connect(save_panel(Chart3, "Panel7"), &QPushButton::clicked, this, &RunAndResults::Panel7Click);
     connect(save_panel(Chart1, "Panel8"), &QPushButton::clicked, this, &RunAndResults::Panel8Click);
@@ -338,7 +332,7 @@ quarn::HeatMapWindow* RunAndResults::openHeatMapWindow() {
         quarn::dialogs().message(this, QStringLiteral("Press DISPLAY first!"));
         return nullptr;
     }
-    auto* w = new quarn::HeatMapWindow(heat_columns_, heat_observed_, calendar_, window());
+    auto* w = new quarn::HeatMapWindow({heat_columns_, heat_observed_, calendar_}, window());
     quarn::open_beside(w, window());
     w->show();
     w->draw();
@@ -350,7 +344,7 @@ quarn::ProfileWindow* RunAndResults::openProfileWindow() {
         quarn::dialogs().message(this, QStringLiteral("Press DISPLAY first!"));
         return nullptr;
     }
-    auto* w = new quarn::ProfileWindow(heat_columns_, heat_observed_, calendar_, window());
+    auto* w = new quarn::ProfileWindow({heat_columns_, heat_observed_, calendar_}, window());
     quarn::open_beside(w, window());
     w->show();
     return w;

@@ -80,13 +80,8 @@ HeatMapChart::HeatMapChart(QWidget* parent) : QWidget(parent), plot_(new QCustom
 
 void HeatMapChart::setCalendar(const RunCalendar& calendar) {
     calendar_ = calendar;
-    if (calendar.has_dates()) {
-        plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new StepDateTicker(calendar)));
-        plot_->xAxis->setLabel(QStringLiteral("Date"));
-    } else {
-        plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-        plot_->xAxis->setLabel(QStringLiteral("Time step number"));
-    }
+    set_step_axis_calendar(plot_->xAxis, calendar);
+    if (!calendar.has_dates()) plot_->xAxis->setLabel(QStringLiteral("Time step number"));
     plot_->replot();
 }
 

@@ -1,7 +1,6 @@
 // Depth-time chart window.
 #include "frontend/charts/HeatMapWindow.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,29 +18,15 @@ constexpr int side_width = 140;
 
 }  // namespace
 
-HeatMapWindow::HeatMapWindow(std::shared_ptr<const ModelColumns> model,
-                             std::vector<TemperatureObservation> observed,
-                             const RunCalendar& calendar, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      model_(std::move(model)),
-      observed_(std::move(observed)),
-      calendar_(calendar) {
-    setObjectName(QStringLiteral("HeatMapWindow"));
-    setWindowTitle(QStringLiteral("Depth-time"));
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setAttribute(Qt::WA_DeleteOnClose, true);
-    resize(941, 639);
+HeatMapWindow::HeatMapWindow(DisplayedRun run, QWidget* parent)
+    : DisplayedRunWindow(std::move(run), QStringLiteral("HeatMapWindow"),
+                         QStringLiteral("Depth-time"), QSize(941, 639), parent) {
     chart_ = new HeatMapChart(this);
     chart_->setAccessibleName(windowTitle());
     chart_->setCalendar(calendar_);
 
-    auto* side = new QWidget(this);
-    side->setFixedWidth(side_width);
+    QWidget* side = addSidePanel(chart_, side_width);
     side->setMinimumHeight(200);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(chart_, 1);
-    layout->addWidget(side);
     const int x = 10;
     const int w = side_width - 20;
     auto* label = new QLabel(QStringLiteral("Interval"), side);
@@ -72,13 +57,8 @@ HeatMapWindow::HeatMapWindow(std::shared_ptr<const ModelColumns> model,
     close_button->setGeometry(x, 172, w, 26);
     connect(draw_button, &QPushButton::clicked, this, &HeatMapWindow::draw);
     connect(close_button, &QPushButton::clicked, this, &QWidget::close);
-    connect(save, &QPushButton::clicked, this, [this] {
-        const QString path = dialogs().save_file(
-            this, QStringLiteral("Save the chart"), QStringLiteral("Graph_DT.png"),
-            QStringLiteral("PNG images (*.png);;PDF documents (*.pdf)"));
-        if (!path.isEmpty() && !chart_->save(path))
-            dialogs().warning(this, QStringLiteral("Cannot write the file \"%1\".").arg(path));
-    });
+    connectSave(save, QStringLiteral("Graph_DT.png"),
+                [this](const QString& path) { return chart_->save(path); });
     assign_mnemonics(this);
 }
 

@@ -3,13 +3,9 @@
 // Closing frees it.
 #pragma once
 
-#include <QWidget>
-#include <memory>
 #include <vector>
 
-#include "frontend/core/RunCalendar.h"
-#include "model/observations/observation_files.h"
-#include "model/observations/observation_matching.h"
+#include "frontend/charts/DisplayedRunWindow.h"
 
 class QLineEdit;
 class QPushButton;
@@ -18,12 +14,10 @@ namespace quarn {
 
 class HeatMapChart;
 
-class HeatMapWindow : public QWidget {
+class HeatMapWindow : public DisplayedRunWindow {
     Q_OBJECT
 public:
-    HeatMapWindow(std::shared_ptr<const ModelColumns> model,
-                  std::vector<TemperatureObservation> observed, const RunCalendar& calendar,
-                  QWidget* parent);
+    HeatMapWindow(DisplayedRun run, QWidget* parent);
 
     // DRAW: the interval of the boxes.
     void draw();
@@ -32,9 +26,6 @@ public:
     QLineEdit* upperBound() const { return to_; }
 
 private:
-    std::shared_ptr<const ModelColumns> model_;
-    std::vector<TemperatureObservation> observed_;
-    RunCalendar calendar_;
     HeatMapChart* chart_;
     QLineEdit* from_;
     QLineEdit* to_;

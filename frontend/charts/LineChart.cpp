@@ -210,12 +210,7 @@ void LineChart::clickLegendEntry(int s) {
 
 void LineChart::setCalendar(const RunCalendar& calendar) {
     calendar_ = calendar;
-    if (calendar.has_dates()) {
-        plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new StepDateTicker(calendar)));
-        plot_->xAxis->setLabel(QStringLiteral("Date"));
-    } else {
-        plot_->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-    }
+    set_step_axis_calendar(plot_->xAxis, calendar);
 }
 
 QStringList LineChart::bottomTickLabels() const {

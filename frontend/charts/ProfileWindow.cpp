@@ -4,14 +4,12 @@
 #include <qcustomplot.h>
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 #include <cmath>
 
 #include "frontend/widgets/KeyboardRoad.h"
-#include "frontend/widgets/UserDialogs.h"
 
 namespace quarn {
 namespace {
@@ -23,18 +21,9 @@ constexpr int profile_points = 201;
 
 }  // namespace
 
-ProfileWindow::ProfileWindow(std::shared_ptr<const ModelColumns> model,
-                             std::vector<TemperatureObservation> observed,
-                             const RunCalendar& calendar, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      model_(std::move(model)),
-      observed_(std::move(observed)),
-      calendar_(calendar) {
-    setObjectName(QStringLiteral("ProfileWindow"));
-    setWindowTitle(QStringLiteral("Profile"));
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setAttribute(Qt::WA_DeleteOnClose, true);
-    resize(640, 560);
+ProfileWindow::ProfileWindow(DisplayedRun run, QWidget* parent)
+    : DisplayedRunWindow(std::move(run), QStringLiteral("ProfileWindow"), QStringLiteral("Profile"),
+                         QSize(640, 560), parent) {
     lines_ = model_ ? observed_profile_lines(observed_, model_->lines()) : std::vector<long>{};
 
     plot_ = new QCustomPlot(this);
@@ -55,12 +44,7 @@ ProfileWindow::ProfileWindow(std::shared_ptr<const ModelColumns> model,
     observed_graph->setScatterStyle(
         QCPScatterStyle(QCPScatterStyle::ssCircle, QColor(200, 0, 0), QColor(255, 170, 170), 8));
 
-    auto* side = new QWidget(this);
-    side->setFixedWidth(side_width);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(plot_, 1);
-    layout->addWidget(side);
+    QWidget* side = addSidePanel(plot_, side_width);
     const int x = 10;
     const int w = side_width - 20;
     auto* label = new QLabel(QStringLiteral("Observation &date"), side);
@@ -92,13 +76,8 @@ ProfileWindow::ProfileWindow(std::shared_ptr<const ModelColumns> model,
     close_button->setAccessibleName(QStringLiteral("close"));
     close_button->setGeometry(x, 258, w, 26);
     connect(close_button, &QPushButton::clicked, this, &QWidget::close);
-    connect(save_button, &QPushButton::clicked, this, [this] {
-        const QString path = dialogs().save_file(
-            this, QStringLiteral("Save the chart"), QStringLiteral("Graph_profile.png"),
-            QStringLiteral("PNG images (*.png);;PDF documents (*.pdf)"));
-        if (!path.isEmpty() && !save(path))
-            dialogs().warning(this, QStringLiteral("Cannot write the file \"%1\".").arg(path));
-    });
+    connectSave(save_button, QStringLiteral("Graph_profile.png"),
+                [this](const QString& path) { return save(path); });
     connect(choice_, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) showLine(choice_->itemData(index).toLongLong());
     });

@@ -3,14 +3,10 @@
 // Closing frees it.
 #pragma once
 
-#include <QWidget>
-#include <memory>
 #include <vector>
 
-#include "frontend/core/RunCalendar.h"
+#include "frontend/charts/DisplayedRunWindow.h"
 #include "frontend/core/TemperatureGrid.h"
-#include "model/observations/observation_files.h"
-#include "model/observations/observation_matching.h"
 
 class QComboBox;
 class QCustomPlot;
@@ -18,12 +14,10 @@ class QLabel;
 
 namespace quarn {
 
-class ProfileWindow : public QWidget {
+class ProfileWindow : public DisplayedRunWindow {
     Q_OBJECT
 public:
-    ProfileWindow(std::shared_ptr<const ModelColumns> model,
-                  std::vector<TemperatureObservation> observed, const RunCalendar& calendar,
-                  QWidget* parent);
+    ProfileWindow(DisplayedRun run, QWidget* parent);
 
     // The observation dates to choose from (result lines), and the line shown (0: none).
     const std::vector<long>& lines() const { return lines_; }
@@ -39,9 +33,6 @@ public:
     bool save(const QString& path);
 
 private:
-    std::shared_ptr<const ModelColumns> model_;
-    std::vector<TemperatureObservation> observed_;
-    RunCalendar calendar_;
     std::vector<long> lines_;
     long shown_ = 0;
     TemperatureProfile modelled_;

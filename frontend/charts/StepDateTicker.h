@@ -65,4 +65,15 @@ private:
     RunCalendar calendar_;
 };
 
+// A step axis with the calendar's dates: the date ticker and the label "Date"; without dates, plain
+// step ticks (the label is the caller's).
+inline void set_step_axis_calendar(QCPAxis* axis, const RunCalendar& calendar) {
+    if (calendar.has_dates()) {
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new StepDateTicker(calendar)));
+        axis->setLabel(QStringLiteral("Date"));
+    } else {
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    }
+}
+
 }  // namespace quarn
