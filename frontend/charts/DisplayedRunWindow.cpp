@@ -34,9 +34,9 @@ QWidget* DisplayedRunWindow::addSidePanel(QWidget* chart, int width) {
 void DisplayedRunWindow::connectSave(QPushButton* save, const QString& file_name,
                                      std::function<bool(const QString&)> write) {
     connect(save, &QPushButton::clicked, this, [this, file_name, write = std::move(write)] {
-        const QString path = dialogs().save_file(
-            this, QStringLiteral("Save the chart"), file_name,
-            QStringLiteral("PNG images (*.png);;PDF documents (*.pdf)"));
+        const QString path =
+            dialogs().save_file(this, QStringLiteral("Save the chart"), file_name,
+                                QStringLiteral("PNG images (*.png);;PDF documents (*.pdf)"));
         if (!path.isEmpty() && !write(path))
             dialogs().warning(this, QStringLiteral("Cannot write the file \"%1\".").arg(path));
     });
