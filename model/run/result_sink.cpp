@@ -35,14 +35,6 @@ void ColumnSink::step(long long, const LakeState& start, const StepFluxes& f) {
     fluxes.push_back(f);
 }
 
-const std::vector<std::string>& result_column_names() {
-    static const std::vector<std::string> names = {
-        "step",      "Surfmod",  "Meanmod", "Botmod", "Temperature.Botsedmax", "MixedLayer",
-        "Ice Tempr", "Mixlayer", "Ice",     "Snow",   "Depth.Botsedmax",       "LW Net",
-        "Sensible",  "Latent",   "Total",   "SW Net"};
-    return names;
-}
-
 const std::vector<ResultColumnInfo>& result_columns() {
     static const std::vector<ResultColumnInfo> columns{
         {"step", "step", "1", "result line: the state at the start of this step"},
@@ -122,6 +114,16 @@ double result_value(int column, long long index, const LakeState& s, const StepF
             break;
     }
     return v;
+}
+
+// The files' names, in the order of the table of columns.
+const std::vector<std::string>& result_column_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const ResultColumnInfo& c : result_columns()) out.emplace_back(c.file_name);
+        return out;
+    }();
+    return names;
 }
 
 int result_column_index(std::string_view name) {
