@@ -62,11 +62,13 @@ void refuse_unsafe_output_names(const std::string& folder, const std::vector<std
     }
 }
 
-// The band of the behavioural sets, run again side by side; the min/max are the same whatever
-// order they finish in.
+// The band of the behavioural sets: those the search kept, the others run again side by side;
+// the min/max are the same whatever order they finish in.
 TemperatureBand behavioural_band(const CalibrationBase& base, const CalibrationConfig& config,
-                                 const std::vector<EvaluationRecord>& sets, int threads) {
+                                 const BestRunTemperatures& kept,
+                                 const std::vector<EvaluationRecord>& behavioural, int threads) {
     TemperatureBand band;
+    const std::vector<EvaluationRecord> sets = kept.add_kept(behavioural, band);
     std::mutex mutex;
     run_on_threads(static_cast<long>(sets.size()), threads, [&](long k) {
         LakeEvaluator ev(base, config);
@@ -236,9 +238,10 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
     const std::string log_path = (fs::path(config.output_folder) / "evaluations.csv").string();
     GuardedOutput log_out(log_path, output_file_what);
     log_out << log.header() << log.line(result.uncalibrated, "uncalibrated", -1);
+    BestRunTemperatures kept(band_sets_max);
     const SearchOutcome search = run_search(
         base, config, log, log_out,
-        (fs::path(config.output_folder) / evaluation_part_prefix).string(), progress, stop);
+        (fs::path(config.output_folder) / evaluation_part_prefix).string(), progress, stop, &kept);
     if (!log_out.close()) throw InputError({log_path, 0}, "cannot write the file");
 
     result.evaluations = search.evaluations;
@@ -253,7 +256,8 @@ CalibrationResult calibrate(const CalibrationConfig& config, SearchProgress* pro
         result.notes =
             write_candidate_folder(base, config, result.best.values, config.output_folder);
         report.analysis = analyse_fit(config, search.records, result.best.objective);
-        report.band = behavioural_band(base, config, report.analysis.behavioural, result.threads);
+        report.band =
+            behavioural_band(base, config, kept, report.analysis.behavioural, result.threads);
         result.warnings = fit_warnings(config, result.groups, result.uncalibrated, result.best);
     } else {
         result.notes.push_back("No evaluation ran to its end: the output folder holds no par.inf.");

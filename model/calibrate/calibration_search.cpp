@@ -10,6 +10,7 @@
 #include <mutex>
 #include <nlopt.hpp>
 
+#include "model/calibrate/fit_analysis.h"
 #include "model/calibrate/latin_hypercube.h"
 #include "model/support/input_error.h"
 #include "model/support/output_guard.h"
@@ -241,14 +242,18 @@ void refine(Refinement& r, std::vector<double> x, double first_step, unsigned lo
 
 class LakeCandidateEvaluator final : public CandidateEvaluator {
 public:
-    LakeCandidateEvaluator(const CalibrationBase& base, const CalibrationConfig& config)
-        : evaluator_(base, config) {}
+    LakeCandidateEvaluator(const CalibrationBase& base, const CalibrationConfig& config,
+                           BestRunTemperatures* kept)
+        : evaluator_(base, config), kept_(kept) {}
     Evaluation evaluate(long index, const std::vector<double>& values) override {
-        return evaluator_.evaluate(index, values);
+        Evaluation e = evaluator_.evaluate(index, values);
+        if (kept_ != nullptr) kept_->offer(e, evaluator_.columns());
+        return e;
     }
 
 private:
     LakeEvaluator evaluator_;
+    BestRunTemperatures* kept_;
 };
 
 }  // namespace
@@ -371,10 +376,15 @@ SearchOutcome run_search(const CalibrationConfig& config, const EvaluatorMaker& 
     const auto design = latin_hypercube(config.seed, space.numeric_count(), plan.design_points);
     const long design_count = plan.design_points * plan.combinations;
     OrderedWriter writer(log_out, 1);
-    run_on_threads(
+    // One evaluator a thread, made at its first point and reused for the rest.
+    std::vector<std::unique_ptr<CandidateEvaluator>> design_evaluators(
+        static_cast<std::size_t>(threads));
+    run_on_worker_threads(
         design_count, threads,
-        [&](long item) {
-            const std::unique_ptr<CandidateEvaluator> ev = make_evaluator();
+        [&](long item, int worker) {
+            std::unique_ptr<CandidateEvaluator>& ev =
+                design_evaluators[static_cast<std::size_t>(worker)];
+            if (!ev) ev = make_evaluator();
             const long combination = item / plan.design_points;
             const long point = item % plan.design_points;
             const Evaluation e = ev->evaluate(
@@ -474,9 +484,9 @@ SearchOutcome run_search(const CalibrationConfig& config, const EvaluatorMaker& 
 SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& config,
                          const EvaluationLog& log, std::ostream& log_out,
                          const std::string& part_prefix, SearchProgress* progress,
-                         const std::atomic<bool>* stop) {
+                         const std::atomic<bool>* stop, BestRunTemperatures* kept) {
     const EvaluatorMaker make = [&] {
-        return std::unique_ptr<CandidateEvaluator>(new LakeCandidateEvaluator(base, config));
+        return std::unique_ptr<CandidateEvaluator>(new LakeCandidateEvaluator(base, config, kept));
     };
     return run_search(config, make, log, log_out, part_prefix, progress, stop);
 }

@@ -89,11 +89,14 @@ SearchOutcome run_search(const CalibrationConfig& config, const EvaluatorMaker& 
                          const std::string& part_prefix, SearchProgress* progress,
                          const std::atomic<bool>* stop);
 
-// The same with the lake run in memory for every candidate.
+class BestRunTemperatures;
+
+// The same with the lake run in memory for every candidate; each run is offered to `kept`
+// when it is not null.
 SearchOutcome run_search(const CalibrationBase& base, const CalibrationConfig& config,
                          const EvaluationLog& log, std::ostream& log_out,
                          const std::string& part_prefix, SearchProgress* progress,
-                         const std::atomic<bool>* stop);
+                         const std::atomic<bool>* stop, BestRunTemperatures* kept = nullptr);
 
 // The number of threads `threads` of the configuration stands for (0: all cores).
 int thread_count(int threads);

@@ -70,9 +70,50 @@ const char* plain_unit(ScoreGroup g) {
 }  // namespace
 
 void TemperatureBand::add(const ModelColumns& run) {
-    widen(surface_low, surface_high, run.mixed_layer_temp_c);
-    widen(bottom_low, bottom_high, run.bottom_temp_c);
+    add(run.mixed_layer_temp_c, run.bottom_temp_c);
+}
+
+void TemperatureBand::add(const std::vector<double>& surface, const std::vector<double>& bottom) {
+    widen(surface_low, surface_high, surface);
+    widen(bottom_low, bottom_high, bottom);
     ++sets;
+}
+
+void BestRunTemperatures::offer(const Evaluation& e, const ModelColumns& run) {
+    if (capacity_ == 0 || !e.failure.empty() || !std::isfinite(e.objective)) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    Kept* slot = nullptr;
+    if (kept_.size() < capacity_) {
+        slot = &kept_.emplace_back();
+    } else {
+        Kept* worst = &kept_.front();
+        for (Kept& k : kept_) {
+            if (better_result(worst->objective, worst->index, k.objective, k.index)) worst = &k;
+        }
+        if (!better_result(e.objective, e.index, worst->objective, worst->index)) return;
+        slot = worst;
+    }
+    // Assigned, so a replaced entry reuses its memory.
+    slot->objective = e.objective;
+    slot->index = e.index;
+    slot->surface.assign(run.mixed_layer_temp_c.begin(), run.mixed_layer_temp_c.end());
+    slot->bottom.assign(run.bottom_temp_c.begin(), run.bottom_temp_c.end());
+}
+
+std::vector<EvaluationRecord> BestRunTemperatures::add_kept(
+    const std::vector<EvaluationRecord>& sets, TemperatureBand& band) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<EvaluationRecord> missing;
+    for (const EvaluationRecord& r : sets) {
+        const auto k = std::find_if(kept_.begin(), kept_.end(),
+                                    [&](const Kept& kept) { return kept.index == r.index; });
+        if (k == kept_.end()) {
+            missing.push_back(r);
+        } else {
+            band.add(k->surface, k->bottom);
+        }
+    }
+    return missing;
 }
 
 double rank_correlation(const std::vector<double>& a, const std::vector<double>& b) {

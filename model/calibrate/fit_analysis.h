@@ -4,6 +4,8 @@
 // search, and the band of the behavioural sets' surface and bottom temperatures.
 #pragma once
 
+#include <cstddef>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ namespace quarn {
 // The behavioural sets: every evaluation whose objective lies within this share of the best
 // one (objective <= best x 1.05).
 constexpr double behavioural_share = 0.05;
-// The band re-runs at most this many behavioural sets, the best ones.
+// The band holds at most this many behavioural sets, the best ones.
 constexpr long band_sets_max = 100;
 // A parameter that ends within this share of its searched range from a bound gets a warning.
 constexpr double bound_warning_share = 0.02;
@@ -35,6 +37,32 @@ struct TemperatureBand {
     long sets = 0;
     std::vector<double> surface_low, surface_high, bottom_low, bottom_high;
     void add(const ModelColumns& run);
+    void add(const std::vector<double>& surface, const std::vector<double>& bottom);
+};
+
+// The surface and bottom temperatures of the best `capacity` evaluations so far (the lowest
+// objectives, of equal ones the lowest indices), kept while the search runs so that the band
+// of the behavioural sets needs no second run of them. Evaluations may be offered from
+// several threads at once; what is kept at the end does not depend on their order.
+class BestRunTemperatures {
+public:
+    explicit BestRunTemperatures(std::size_t capacity) : capacity_(capacity) {}
+    // Keeps the run's columns when the evaluation is among the best so far; a failed or
+    // unscored evaluation is never kept.
+    void offer(const Evaluation& e, const ModelColumns& run);
+    // Adds every kept one of `sets` to `band`; returns those of `sets` that are not kept.
+    std::vector<EvaluationRecord> add_kept(const std::vector<EvaluationRecord>& sets,
+                                           TemperatureBand& band) const;
+
+private:
+    struct Kept {
+        double objective = 0;
+        long index = 0;
+        std::vector<double> surface, bottom;
+    };
+    mutable std::mutex mutex_;
+    std::size_t capacity_;
+    std::vector<Kept> kept_;  // in no order; the worst is found by a look at each
 };
 
 struct FitAnalysis {

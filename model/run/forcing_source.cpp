@@ -44,9 +44,12 @@ void complete_next(RadiationClock& clock, const LakeParameters& params,
 }
 
 // Refuses a record holding a value no weather has, naming the record's place and the quantity.
-void refuse_impossible(const double* values, int forcing_type, const RecordPlace& place) {
+// The place is asked for only then: making it copies the file name, once a step otherwise.
+template <class Source>
+void refuse_impossible(const double* values, int forcing_type, const Source& source) {
     const std::optional<ImpossibleValue> bad = impossible_forcing_value(values, forcing_type);
     if (!bad) return;
+    const RecordPlace place = source.last_place();
     throw ImpossibleRecord({place.file, place.line, place.line > 0 ? 0 : place.record},
                            forcing_column_name(forcing_type, bad->column), bad->why, bad->found);
 }
@@ -66,7 +69,7 @@ void FileForcingSource::read_record(ForcingRecord& record) {
     if (!adjustments_.none()) {
         adjust_columns(columns.values, params_.forcing_type, adjustments_, params_);
     }
-    refuse_impossible(columns.values, params_.forcing_type, last_place());
+    refuse_impossible(columns.values, params_.forcing_type, *this);
     record_from_columns(columns.values, params_.forcing_type, record);
 }
 
@@ -115,7 +118,7 @@ const double* MemoryForcingSource::next_row() {
         adjust_columns(row_, table_.forcing_type, adjustments_, params_);
         row = row_;
     }
-    refuse_impossible(row, table_.forcing_type, last_place());
+    refuse_impossible(row, table_.forcing_type, *this);
     return row;
 }
 

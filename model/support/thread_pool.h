@@ -17,4 +17,9 @@ int all_cores();
 long run_on_threads(long count, int threads, const std::function<void(long)>& job,
                     const std::atomic<bool>* stop = nullptr);
 
+// The same with job(i, w), w the number of the thread in [0, threads) that runs it, so a job
+// can reuse what an earlier job of its thread made.
+long run_on_worker_threads(long count, int threads, const std::function<void(long, int)>& job,
+                           const std::atomic<bool>* stop = nullptr);
+
 }  // namespace quarn

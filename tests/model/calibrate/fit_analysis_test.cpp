@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/calibrate/calibration_report.h"
@@ -98,6 +99,54 @@ TEST(FitAnalysis, TheBandKeepsTheEnvelopeOfItsRuns) {
     EXPECT_EQ(band.bottom_high, (std::vector<double>{4, 5, 4}));
 }
 
+// The search keeps the runs of its best evaluations so the band needs no second run: whatever
+// order they come in, the same ones are kept (ties by index), failed ones never, and a set
+// that is not kept is handed back to be run again.
+TEST(FitAnalysis, TheBestRunsKeptDoNotDependOnTheOrderTheyCameIn) {
+    struct Offered {
+        long index;
+        double objective;
+        bool failed;
+    };
+    const std::vector<Offered> offered = {
+        {1, 5.0, false}, {2, 2.0, false},      {3, 1.0, true},  {4, 3.0, false},
+        {5, 2.0, false}, {6, INFINITY, false}, {7, 4.0, false}, {8, 2.5, false},
+    };
+    auto run_of = [](long index) {
+        ModelColumns m;
+        m.mixed_layer_temp_c = {double(index), 10.0 - double(index)};
+        m.bottom_temp_c = {4.0 + 0.1 * double(index), 4.0};
+        return m;
+    };
+    std::vector<std::size_t> order(offered.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    for (int arrangement = 0; arrangement < 3; ++arrangement) {
+        if (arrangement == 1) std::reverse(order.begin(), order.end());
+        if (arrangement == 2) order = {4, 0, 7, 2, 6, 1, 5, 3};
+        BestRunTemperatures kept(3);
+        for (std::size_t k : order) {
+            Evaluation e;
+            e.index = offered[k].index;
+            e.objective = offered[k].objective;
+            if (offered[k].failed) e.failure = "stopped";
+            kept.offer(e, run_of(e.index));
+        }
+        // The best three are 2 and 5 (2.0, the lower index first) and 8 (2.5); 4 is not kept.
+        TemperatureBand band;
+        const std::vector<EvaluationRecord> missing = kept.add_kept(
+            {{2, 2.0, {}, false}, {5, 2.0, {}, false}, {8, 2.5, {}, false}, {4, 3.0, {}, false}},
+            band);
+        ASSERT_EQ(missing.size(), 1u) << "arrangement " << arrangement;
+        EXPECT_EQ(missing[0].index, 4);
+        TemperatureBand expected;
+        for (long i : {2, 5, 8}) expected.add(run_of(i));
+        EXPECT_EQ(band.sets, 3);
+        EXPECT_EQ(band.surface_low, expected.surface_low);
+        EXPECT_EQ(band.surface_high, expected.surface_high);
+        EXPECT_EQ(band.bottom_low, expected.bottom_low);
+        EXPECT_EQ(band.bottom_high, expected.bottom_high);
+    }
+}
 TEST(FitAnalysis, WarningsOfValidationScoresAndBounds) {
     const CalibrationConfig c = two_parameters();
     auto evaluation = [](double wind, double surface_rmse, double bottom_rmse) {
