@@ -3,9 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
 
 #include "model/physics/physics_constants.h"
 
@@ -27,24 +24,19 @@ double water_threshold(double charnock) {
     return std::pow((0.1 / charnock) * gravity * air_viscosity, 1.0 / 3.0);
 }
 
-// Slot of a wind speed: the bits of the value, mixed so that nearby speeds spread out.
-std::size_t wind_slot(double wind_speed, int slot_bits) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &wind_speed, sizeof bits);
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - slot_bits));
-}
-
 }  // namespace
 
-const WaterRoughnessMemory::Entry& WaterRoughnessMemory::find(double fetch, double wind_speed) {
-    Entry& e = entries_[wind_slot(wind_speed, slot_bits)];
-    // Compared as values; a NaN key never matches and is simply recomputed.
-    if (e.filled && e.wind_speed == wind_speed && e.fetch == fetch) return e;
+WaterRoughnessMemory::Entry WaterRoughnessMemory::find(double fetch, double wind_speed) {
+    if (fetch != fetch_) {
+        kept_.clear();
+        fetch_ = fetch;
+    }
+    if (const Entry* kept = kept_.find(wind_speed, 0)) return *kept;
+    Entry e;
     e.charnock = water_charnock(fetch, wind_speed);
     e.threshold = water_threshold(e.charnock);
-    e.fetch = fetch;
-    e.wind_speed = wind_speed;
-    e.filled = true;
+    // A fetch that is not a number never equals itself: nothing is kept for it.
+    if (fetch == fetch_) kept_.keep(wind_speed, 0, e);
     return e;
 }
 
@@ -57,7 +49,7 @@ SurfaceRoughness::SurfaceRoughness(double fetch, double wind_speed, double ice_t
         return;
     }
     if (memory != nullptr) {
-        const WaterRoughnessMemory::Entry& e = memory->find(fetch, wind_speed);
+        const WaterRoughnessMemory::Entry e = memory->find(fetch, wind_speed);
         charnock_ = e.charnock;
         threshold_ = e.threshold;
         return;

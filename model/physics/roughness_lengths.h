@@ -1,6 +1,8 @@
 // Roughness lengths of the lake surface over open water (Charnock, with fetch) and over ice.
 #pragma once
 
+#include "model/physics/wind_speed_memory.h"
+
 namespace quarn {
 
 struct RoughnessLengths {
@@ -16,26 +18,22 @@ struct RoughnessLengths {
 RoughnessLengths roughness_lengths(double fetch, double wind_speed, double friction_velocity,
                                    double ice_thickness);
 
-// Charnock parameter and threshold friction velocity over water, kept by wind speed and
-// fetch. Both depend on nothing else, and a run meets the same wind speeds again and again
-// (the forcing holds them to a few decimals), so each pair is computed once and then found
-// here. A slot holds one wind speed; a new one takes the slot over. The owner keeps it for as
-// long as it likes; an empty memory gives the same values as none.
+// Charnock parameter and threshold friction velocity over water, kept by wind speed for one
+// fetch. Both depend on nothing else, and a run meets the same wind speeds again and again, so
+// each is computed once and then found here; another fetch forgets them. The owner keeps it
+// for as long as it likes; an empty memory gives the same values as none.
 class WaterRoughnessMemory {
 public:
     struct Entry {
-        bool filled = false;
-        double fetch = 0;       // m, the key with the wind speed
-        double wind_speed = 0;  // m/s
         double charnock = 0;
         double threshold = 0;  // m/s
     };
-    // The entry for the fetch [m] and wind speed [m/s], computed when it is not held.
-    const Entry& find(double fetch, double wind_speed);
+    // The values for the fetch [m] and wind speed [m/s], computed when they are not held.
+    Entry find(double fetch, double wind_speed);
 
 private:
-    static constexpr int slot_bits = 10;
-    Entry entries_[1 << slot_bits] = {};
+    double fetch_ = 0;  // m, of the values held
+    WindSpeedMemory<Entry, 11> kept_;
 };
 
 // The parts of the roughness that depend only on the wind, the fetch and the surface kind:

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "model/physics/moist_air.h"
 #include "model/physics/physics_constants.h"
@@ -174,28 +172,26 @@ TurbulentTransfer turbulent_transfer(const LakeDescription& lake, double wind_sp
     return t;
 }
 
-std::size_t CappedExchangeMemory::slot(double wind_speed) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &wind_speed, sizeof bits);
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> (64 - slot_bits));
-}
-
-const TurbulentTransfer& CappedExchangeMemory::find(const LakeDescription& lake, double wind_speed,
-                                                    double ice_thickness, double zeta,
-                                                    WaterRoughnessMemory* memory) {
-    const bool over_ice = ice_thickness >= physics::ice_presence_min;
-    Entry& e = entries_[slot(wind_speed) * 2 + (over_ice ? 1 : 0)];
-    if (e.filled && e.wind_speed == wind_speed && e.zeta == zeta && e.fetch == lake.fetch &&
-        e.wind_height == lake.wind_height && e.temperature_height == lake.temperature_height)
-        return e.transfer;
-    e.transfer = turbulent_transfer(lake, wind_speed, ice_thickness, zeta, memory);
-    e.wind_speed = wind_speed;
-    e.zeta = zeta;
-    e.fetch = lake.fetch;
-    e.wind_height = lake.wind_height;
-    e.temperature_height = lake.temperature_height;
-    e.filled = true;
-    return e.transfer;
+TurbulentTransfer CappedExchangeMemory::find(const LakeDescription& lake, double wind_speed,
+                                             double ice_thickness, double zeta,
+                                             WaterRoughnessMemory* memory) {
+    if (zeta != zeta_ || lake.fetch != fetch_ || lake.wind_height != wind_height_ ||
+        lake.temperature_height != temperature_height_) {
+        kept_.clear();
+        zeta_ = zeta;
+        fetch_ = lake.fetch;
+        wind_height_ = lake.wind_height;
+        temperature_height_ = lake.temperature_height;
+    }
+    const unsigned kind = ice_thickness >= physics::ice_presence_min ? 1 : 0;
+    if (const TurbulentTransfer* kept = kept_.find(wind_speed, kind)) return *kept;
+    const TurbulentTransfer t = turbulent_transfer(lake, wind_speed, ice_thickness, zeta, memory);
+    // Values that are not numbers never equal themselves: nothing is kept for them.
+    if (zeta == zeta_ && lake.fetch == fetch_ && lake.wind_height == wind_height_ &&
+        lake.temperature_height == temperature_height_) {
+        kept_.keep(wind_speed, kind, t);
+    }
+    return t;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "model/physics/lake_description.h"
 #include "model/physics/physics_options.h"
 #include "model/physics/roughness_lengths.h"
+#include "model/physics/wind_speed_memory.h"
 
 namespace quarn {
 
@@ -32,22 +33,18 @@ TurbulentTransfer turbulent_transfer(const LakeDescription& lake, double wind_sp
 
 // The turbulent transfer at the stability cap of the option stable_surface_layer, kept by
 // wind speed and surface kind. At the cap the stability is fixed, so the transfer depends on
-// nothing else, and a run meets the same wind speeds again and again. A slot holds one wind
-// speed; a new one takes it over. Gives the values turbulent_transfer gives, to the bit.
+// nothing else for one lake, and a run meets the same wind speeds again and again; another
+// fetch, measurement height or cap forgets what is kept. Gives the values turbulent_transfer
+// gives, to the bit.
 class CappedExchangeMemory {
 public:
-    const TurbulentTransfer& find(const LakeDescription& lake, double wind_speed,
-                                  double ice_thickness, double zeta, WaterRoughnessMemory* memory);
+    TurbulentTransfer find(const LakeDescription& lake, double wind_speed, double ice_thickness,
+                           double zeta, WaterRoughnessMemory* memory);
 
 private:
-    struct Entry {
-        bool filled = false;
-        double wind_speed = 0, zeta = 0, fetch = 0, wind_height = 0, temperature_height = 0;
-        TurbulentTransfer transfer;
-    };
-    static constexpr int slot_bits = 10;
-    static std::size_t slot(double wind_speed);
-    Entry entries_[2 << slot_bits] = {};  // water and ice for each slot
+    // What the kept values were worked out for besides the wind speed and surface kind.
+    double zeta_ = 0, fetch_ = 0, wind_height_ = 0, temperature_height_ = 0;
+    WindSpeedMemory<TurbulentTransfer, 12> kept_;
 };
 
 // Fluxes for one step. wind_speed [m/s], air_temp [K], air_humidity [kg/kg],
