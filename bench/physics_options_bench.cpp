@@ -19,6 +19,7 @@
 #include "model/physics/physics_options.h"
 #include "model/physics/step_workspace.h"
 #include "model/physics/surface_exchange.h"
+#include "model/physics/thermocline_diffusion.h"
 #include "model/run/forcing_source.h"
 #include "model/run/run_lake.h"
 #include "realistic_forcing.h"
@@ -101,6 +102,43 @@ double exchange_seconds(const LakeParameters& params, const PhysicsOptions& run_
     return best;
 }
 
+struct DiffusionWork {
+    long steps = 0;      // open-water steps under stable stratification
+    double seconds = 0;  // best time of the exchanges of those steps
+};
+
+// The exchange across the thermocline of every open-water step of a run with `options`,
+// replayed from the run's states: best time of `repeat` passes.
+DiffusionWork diffusion_work(const LakeParameters& params, const PhysicsOptions& options,
+                             const ForcingTable& table, int repeat) {
+    MemoryForcingSource source(table, params);
+    ColumnSink sink;
+    IgnoreWarnings warnings;
+    run_lake(params, options, source, sink, warnings);
+    DiffusionWork work;
+    work.seconds = 1e300;
+    double sum = 0;
+    const double dt = params.time_step;
+    for (int r = 0; r < repeat; ++r) {
+        long steps = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (const LakeState& s : sink.states) {
+            if (s.ice_thickness > 0 || !(s.mixed_layer_depth < params.lake_depth)) continue;
+            const ThermoclineExchange e =
+                thermocline_exchange(options, s.mean_water_temp, s.mixed_layer_temp, s.bottom_temp,
+                                     s.mixed_layer_depth, s.shape_factor, params.lake_depth, dt);
+            sum += e.bottom_temp;
+            if (e.diffusivity > 0) ++steps;
+        }
+        work.seconds = std::min(
+            work.seconds,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        work.steps = steps;
+    }
+    if (sum == 0.123) std::printf(" ");  // keeps the loop
+    return work;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,5 +205,23 @@ int main(int argc, char** argv) {
         "  stable_surface_layer's road: exchange without it %.2f ms on its steps, %.2f ms on"
         " those of the run with every option off, %+5.1f %% of the step\n",
         1e3 * without, 1e3 * off_steps, 100 * (without - off_steps) / off);
+    // The diffusion's own work: the exchange across the thermocline replayed over the open-water
+    // stratified steps of the run with it, alone and with the stable layer (whose warmer
+    // spring stratifies the lake for longer).
+    for (const PhysicsOptions* o : {&diffusion, &both}) {
+        const DiffusionWork d = diffusion_work(params, *o, table, repeat);
+        std::printf(
+            "  thermocline_diffusion's own work in the run with %s: %ld stratified steps,"
+            " %.1f us, %.1f ns a stratified step, %+5.1f %% of the step with every option off\n",
+            o == &both ? "both" : "it alone", d.steps, 1e6 * d.seconds,
+            1e9 * d.seconds / std::max(1L, d.steps), 100 * d.seconds / off);
+    }
+    // What is left of both's extra time besides the exchanges: the lake's other road.
+    const double both_without = exchange_seconds(params, both, PhysicsOptions{}, table, repeat);
+    const double both_with = exchange_seconds(params, both, stable, table, repeat);
+    std::printf(
+        "  both: the surface exchange's road %+5.1f %%, the stable layer's own work %+5.1f %%"
+        " of the step\n",
+        100 * (both_without - off_steps) / off, 100 * (both_with - both_without) / off);
     return 0;
 }
