@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <nlopt.hpp>
+#include <set>
 
 #include "model/calibrate/fit_analysis.h"
 #include "model/calibrate/latin_hypercube.h"
@@ -43,31 +44,43 @@ constexpr double second_round_spread = 0.05;
 constexpr std::uint64_t second_round_stream = 0x524F554E44ull;
 
 // At most a given number of evaluations at once, however many refinements run side by side.
+// A free slot goes to the waiting refinement that has made the fewest evaluations (of equal
+// ones the lower number), so the refinements of a round keep pace with each other and end
+// together instead of one of them running on alone at the end. Which refinement waits
+// changes only when its evaluations run, never what they are.
 class EvaluationSlots {
 public:
     explicit EvaluationSlots(int count) : free_(count) {}
-    void acquire() {
+    void acquire(long made, int number) {
         std::unique_lock<std::mutex> lock(mutex_);
-        freed_.wait(lock, [&] { return free_ > 0; });
+        const std::pair<long, int> me{made, number};
+        waiting_.insert(me);
+        freed_.wait(lock, [&] { return free_ > 0 && *waiting_.begin() == me; });
+        waiting_.erase(waiting_.begin());
         --free_;
+        // Another slot may be free for the next in line.
+        if (free_ > 0 && !waiting_.empty()) freed_.notify_all();
     }
     void release() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++free_;
         }
-        freed_.notify_one();
+        freed_.notify_all();
     }
 
 private:
     std::mutex mutex_;
     std::condition_variable freed_;
     int free_;
+    std::set<std::pair<long, int>> waiting_;  // evaluations made and number of each waiter
 };
 
 class SlotHeld {
 public:
-    explicit SlotHeld(EvaluationSlots& slots) : slots_(slots) { slots_.acquire(); }
+    SlotHeld(EvaluationSlots& slots, long made, int number) : slots_(slots) {
+        slots_.acquire(made, number);
+    }
     ~SlotHeld() { slots_.release(); }
     SlotHeld(const SlotHeld&) = delete;
     SlotHeld& operator=(const SlotHeld&) = delete;
@@ -198,7 +211,7 @@ double refinement_objective(unsigned, const double* x, double*, void* data) {
     Evaluation e;
     {
         // A stop asked while this refinement waited for its turn starts no further run.
-        const SlotHeld slot(*r.slots);
+        const SlotHeld slot(*r.slots, r.made, r.number);
         if (r.state->stopping()) throw nlopt::forced_stop();
         e = r.evaluator->evaluate(r.first_index + r.made, r.space->values(unit, r.combination));
     }
