@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
         "  the objective and the parameters to vary (see read.me.txt)\n";
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::printf("quarn-calibrate: calibrates a lake against its observations.\n%s", usage);
-        return 0;
+        return quarn::finish_printed_answer(stdout, stderr, "quarn-calibrate");
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("quarn-calibrate %s\n", quarn::program_version());
-        return 0;
+        return quarn::finish_printed_answer(stdout, stderr, "quarn-calibrate");
     }
     if (argc != 2) {
         std::fprintf(stderr, "%s", usage);

@@ -152,11 +152,11 @@ int main(int argc, char** argv) {
     quarn::reopen_closed_standard_streams();
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::printf("quarn-batch: runs the model for every row of a runs table.\n%s", usage);
-        return 0;
+        return quarn::finish_printed_answer(stdout, stderr, "quarn-batch");
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("quarn-batch %s\n", quarn::program_version());
-        return 0;
+        return quarn::finish_printed_answer(stdout, stderr, "quarn-batch");
     }
     Arguments arguments;
     const std::string problem = parse_arguments(argc, argv, arguments);

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -188,7 +189,9 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         // Help and version print and end well; a bad command line ends with status 2.
         const int status = app.exit(e);
-        return status == 0 ? 0 : exit_usage;
+        if (status != 0) return exit_usage;
+        std::cout.flush();
+        return quarn::finish_printed_answer(stdout, stderr, "quarn");
     }
     for (const Passed& p : passed) {
         if (p.app->parsed()) return run_sibling(p.program, p.app->remaining());

@@ -1,6 +1,7 @@
 // --help, --version and the refusal of anything else.
 #include "model/support/program_arguments.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -25,19 +26,27 @@ void print_usage(std::FILE* to, const ProgramDescription& program) {
 
 const char* program_version() { return QUARN_VERSION; }
 
+int finish_printed_answer(std::FILE* out, std::FILE* err, const char* program) {
+    const bool flushed = std::fflush(out) == 0;
+    if (flushed && !std::ferror(out)) return 0;
+    const int error = errno;
+    std::fprintf(err, "%s: cannot write to the standard output (%s)\n", program,
+                 error != 0 ? std::strerror(error) : "write error");
+    std::fflush(err);
+    return 1;
+}
+
 int handle_program_arguments(int argc, const char* const* argv, const ProgramDescription& program,
                              std::FILE* out, std::FILE* err) {
     if (argc <= 1) return -1;
     const char* first = argv[1];
     if (argc == 2 && std::strcmp(first, "--help") == 0) {
         print_usage(out, program);
-        std::fflush(out);
-        return 0;
+        return finish_printed_answer(out, err, program.name);
     }
     if (argc == 2 && std::strcmp(first, "--version") == 0) {
         std::fprintf(out, "%s %s\n", program.name, program_version());
-        std::fflush(out);
-        return 0;
+        return finish_printed_answer(out, err, program.name);
     }
     const auto known = [](const char* a) {
         return std::strcmp(a, "--help") == 0 || std::strcmp(a, "--version") == 0;

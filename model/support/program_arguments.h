@@ -20,7 +20,8 @@ constexpr const char* help_and_version_usage =
 
 // Decides on the arguments before anything else is done. With no argument returns -1: the
 // program goes on with its work. With "--help" or "--version" prints the usage or the
-// version to `out` and returns 0; any other argument prints what is wrong and the usage to
+// version to `out` and returns 0 (1, with a line on `err`, when `out` cannot take it); any
+// other argument prints what is wrong and the usage to
 // `err` and returns 2. A program returns a value other than -1 at once from main, without
 // reading or writing any file.
 int handle_program_arguments(int argc, const char* const* argv, const ProgramDescription& program,
@@ -41,5 +42,10 @@ int run_console_program(int argc, const char* const* argv, const ProgramDescript
 
 // The version of the programs, as "--version" shows it.
 const char* program_version();
+
+// The end of a program's answer to "--help" or "--version" on `out`: 0 when all of it was
+// written, else 1 and a line on `err` naming the program and the error (a full disk, a closed
+// pipe), so that a script never takes a lost text for a good one.
+int finish_printed_answer(std::FILE* out, std::FILE* err, const char* program);
 
 }  // namespace quarn

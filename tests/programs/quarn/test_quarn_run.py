@@ -155,3 +155,16 @@ def test_help_and_version(mendota):
     assert wrong.returncode == 2
     # The passed-on programs answer for themselves.
     assert "quarn-calibrate" in quarn("calibrate", "--help", cwd=mendota).stdout
+
+
+@pytest.mark.parametrize("program", ["1qn", "check", "quarn", "quarn-calibrate", "quarn-batch"])
+@pytest.mark.parametrize("option", ["--help", "--version"])
+def test_an_answer_that_cannot_be_written_is_a_failure(tmp_path, program, option):
+    # A full disk (or a closed pipe) on the standard output: the text is lost, so the program
+    # says so and does not end as if it had been given.
+    with open("/dev/full", "w") as full:
+        done = subprocess.run([str(RUN_DIR / program), option], cwd=tmp_path, stdout=full,
+                              stderr=subprocess.PIPE, text=True, stdin=subprocess.DEVNULL)
+    assert done.returncode == 1
+    assert f"{program}: cannot write to the standard output" in done.stderr
+    assert list(tmp_path.iterdir()) == []
