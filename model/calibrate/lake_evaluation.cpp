@@ -17,6 +17,7 @@
 #include "model/run/run_lake.h"
 #include "model/run/run_steps.h"
 #include "model/support/input_error.h"
+#include "model/support/thread_pool.h"
 
 namespace quarn {
 namespace {
@@ -55,6 +56,10 @@ CalibrationBase load_lake_base(const CalibrationConfig& config) {
         base.met = config.met_plan;
         base.parameters = base.met->parameters;
         base.forcing_path = lake.met_file;
+        if (base.met->table != nullptr && base.parameters.forcing_type == forcing_type_b) {
+            base.wet_bulbs = std::make_shared<const MetWetBulbs>(
+                met_wet_bulbs(*base.met->table, config.threads > 0 ? config.threads : all_cores()));
+        }
     } else {
         base.forcing_path = lake.classic_file;
         base.forcing = read_forcing_table(lake.classic_file, lake.classic_type);
@@ -173,8 +178,12 @@ Evaluation LakeEvaluator::run(long index, const std::vector<double>& values,
         if (base_.met != nullptr) {
             const bool plain = candidate.adjustments.none();
             if (!plain) adjust_met_table(*base_.met->table, candidate.adjustments, adjusted_);
-            MetForcingSource source(plain ? *base_.met->table : adjusted_, params,
-                                    base_.met->first_record, base_.lake->met_options);
+            const MetTable& table = plain ? *base_.met->table : adjusted_;
+            MetForcingSource source(table, params, base_.met->first_record,
+                                    base_.lake->met_options);
+            if (base_.wet_bulbs != nullptr && met_wet_bulbs_hold(*base_.wet_bulbs, table)) {
+                source.use_wet_bulbs(base_.wet_bulbs.get());
+            }
             run_steps(params, candidate.physics, source, sink_, warnings);
         } else {
             MemoryForcingSource source(base_.forcing, params, candidate.adjustments);

@@ -9,6 +9,7 @@
 #include "model/formats/forcing_table.h"
 #include "model/formats/lake_parameters.h"
 #include "model/formats/parameter_set.h"
+#include "model/met/met_forcing_source.h"
 #include "model/met/met_table.h"
 #include "model/observations/observation_columns_sink.h"
 #include "model/observations/observation_files.h"
@@ -32,6 +33,9 @@ struct CalibrationBase {
     std::shared_ptr<const LakeConfig> lake;
     ForcingAdjustments adjustments;
     std::shared_ptr<const MetRunPlan> met;
+    // The wet bulbs of the met records of a run with measured radiation (Type B), worked out
+    // once for every candidate whose air temperatures are the records' own.
+    std::shared_ptr<const MetWetBulbs> wet_bulbs;
     long records() const;  // of the forcing the runs take
 };
 

@@ -117,14 +117,20 @@ double dew_point_from_vapour_pressure(double e) {
     return magnus_c * x / (magnus_b - x);
 }
 
-double humidity_from_wet_bulb(double air_temp, double wet_bulb_temp, double measured_surface_temp,
-                              double p) {
+bool wet_bulb_over_ice(double measured_surface_temp) { return measured_surface_temp < 273.15; }
+
+double humidity_from_wet_bulb_over(double air_temp, double wet_bulb_temp, bool over_ice, double p) {
     // Saturation at the wet-bulb temperature over ice when the measured surface is frozen
     // (the ice thickness passed only chooses the branch of the formula).
-    const bool frozen = measured_surface_temp < 273.15;
-    const double es = sat_vapour_pressure(wet_bulb_temp, frozen ? ice_presence_min : 0.0);
+    const double es = sat_vapour_pressure(wet_bulb_temp, over_ice ? ice_presence_min : 0.0);
     const double e = wet_bulb_vapour_pressure(air_temp, wet_bulb_temp, es, p);
     return specific_humidity(e, p);
+}
+
+double humidity_from_wet_bulb(double air_temp, double wet_bulb_temp, double measured_surface_temp,
+                              double p) {
+    return humidity_from_wet_bulb_over(air_temp, wet_bulb_temp,
+                                       wet_bulb_over_ice(measured_surface_temp), p);
 }
 
 ForcingFile::ForcingFile(const std::string& file_name, int forcing_type)

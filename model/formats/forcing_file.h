@@ -117,6 +117,11 @@ void scale_shortwave(ForcingRecord& record, double factor, double albedo);
 double humidity_from_dew_point(double dew_point, double p);
 double humidity_from_wet_bulb(double air_temp, double wet_bulb_temp, double measured_surface_temp,
                               double p);
+// Whether the Type B humidity takes the saturation at the wet bulb over ice: the measured
+// surface [K] is frozen. The surface temperature matters to the humidity through this alone.
+bool wet_bulb_over_ice(double measured_surface_temp);
+// humidity_from_wet_bulb with the branch given.
+double humidity_from_wet_bulb_over(double air_temp, double wet_bulb_temp, bool over_ice, double p);
 // The dew point [degrees C] of air with vapour pressure e [Pa]: the Magnus form of
 // humidity_from_dew_point turned round, with its constants.
 double dew_point_from_vapour_pressure(double e);

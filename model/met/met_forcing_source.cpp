@@ -1,13 +1,16 @@
 // The meteorology forcing source.
 #include "model/met/met_forcing_source.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "model/formats/forcing_file.h"
 #include "model/formats/initial_state.h"
 #include "model/physics/moist_air.h"
 #include "model/physics/physics_constants.h"
 #include "model/support/input_error.h"
+#include "model/support/thread_pool.h"
 
 namespace quarn {
 namespace {
@@ -65,11 +68,14 @@ double met_specific_humidity(const MetTable& t, long record) {
 }
 
 double met_wet_bulb(double air_c, double humidity, double surface_c) {
+    return met_wet_bulb_over(air_c, humidity, wet_bulb_over_ice(surface_c + freezing_temp));
+}
+
+double met_wet_bulb_over(double air_c, double humidity, bool over_ice) {
     const double air = air_c + freezing_temp;
-    const double surface = surface_c + freezing_temp;
     auto humidity_at = [&](double wet_bulb_c) {
-        return humidity_from_wet_bulb(air, wet_bulb_c + freezing_temp, surface,
-                                      forcing_air_pressure);
+        return humidity_from_wet_bulb_over(air, wet_bulb_c + freezing_temp, over_ice,
+                                           forcing_air_pressure);
     };
     if (humidity_at(air_c) <= humidity) return air_c;
     // The reader's humidity rises with the wet-bulb temperature: halve the interval until
@@ -148,6 +154,41 @@ void MetForcingSource::fetch(long index) {
     current_index_ = index;
 }
 
+MetWetBulbs met_wet_bulbs(const MetTable& table, int threads) {
+    MetWetBulbs w;
+    w.from = &table;
+    const long n = table.records();
+    w.over_water.resize(static_cast<std::size_t>(n));
+    w.over_ice.resize(static_cast<std::size_t>(n));
+    constexpr long block = 256;
+    run_on_threads((n + block - 1) / block, threads, [&](long b) {
+        for (long i = b * block; i < std::min(n, (b + 1) * block); ++i) {
+            const MetRecord r = table.record(i);
+            const double air_c = r.at(MetVariable::air_temp);
+            const double q = met_specific_humidity(r);
+            const std::size_t k = static_cast<std::size_t>(i);
+            w.over_water[k] = met_wet_bulb_over(air_c, q, false);
+            w.over_ice[k] = met_wet_bulb_over(air_c, q, true);
+        }
+    });
+    return w;
+}
+
+bool met_wet_bulbs_hold(const MetWetBulbs& w, const MetTable& table) {
+    if (w.from == nullptr) return false;
+    if (w.from == &table) return true;
+    for (const MetVariable v :
+         {MetVariable::air_temp, MetVariable::rel_hum, MetVariable::dew_point}) {
+        const std::vector<double>& a = w.from->values[static_cast<int>(v)];
+        const std::vector<double>& b = table.values[static_cast<int>(v)];
+        if (a.size() != b.size()) return false;
+        if (!a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int MetForcingSource::column_count() const { return forcing_column_count(params_.forcing_type); }
 
 void MetForcingSource::make_columns(long index, const LakeState& state) {
@@ -179,7 +220,13 @@ void MetForcingSource::make_columns(long index, const LakeState& state) {
                       met_longwave_absorptivity * r.at(MetVariable::longwave) -
                       surface_emission(surface);
     columns_[b_air] = air_c;
-    columns_[b_wet_bulb] = met_wet_bulb(air_c, met_specific_humidity(r), surface_c);
+    const bool over_ice = wet_bulb_over_ice(surface);
+    if (wet_bulbs_ != nullptr) {
+        const std::vector<double>& kept = over_ice ? wet_bulbs_->over_ice : wet_bulbs_->over_water;
+        columns_[b_wet_bulb] = kept[static_cast<std::size_t>(index)];
+    } else {
+        columns_[b_wet_bulb] = met_wet_bulb_over(air_c, met_specific_humidity(r), over_ice);
+    }
     columns_[b_surface] = surface_c;
     columns_[b_wind] = wind;
 }

@@ -3,6 +3,8 @@
 // the classic reader reads them, so a run and its export as a classic file agree bit for bit.
 #pragma once
 
+#include <vector>
+
 #include "model/met/met_table.h"
 #include "model/run/forcing_source.h"
 
@@ -33,6 +35,23 @@ double met_snowfall_rate(const MetRecord& record, const MetRunOptions& options);
 // specific humidity `humidity` [kg/kg] at air temperature air_c [C]; air_c when the air is
 // saturated or more.
 double met_wet_bulb(double air_c, double humidity, double surface_c);
+// The same for the branch of the reader's formula (over ice: the surface is frozen), which is
+// all that the surface temperature decides.
+double met_wet_bulb_over(double air_c, double humidity, bool over_ice);
+
+// The wet-bulb column of a table for both branches, worked out once for runs that take the
+// same records many times (a calibration): the wet bulb is a search of some sixty steps per
+// record, several times the lake's own step. Its values are met_wet_bulb's, to the bit.
+struct MetWetBulbs {
+    const MetTable* from = nullptr;            // the table they were worked out from
+    std::vector<double> over_water, over_ice;  // degrees C, one per record of the table
+};
+// Worked out on `threads` threads; keeps a pointer to `table`, which must outlive them.
+MetWetBulbs met_wet_bulbs(const MetTable& table, int threads);
+// Whether the wet bulbs hold for `table`: its air temperatures and humidities are those of
+// the table they were worked out from, bit for bit (as after adjusting only the wind or the
+// short-wave radiation).
+bool met_wet_bulbs_hold(const MetWetBulbs& wet_bulbs, const MetTable& table);
 
 // The specific humidity [kg/kg] of a record at the records' pressure (forcing_air_pressure):
 // from the relative humidity (vapour pressure RH/100 times sat_vapour_pressure over water at
@@ -65,6 +84,10 @@ public:
     int column_count() const;
     // Whether any record read so far carried snowfall.
     bool had_snowfall() const { return had_snowfall_; }
+    // Takes the wet bulbs from `wet_bulbs` (made from this source's table, or from a table
+    // with the same air temperatures and humidities) instead of working them out; nothing
+    // changes in the records. `wet_bulbs` must outlive the source.
+    void use_wet_bulbs(const MetWetBulbs* wet_bulbs) { wet_bulbs_ = wet_bulbs; }
 
 private:
     // Checks the shape of the records against the run (the constructors' errors).
@@ -89,6 +112,7 @@ private:
     double columns_[8] = {};
     RadiationClock clock_{};
     bool had_snowfall_ = false;
+    const MetWetBulbs* wet_bulbs_ = nullptr;
 };
 
 }  // namespace quarn

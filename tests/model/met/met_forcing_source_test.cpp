@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "model/formats/forcing_file.h"
@@ -155,6 +156,45 @@ TEST(MetForcing, ColdRainBecomesSnowOnTheIce) {
         EXPECT_NEAR(sink.states[1].snow_thickness, expected, 1e-12) << snowfall;
         EXPECT_EQ(source.had_snowfall(), snowfall);
     }
+}
+
+// A calibration works the wet bulbs out once for all its runs: every step of a year with ice
+// (both branches of the reader's formula) is the same, bit for bit, as when each run works
+// them out; they hold for a table whose wind was changed, not for one whose air was.
+TEST(MetForcing, WetBulbsWorkedOutOnceGiveTheSameRun) {
+    const MetTable table = read_met_table(mendota + "LakeMendota_NLDAS.csv");
+    const long first = 6;
+    ParameterSet set = mendota_set();
+    set.step_count = table.records() - first - 1;
+    const LakeParameters params = lake_parameters(set, "par.inf");
+    const MetWetBulbs wet_bulbs = met_wet_bulbs(table, 4);
+    auto run = [&](const MetTable& t, const MetWetBulbs* w) {
+        MetForcingSource source(t, params, first);
+        source.use_wet_bulbs(w);
+        ColumnSink sink;
+        IgnoreWarnings warnings;
+        run_lake(params, source, sink, warnings);
+        return sink;
+    };
+    const ColumnSink worked_out = run(table, nullptr);
+    const ColumnSink kept = run(table, &wet_bulbs);
+    ASSERT_EQ(worked_out.states.size(), kept.states.size());
+    long frozen = 0;
+    for (std::size_t i = 0; i < kept.states.size(); ++i) {
+        if (kept.states[i].surface_temp < 273.15) ++frozen;
+        ASSERT_EQ(std::memcmp(&worked_out.states[i], &kept.states[i], sizeof(LakeState)), 0)
+            << "step " << i + 1;
+        ASSERT_EQ(std::memcmp(&worked_out.fluxes[i], &kept.fluxes[i], sizeof(StepFluxes)), 0)
+            << "step " << i + 1;
+    }
+    EXPECT_GT(frozen, 100);
+
+    MetTable windier = table;
+    for (double& w : windier.values[static_cast<int>(MetVariable::wind_speed)]) w *= 1.3;
+    EXPECT_TRUE(met_wet_bulbs_hold(wet_bulbs, windier));
+    MetTable warmer = table;
+    warmer.values[static_cast<int>(MetVariable::air_temp)][100] += 0.5;
+    EXPECT_FALSE(met_wet_bulbs_hold(wet_bulbs, warmer));
 }
 
 TEST(MetForcing, RefusesATimeStepOtherThanTheFiles) {
