@@ -175,8 +175,7 @@ TurbulentTransfer turbulent_transfer(const LakeDescription& lake, double wind_sp
 TurbulentTransfer CappedExchangeMemory::find(const LakeDescription& lake, double wind_speed,
                                              double ice_thickness, double zeta,
                                              WaterRoughnessMemory* memory) {
-    if (zeta != zeta_ || lake.fetch != fetch_ || lake.wind_height != wind_height_ ||
-        lake.temperature_height != temperature_height_) {
+    if (!made_for(lake, zeta)) {
         kept_.clear();
         zeta_ = zeta;
         fetch_ = lake.fetch;
@@ -187,11 +186,13 @@ TurbulentTransfer CappedExchangeMemory::find(const LakeDescription& lake, double
     if (const TurbulentTransfer* kept = kept_.find(wind_speed, kind)) return *kept;
     const TurbulentTransfer t = turbulent_transfer(lake, wind_speed, ice_thickness, zeta, memory);
     // Values that are not numbers never equal themselves: nothing is kept for them.
-    if (zeta == zeta_ && lake.fetch == fetch_ && lake.wind_height == wind_height_ &&
-        lake.temperature_height == temperature_height_) {
-        kept_.keep(wind_speed, kind, t);
-    }
+    if (made_for(lake, zeta)) kept_.keep(wind_speed, kind, t);
     return t;
+}
+
+bool CappedExchangeMemory::made_for(const LakeDescription& lake, double zeta) const {
+    return zeta == zeta_ && lake.fetch == fetch_ && lake.wind_height == wind_height_ &&
+           lake.temperature_height == temperature_height_;
 }
 
 namespace {

@@ -42,6 +42,8 @@ public:
                            double zeta, WaterRoughnessMemory* memory);
 
 private:
+    // Whether the kept values were worked out for this lake and cap.
+    bool made_for(const LakeDescription& lake, double zeta) const;
     // What the kept values were worked out for besides the wind speed and surface kind.
     double zeta_ = 0, fetch_ = 0, wind_height_ = 0, temperature_height_ = 0;
     WindSpeedMemory<TurbulentTransfer, 12> kept_;
