@@ -10,15 +10,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench_clock.h"
 #include "frontend/core/ConverterConversion.h"
 #include "frontend/core/ConverterResultStep.h"
 #include "frontend/core/ConverterTables.h"
 
 namespace {
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+using quarn::bench::seconds_since;
 
 double peak_megabytes() {
     rusage usage{};

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench_clock.h"
+#include "bench_year.h"
 #include "child_run.h"
 #include "model/formats/parameter_file.h"
 #include "model/physics/lake_step.h"
@@ -26,30 +28,13 @@
 #include "model/run/forcing_source.h"
 #include "model/run/run_lake.h"
 #include "model/run/run_steps.h"
-#include "realistic_forcing.h"
 
 namespace {
 
 using namespace quarn;
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-ParameterSet bench_lake(int forcing_type, long records, const std::string& forcing_file) {
-    ParameterSet s;  // the front end's defaults, then a lake like Lake Mendota
-    s.step_count = static_cast<double>(records - 1);
-    s.latitude = 43.1;
-    s.lake_depth = 25;
-    s.time_step_minutes = 60;
-    s.initial_profile = 1;
-    s.initial_ml_depth = 25;
-    s.initial_bottom_temp_k = 275.65;
-    s.initial_ml_temp_c = 1.5;
-    s.forcing_type = forcing_type;
-    s.forcing_file = forcing_file;
-    return s;
-}
+using quarn::bench::mendota_like_lake;
+using quarn::bench::seconds_since;
 
 // A run's states and the forcing records its steps took (made once, for the two figures
 // below): the run into a column sink, then its forcing replayed on the run's surface
@@ -127,23 +112,18 @@ double physics_alone_seconds(const LakeParameters& p, const ReplayedRun& run, in
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeat = 30;
-    int type = forcing_type_b;
-    std::string forcing_path;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--repeat")) repeat = std::max(1, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--type")) type = forcing_type_from_name(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--forcing")) forcing_path = argv[i + 1];
-    }
-    const ForcingTable table = forcing_path.empty() ? quarn::bench::realistic_forcing(type, 8760)
-                                                    : read_forcing_table(forcing_path, type);
+    const quarn::bench::YearBenchArguments arguments =
+        quarn::bench::year_bench_arguments(argc, argv);
+    const int repeat = arguments.repeat;
+    const int type = arguments.type;
+    const ForcingTable table = quarn::bench::year_bench_forcing(arguments);
     const long records = table.records();
 
     // The file run needs a folder with par.inf and the forcing written out.
     char folder_pattern[] = "/tmp/library_run_bench_XXXXXX";
     const std::string folder = ::mkdtemp(folder_pattern);
     write_forcing_table(table, folder + "/forcing.txt");
-    const ParameterSet set = bench_lake(type, records, "forcing.txt");
+    const ParameterSet set = mendota_like_lake(type, records, "forcing.txt");
     write_parameter_set(set, folder + "/par.inf");
     const LakeParameters params = lake_parameters(set, "par.inf");
 

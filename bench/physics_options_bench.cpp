@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
+#include "bench_year.h"
 #include "model/formats/parameter_file.h"
 #include "model/formats/parameter_set.h"
 #include "model/physics/physics_options.h"
@@ -22,26 +24,12 @@
 #include "model/physics/thermocline_diffusion.h"
 #include "model/run/forcing_source.h"
 #include "model/run/run_lake.h"
-#include "realistic_forcing.h"
 
 namespace {
 
 using namespace quarn;
 
-ParameterSet bench_lake(int forcing_type, long records) {
-    ParameterSet s;  // the front end's defaults, then a lake like Lake Mendota
-    s.step_count = static_cast<double>(records - 1);
-    s.latitude = 43.1;
-    s.lake_depth = 25;
-    s.time_step_minutes = 60;
-    s.initial_profile = 1;
-    s.initial_ml_depth = 25;
-    s.initial_bottom_temp_k = 275.65;
-    s.initial_ml_temp_c = 1.5;
-    s.forcing_type = forcing_type;
-    s.forcing_file = "forcing.txt";
-    return s;
-}
+using bench::seconds_since;
 
 struct Timing {
     double best = 1e300;  // s
@@ -57,9 +45,7 @@ Timing time_runs(const LakeParameters& params, const PhysicsOptions& options,
         SummarySink sink;
         IgnoreWarnings warnings;
         run_lake(params, options, source, sink, warnings);
-        t.best = std::min(
-            t.best,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        t.best = std::min(t.best, seconds_since(start));
         t.summary = sink.summary();
     }
     return t;
@@ -95,8 +81,7 @@ double exchange_seconds(const LakeParameters& params, const PhysicsOptions& run_
                                  options, &workspace->capped_exchange_memory)
                     .sensible_heat_flux;
         }
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, seconds_since(start));
     }
     if (sum == 0.123) std::printf(" ");  // keeps the loop
     return best;
@@ -130,9 +115,7 @@ DiffusionWork diffusion_work(const LakeParameters& params, const PhysicsOptions&
             sum += e.bottom_temp;
             if (e.diffusivity > 0) ++steps;
         }
-        work.seconds = std::min(
-            work.seconds,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        work.seconds = std::min(work.seconds, seconds_since(start));
         work.steps = steps;
     }
     if (sum == 0.123) std::printf(" ");  // keeps the loop
@@ -142,18 +125,13 @@ DiffusionWork diffusion_work(const LakeParameters& params, const PhysicsOptions&
 }  // namespace
 
 int main(int argc, char** argv) {
-    int repeat = 30;
-    int type = forcing_type_b;
-    std::string forcing_path;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--repeat")) repeat = std::max(1, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--type")) type = forcing_type_from_name(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--forcing")) forcing_path = argv[i + 1];
-    }
-    const ForcingTable table = forcing_path.empty() ? quarn::bench::realistic_forcing(type, 8760)
-                                                    : read_forcing_table(forcing_path, type);
+    const bench::YearBenchArguments arguments = bench::year_bench_arguments(argc, argv);
+    const int repeat = arguments.repeat;
+    const int type = arguments.type;
+    const ForcingTable table = bench::year_bench_forcing(arguments);
     const long records = table.records();
-    const LakeParameters params = lake_parameters(bench_lake(type, records), "par.inf");
+    const LakeParameters params =
+        lake_parameters(bench::mendota_like_lake(type, records, "forcing.txt"), "par.inf");
 
     PhysicsOptions diffusion;
     diffusion.thermocline_diffusion = true;
